@@ -1,0 +1,7 @@
+#pragma once
+
+// Client of the hosted backend.
+class SupabaseClient {
+public:
+    SupabaseClient() = default;
+};

@@ -1,0 +1,5 @@
+#include "theme.h"
+
+#include <QApplication>
+
+void applyAppTheme(QApplication&) {}

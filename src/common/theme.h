@@ -1,0 +1,6 @@
+#pragma once
+
+class QApplication;
+
+// The one visual theme of the application.
+void applyAppTheme(QApplication& app);

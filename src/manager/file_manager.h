@@ -1,0 +1,7 @@
+#pragma once
+
+// The organizing job.
+class FileManager {
+public:
+    FileManager() = default;
+};

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "url_opener.h"
+
+// Opens addresses through the desktop's default handlers.
+class DesktopUrlOpener final : public UrlOpener {
+public:
+    bool canOpen(const QUrl& url) const override;
+    bool open(const QUrl& url) override;
+};
