@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+// One file found by the scan. Records are made once and shared by pointer between the job's
+// catalogue, the select-files screen and the run; nothing copies them.
+struct FileRecord {
+    QString path;       // full path as the listing gave it
+    qint64 size = -1;   // bytes; -1 when the entry's status could not be read
+    QDateTime modified; // last modification, local time
+    QDateTime created;  // status-change time (creation time on Windows), local time
+    bool selected = true;
+
+    // Derived from `path`, so a record keeps one copy of its text.
+    QString name() const;      // the last component of the path
+    QString extension() const; // the text after the last "." anywhere in the path, or the whole path
+    const QString& file() const { return path; } // the listing's entry names the same path
+};
+using FileRecordPtr = std::shared_ptr<FileRecord>;
+
+// All files of one extension, in scan order.
+struct ExtensionGroup {
+    bool selected = true;
+    QList<FileRecordPtr> files;
+    qint64 totalSize = 0;
+    qint64 totalFiles = 0;
+};
+using ExtensionGroupPtr = std::shared_ptr<ExtensionGroup>;
+
+// The catalogue: extension groups in the order in which the scan first met each extension.
+// Copying it copies only the outer map; the groups stay shared.
+class FilesByExtension {
+public:
+    bool isEmpty() const { return m_keys.isEmpty(); }
+    qsizetype size() const { return m_keys.size(); }
+    const QList<QString>& keys() const { return m_keys; }
+    bool contains(const QString& extension) const { return m_groups.contains(extension); }
+    // The group of `extension`, or null.
+    ExtensionGroupPtr value(const QString& extension) const { return m_groups.value(extension); }
+    ExtensionGroupPtr at(qsizetype index) const { return m_groups.value(m_keys.at(index)); }
+    // Adds the group at the end, or replaces the group of an existing key in its place.
+    void insert(const QString& extension, ExtensionGroupPtr group);
+
+private:
+    QList<QString> m_keys;
+    QHash<QString, ExtensionGroupPtr> m_groups;
+};
