@@ -1,0 +1,7 @@
+#include "platform_services.h"
+
+PlatformServices& platformServices()
+{
+    static PlatformServices services;
+    return services;
+}
