@@ -1,6 +1,8 @@
 # Compile settings shared by every target of the project.
 add_library(plivra_common INTERFACE)
-target_compile_options(plivra_common INTERFACE -Wall -Wextra -pedantic -Wshadow=local)
+# GCC 12 reports false "maybe uninitialized" warnings for std::optional<QString> at -O2.
+target_compile_options(plivra_common INTERFACE -Wall -Wextra -pedantic -Wshadow=local
+                                               $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)
 if(PLIVRA_WERROR)
     target_compile_options(plivra_common INTERFACE -Werror)
 endif()
