@@ -1,0 +1,179 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+class QLocale;
+class QTranslator;
+class QWidget;
+class _AppLocalizationsDelegate;
+
+// The texts of the interface in one language. Each accessor answers one key; the texts themselves live in the
+// Qt Linguist catalogues under translations/ (one per language), keyed by the accessor's name, and are embedded
+// in the program. No text holds a placeholder: screens put values beside the texts.
+class AppLocalizations {
+public:
+    virtual ~AppLocalizations();
+
+    // "en", "es" or "ca".
+    virtual QString languageCode() const = 0;
+
+    // Shared controls and dialogs.
+    QString globalContinue() const;
+    QString globalUpdateAvailable() const;
+    QString globalUpdate() const;
+    QString globalCancel() const;
+    QString globalBack() const;
+
+    // Home screen.
+    QString pageHomeTitle() const;
+    QString pageHomeSteps() const;
+    QString pageHomeStepSelectFolders() const;
+    QString pageHomeStepSelectFiles() const;
+    QString pageHomeStepSelectOrganization() const;
+    QString pageHomeStepMoveOption() const;
+    QString pageHomeStepStartProcess() const;
+    QString pageHomeStepProcessSummary() const;
+    QString pageHomeStart() const;
+
+    // Select folders screen.
+    QString pageSelectFoldersTitle() const;
+    QString pageSelectFoldersSelectOriginFolder() const;
+    QString pageSelectFoldersOriginPath() const;
+    QString pageSelectFoldersSelectDestinationFolder() const;
+    QString pageSelectFoldersDestinationPath() const;
+    QString pageSelectFoldersInfoOriginFolder() const;
+    QString pageSelectFoldersErrorInvalidDestination() const;
+    QString pageSelectFoldersErrorNoFiles() const;
+    QString pageSelectFoldersErrorScanFailed() const;
+
+    // Select files screen and its file tables.
+    QString pageSelectFilesTitle() const;
+    QString pageSelectFilesInfo() const;
+    QString pageSelectFilesFiles() const;
+    QString pageFilesTableSelectAll() const;
+    QString pageFilesTableOf() const;
+    QString pageFilesTablePreviousPage() const;
+    QString pageFilesTableNextPage() const;
+
+    // Select organization screen.
+    QString pageSelectOrganizationTitle() const;
+    QString pageSelectOrganizationDateFormat() const;
+    QString pageSelectOrganizationExample() const;
+    QString pageSelectOrganizationWillBe() const;
+    // Label of a date-layout key ("yearMonthDay", "yearMonth", "monthDay", "year", "month", "day"); "-" for
+    // any other code.
+    QString pageSelectOrganizationDropdownValues(const QString& code) const;
+
+    // Move option screen.
+    QString pageMoveTitle() const;
+    QString pageMoveCopy() const;
+    QString pageMoveMove() const;
+    QString pageMoveInfoFolders() const;
+    QString pageMoveInfoDeleteEmptyFolders() const;
+    QString pageMoveDeleteEmptyFolders() const;
+    QString pageMoveNotAvailableAndroid() const;
+    QString pageMovePreparingFiles() const;
+
+    // Moving screen.
+    QString pageMovingTitleCopy() const;
+    QString pageMovingTitleMove() const;
+    QString pageMovingCopying() const;
+    QString pageMovingMoving() const;
+    QString pageMovingStopTitle() const;
+    QString pageMovingStopQuestion() const;
+    QString pageMovingStop() const;
+    QString pageMovingKeepGoing() const;
+
+    // Complete and error-files screens.
+    QString pageCompleteTitle() const;
+    QString pageCompleteCopied() const;
+    QString pageCompleteMoved() const;
+    QString pageCompleteErrorFiles() const;
+    QString pageCompleteReturnHome() const;
+    QString pageErrorFilesShow() const;
+
+    // Settings screen.
+    QString pageSettingsTitle() const;
+    QString pageSettingsChangeLanguage() const;
+    // A language's own name, the same in every catalogue: "ca" "Catala", "en" "English", "es" "Español";
+    // "-" for any other code.
+    QString pageSettingsInputLanguage(const QString& code) const;
+    QString pageSettingsVersion() const;
+    QString pageSettingsFeedback() const;
+    QString pageSettingsFeedbackPlaceholder() const;
+    QString pageSettingsFeedbackValidator() const;
+    QString pageSettingsFeedbackSubmit() const;
+    QString pageSettingsFeedbackSuccess() const;
+    QString pageSettingsFeedbackError() const;
+
+    // The catalogue in effect at `widget`: the one of the nearest LocalizationScope at or above it (the widget
+    // itself, then its parentWidget() chain). Having none is a programming error: the call aborts with a message.
+    static const AppLocalizations& of(const QWidget* widget);
+
+    // The one loader of the catalogues.
+    static const _AppLocalizationsDelegate delegate;
+
+protected:
+    AppLocalizations() = default;
+
+    // The compiled catalogue of this language.
+    virtual const QTranslator& translator() const = 0;
+
+private:
+    // The text of message `id` in this language.
+    QString text(const char* id) const;
+};
+
+class AppLocalizationsEn final : public AppLocalizations {
+public:
+    AppLocalizationsEn();
+    QString languageCode() const override;
+
+protected:
+    const QTranslator& translator() const override;
+};
+
+class AppLocalizationsEs final : public AppLocalizations {
+public:
+    AppLocalizationsEs();
+    QString languageCode() const override;
+
+protected:
+    const QTranslator& translator() const override;
+};
+
+class AppLocalizationsCa final : public AppLocalizations {
+public:
+    AppLocalizationsCa();
+    QString languageCode() const override;
+
+protected:
+    const QTranslator& translator() const override;
+};
+
+// Raised by lookupAppLocalizations for a language that has no catalogue.
+class UnsupportedLocaleError final : public std::runtime_error {
+public:
+    explicit UnsupportedLocaleError(const std::string& message)
+        : std::runtime_error(message) {}
+};
+
+// A new catalogue for the locale's language code ("ca", "en", "es", compared in that order). Any other language
+// throws UnsupportedLocaleError, whose message begins with
+// "AppLocalizations.delegate failed to load unsupported locale " and names the locale ("pt_BR") in double quotes.
+std::unique_ptr<AppLocalizations> lookupAppLocalizations(const QLocale& locale);
+
+// Loads catalogues for the interface's localization scope. Holds no state.
+class _AppLocalizationsDelegate final {
+public:
+    // True exactly for the language codes "ca", "en" and "es"; script and country are ignored.
+    bool isSupported(const QLocale& locale) const;
+    // The catalogue of lookupAppLocalizations, complete on return (the texts are embedded: nothing to wait for).
+    std::unique_ptr<AppLocalizations> load(const QLocale& locale) const;
+    // A new loader never causes a reload: the catalogues never change while the program runs.
+    bool shouldReload(const _AppLocalizationsDelegate& old) const;
+};
