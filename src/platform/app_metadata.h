@@ -18,7 +18,8 @@ public:
 
 class FixedAppMetadata final : public AppMetadata {
 public:
-    explicit FixedAppMetadata(QString version) : m_version(std::move(version)) {}
+    explicit FixedAppMetadata(QString version)
+        : m_version(std::move(version)) {}
     QString version() const override { return m_version; }
 
 private:

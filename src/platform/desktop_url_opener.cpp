@@ -2,12 +2,10 @@
 
 #include <QDesktopServices>
 
-bool DesktopUrlOpener::canOpen(const QUrl& url) const
-{
+bool DesktopUrlOpener::canOpen(const QUrl& url) const {
     return url.isValid() && !url.scheme().isEmpty();
 }
 
-bool DesktopUrlOpener::open(const QUrl& url)
-{
+bool DesktopUrlOpener::open(const QUrl& url) {
     return QDesktopServices::openUrl(url);
 }

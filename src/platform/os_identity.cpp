@@ -1,7 +1,6 @@
 #include "os_identity.h"
 
-OperatingSystem SystemOsIdentity::operatingSystem() const
-{
+OperatingSystem SystemOsIdentity::operatingSystem() const {
 #if defined(Q_OS_ANDROID)
     return OperatingSystem::Android;
 #elif defined(Q_OS_LINUX)

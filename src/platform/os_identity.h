@@ -25,7 +25,8 @@ public:
 // Answers whatever it was told; for tests.
 class FixedOsIdentity final : public OsIdentity {
 public:
-    explicit FixedOsIdentity(OperatingSystem system) : m_system(system) {}
+    explicit FixedOsIdentity(OperatingSystem system)
+        : m_system(system) {}
     OperatingSystem operatingSystem() const override { return m_system; }
     void setOperatingSystem(OperatingSystem system) { m_system = system; }
 

@@ -1,7 +1,6 @@
 #include "platform_services.h"
 
-PlatformServices& platformServices()
-{
+PlatformServices& platformServices() {
     static PlatformServices services;
     return services;
 }

@@ -13,8 +13,7 @@ public:
     void setNextAnswer(std::optional<QString> answer) { m_answers.append(std::move(answer)); }
     int pickCount() const { return m_pickCount; }
 
-    void pickFolder(QObject* context, Answer answer) override
-    {
+    void pickFolder(QObject* context, Answer answer) override {
         ++m_pickCount;
         std::optional<QString> next = m_answers.isEmpty() ? std::nullopt : m_answers.takeFirst();
         QTimer::singleShot(0, context, [answer = std::move(answer), next] { answer(next); });

@@ -16,27 +16,23 @@ public:
     int requestCalls() const { return m_requestCalls; }
     int settingsCalls() const { return m_settingsCalls; }
 
-    void storageStatus(QObject* context, StatusAnswer answer) override
-    {
+    void storageStatus(QObject* context, StatusAnswer answer) override {
         ++m_statusCalls;
         const PermissionStatus status = next(m_statuses, PermissionStatus::Denied);
         QTimer::singleShot(0, context, [answer = std::move(answer), status] { answer(status); });
     }
-    void requestStorage(QObject* context, RequestAnswer answer) override
-    {
+    void requestStorage(QObject* context, RequestAnswer answer) override {
         ++m_requestCalls;
         const std::optional<PermissionStatus> status = next(m_requests, std::optional<PermissionStatus>{});
         QTimer::singleShot(0, context, [answer = std::move(answer), status] { answer(status); });
     }
-    void openAppSettings(QObject* context, Done done) override
-    {
+    void openAppSettings(QObject* context, Done done) override {
         ++m_settingsCalls;
         QTimer::singleShot(0, context, std::move(done));
     }
 
 private:
-    template <typename T> static T next(QList<T>& queue, T fallback)
-    {
+    template <typename T> static T next(QList<T>& queue, T fallback) {
         if (queue.isEmpty())
             return fallback;
         return queue.size() == 1 ? queue.first() : queue.takeFirst();

@@ -15,8 +15,7 @@ public:
 class RecordingUrlOpener final : public UrlOpener {
 public:
     bool canOpen(const QUrl& url) const override { return m_openable && url.isValid() && !url.scheme().isEmpty(); }
-    bool open(const QUrl& url) override
-    {
+    bool open(const QUrl& url) override {
         m_opened.append(url);
         return m_openable;
     }

@@ -9,23 +9,20 @@ class TestPlatform final : public QObject {
     Q_OBJECT
 
 private slots:
-    void buildVersionHasNoBuildNumber()
-    {
+    void buildVersionHasNoBuildNumber() {
         const QString version = BuildAppMetadata().version();
         QVERIFY(!version.isEmpty());
         QVERIFY(!version.contains(QLatin1Char('+')));
     }
 
-    void systemIdentityIsLinuxHere()
-    {
+    void systemIdentityIsLinuxHere() {
 #ifdef Q_OS_LINUX
         QCOMPARE(SystemOsIdentity().operatingSystem(), OperatingSystem::Linux);
 #endif
         QVERIFY(FixedOsIdentity(OperatingSystem::Android).isAndroid());
     }
 
-    void scriptedPickerAnswersInOrderThenCancels()
-    {
+    void scriptedPickerAnswersInOrderThenCancels() {
         ScriptedFolderPicker picker;
         picker.setNextAnswer(QStringLiteral("/a"));
         QList<std::optional<QString>> answers;
