@@ -11,6 +11,7 @@
 
 class FolderPicker;
 class OsIdentity;
+struct FileFailure;
 
 enum class MoveOption { copy, move };
 
@@ -55,20 +56,24 @@ public:
                               std::function<void(std::optional<ScanError>)> done);
 
     // ---- Date layout, run read-out and folder removal (date_layout.cpp, organize_run.cpp,
-    // empty_folder_removal.cpp). Signatures here may change with their implementation.
+    // empty_folder_removal.cpp). The run itself: organize_run.h.
 
-    // Makes the record's date folders and gives a target path that names no existing file.
-    QString validPathname(const FileRecord& record);
-    // Makes the date folders of `date` for `organization` and gives the deepest one.
-    QString _createDateFolders(const QDateTime& date);
-    // Makes one folder level unless a folder is already there.
-    static void createFolder(const QString& path);
+    // Makes the record's date folders and gives the first target path, folder + "/" + name or its
+    // counter names, at which no entry exists now. On failure gives an empty text and fills
+    // `failure` when given.
+    QString validPathname(const FileRecord& record, FileFailure* failure = nullptr);
+    // Makes the date folders of `date` for `organization` under `destinationPath` and gives the
+    // deepest one (or `destinationPath` when the layout names no level); empty on failure.
+    QString _createDateFolders(const QDateTime& date, FileFailure* failure = nullptr);
+    // Makes one folder level unless a folder is already there; false on failure.
+    static bool createFolder(const QString& path, FileFailure* failure = nullptr);
 
     // The selected files of the selected groups, in catalogue order.
     QList<FileRecordPtr> getSelectedFiles() const;
 
-    // Deletes every folder under `originPath` that holds no file anywhere below it.
-    void removeEmptyFoldersRecursively();
+    // Deletes every folder under `originPath` that holds no file anywhere below it, and gives the
+    // deleted folders; nothing when `originPath` is absent or a folder cannot be read or deleted.
+    QStringList removeEmptyFoldersRecursively();
 
 private:
     std::shared_ptr<FolderPicker> m_picker;

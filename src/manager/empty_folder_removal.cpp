@@ -1,0 +1,93 @@
+#include "empty_folder_removal.h"
+
+#include "file_manager.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class EmptyFolderWalk {
+public:
+    explicit EmptyFolderWalk(QStringList& removed)
+        : m_removed(removed) {}
+
+    // Empties the folder open as `folder` (named `path`) of its empty sub-folders; true when it
+    // holds nothing afterwards. Takes ownership of `folder`.
+    bool clear(int folder, const QString& path) {
+        DIR* listing = ::fdopendir(folder);
+        if (!listing) {
+            ::close(folder);
+            m_stopped = true;
+            return false;
+        }
+        bool empty = true;
+        while (!m_stopped) {
+            errno = 0;
+            const dirent* entry = ::readdir(listing);
+            if (!entry) {
+                m_stopped = errno != 0;
+                break;
+            }
+            const char* name = entry->d_name;
+            if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+                continue;
+            if (!isFolder(folder, entry)) {
+                empty = false;
+                continue;
+            }
+            // Not through a link, even one that a race put in the folder's place.
+            const int child = ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (child < 0) {
+                m_stopped = true;
+                break;
+            }
+            const QString childPath = path + u'/' + QFile::decodeName(name);
+            if (!clear(child, childPath)) {
+                empty = false;
+                continue;
+            }
+            if (::unlinkat(folder, name, AT_REMOVEDIR) != 0) {
+                m_stopped = true;
+                break;
+            }
+            m_removed.append(childPath);
+        }
+        ::closedir(listing);
+        return empty && !m_stopped;
+    }
+
+private:
+    bool isFolder(int folder, const dirent* entry) {
+        if (entry->d_type != DT_UNKNOWN)
+            return entry->d_type == DT_DIR;
+        struct stat status;
+        return ::fstatat(folder, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode);
+    }
+
+    QStringList& m_removed;
+    bool m_stopped = false;
+};
+
+} // namespace
+
+QStringList removeEmptyFolders(const QString& origin) {
+    QStringList removed;
+    const int folder = ::open(QFile::encodeName(origin).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return removed;
+    EmptyFolderWalk walk(removed);
+    walk.clear(folder, origin);
+    return removed;
+}
+
+QStringList FileManager::removeEmptyFoldersRecursively() {
+    if (!originPath)
+        return QStringList();
+    return removeEmptyFolders(*originPath);
+}

@@ -1,0 +1,334 @@
+#include "organize_run.h"
+
+#include "date_layout.h"
+#include "empty_folder_removal.h"
+#include "file_placement.h"
+#include "target_names.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+
+#include <cerrno>
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool isFolder(const QString& path) {
+    struct stat status;
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// Places the files of one run, one at a time, keeping what the run learns about folders and names.
+class FilePlacer {
+public:
+    explicit FilePlacer(const RunJob& job)
+        : m_job(job)
+        , m_names(job.destinationPath.value_or(QString()), job.organization) {}
+
+    // Where the file would go; the first free name, checked on the disk. Empty with `failure` set
+    // when its date folders cannot be made.
+    QString target(const FileRecord& record, FileFailure& failure) {
+        m_date = placementDate(record);
+        m_name = record.name();
+        if (!m_job.destinationPath) {
+            failure = FileFailure{record.path, u"No destination folder"_s, QString(), QString(), 0};
+            return QString();
+        }
+        m_folder = m_names.makeFolders(m_date, failure);
+        if (m_folder.isEmpty()) {
+            failure.source = record.path;
+            return QString();
+        }
+        return nextFreeName();
+    }
+
+    // The folder of a target given by `target`, for messages when no target could be found.
+    QString intendedTarget() const { return m_names.folderOf(m_date) + u'/' + m_name; }
+
+    // Places the file at the target found last, or at the next free name when someone took it.
+    // Gives the target it now lies at, or an empty text with `failure` set.
+    QString place(const FileRecord& record, FileFailure& failure) {
+        return m_job.moveOption == MoveOption::copy ? copy(record, failure) : move(record, failure);
+    }
+
+private:
+    QString nextFreeName() {
+        m_target = m_names.freeName(m_folder, m_name, m_counter, entryExists);
+        return m_target;
+    }
+
+    void nameTaken() { m_names.markTaken(m_folder, m_name, m_counter); }
+
+    // The date folder vanished during the run: make it again and find the name anew.
+    bool remakeFolder(const FileRecord& record, FileFailure& failure) {
+        m_names.forgetFolders();
+        m_names.forgetNames(m_folder);
+        m_folder = m_names.makeFolders(m_date, failure);
+        if (m_folder.isEmpty()) {
+            failure.source = record.path;
+            return false;
+        }
+        nextFreeName();
+        return true;
+    }
+
+    FileFailure failureOf(const FileRecord& record, const QString& operation, int error) const {
+        return FileFailure::fromErrno(record.path, operation + m_target + u'\'', record.path, error);
+    }
+
+    // Gives the staged copy the first free name; false with the error when it cannot.
+    bool placeCopy(PendingCopy& copy, int& error) {
+        for (;;) {
+            error = copy.placeAs(m_target);
+            if (error != EEXIST)
+                break;
+            nameTaken();
+            nextFreeName();
+        }
+        if (error != 0)
+            return false;
+        nameTaken();
+        return true;
+    }
+
+    std::unique_ptr<PendingCopy> stage(const FileRecord& record, FileFailure& failure) {
+        int error = 0;
+        PendingCopy::Stage stage = PendingCopy::Stage::source;
+        auto copy = PendingCopy::start(record.path, m_folder, error, stage);
+        if (!copy && stage == PendingCopy::Stage::target && error == ENOENT && !isFolder(m_folder)) {
+            if (!remakeFolder(record, failure))
+                return nullptr;
+            copy = PendingCopy::start(record.path, m_folder, error, stage);
+        }
+        if (!copy)
+            failure = failureOf(record, m_operation, error);
+        return copy;
+    }
+
+    QString copy(const FileRecord& record, FileFailure& failure) {
+        m_operation = u"Cannot copy file to '"_s;
+        const auto copy = stage(record, failure);
+        if (!copy)
+            return QString();
+        const struct stat& source = copy->sourceStatus();
+        // The record's times, with the nanoseconds the disk has for them.
+        const timespec modified =
+            record.modified.isValid() ? systemTime(record.modified, source.st_mtim) : source.st_mtim;
+        const timespec created = record.created.isValid() ? systemTime(record.created, source.st_ctim) : source.st_ctim;
+        const int modifiedError = copy->setModificationTime(modified);
+        const int accessedError = copy->setAccessTime(created);
+        int error = 0;
+        if (!placeCopy(*copy, error)) {
+            failure = failureOf(record, m_operation, error);
+            return QString();
+        }
+        ++m_copiesPlaced;
+        // A copy whose times were refused stays in place and still counts as failed.
+        if (modifiedError != 0)
+            failure =
+                FileFailure::fromErrno(record.path, u"Failed to set file modification time"_s, m_target, modifiedError);
+        else if (accessedError != 0)
+            failure = FileFailure::fromErrno(record.path, u"Failed to set file access time"_s, m_target, accessedError);
+        return m_target;
+    }
+
+    QString move(const FileRecord& record, FileFailure& failure) {
+        m_operation = u"Cannot rename file to '"_s;
+        bool remade = false;
+        for (;;) {
+            const int error = renameNoReplace(record.path, m_target);
+            if (error == 0)
+                break;
+            if (error == EEXIST) {
+                nameTaken();
+                nextFreeName();
+                continue;
+            }
+            if (error == ENOENT && !remade && entryExists(record.path) && !isFolder(m_folder)) {
+                remade = true;
+                if (!remakeFolder(record, failure))
+                    return QString();
+                continue;
+            }
+            if (error == EXDEV)
+                return moveAcrossFileSystems(record, failure);
+            failure = failureOf(record, m_operation, error);
+            return QString();
+        }
+        nameTaken();
+        m_names.forgetNames(TargetNames::parentFolder(record.path));
+        return m_target;
+    }
+
+    // A copy that keeps the source's times and owner, written to the disk and placed without
+    // replacing anything, before the original goes. When the original cannot go, the placed copy
+    // goes instead, so the file stays exactly once, where it was.
+    QString moveAcrossFileSystems(const FileRecord& record, FileFailure& failure) {
+        struct stat status;
+        if (::lstat(QFile::encodeName(record.path).constData(), &status) != 0) {
+            failure = failureOf(record, m_operation, errno);
+            return QString();
+        }
+        int error = 0;
+        bool placed = false;
+        if (S_ISLNK(status.st_mode)) {
+            while ((error = copyLinkNoReplace(record.path, m_target)) == EEXIST) {
+                nameTaken();
+                nextFreeName();
+            }
+            placed = error == 0;
+        } else {
+            const auto copy = stage(record, failure);
+            if (!copy)
+                return QString();
+            copy->takeSourceOwner(); // kept where allowed, as a rename would
+            error = copy->setModificationTime(copy->sourceStatus().st_mtim);
+            if (error == 0)
+                error = copy->setAccessTime(copy->sourceStatus().st_atim);
+            if (error == 0)
+                error = copy->flush();
+            if (error == 0)
+                placed = placeCopy(*copy, error);
+        }
+        if (placed) {
+            error = syncFolder(m_folder);
+            if (error == 0)
+                error = removeFile(record.path);
+            // Someone else removed the original meanwhile: the copy is now the only one, so it stays.
+            if (error != 0 && !entryExists(record.path))
+                error = 0;
+            if (error != 0)
+                removeFile(m_target);
+        }
+        if (error != 0) {
+            failure = failureOf(record, m_operation, error);
+            return QString();
+        }
+        nameTaken();
+        m_names.forgetNames(TargetNames::parentFolder(record.path));
+        return m_target;
+    }
+
+public:
+    int copiesPlaced() const { return m_copiesPlaced; }
+
+private:
+    const RunJob& m_job;
+    TargetNames m_names;
+    QDateTime m_date;
+    QString m_name;
+    QString m_folder;
+    QString m_target;
+    QString m_operation;
+    int m_counter = 0;
+    int m_copiesPlaced = 0;
+};
+
+} // namespace
+
+QList<FileRecordPtr> FileManager::getSelectedFiles() const {
+    QList<FileRecordPtr> selected;
+    for (const QString& extension : filesByExtension.keys()) {
+        const ExtensionGroupPtr group = filesByExtension.value(extension);
+        if (!group || !group->selected)
+            continue;
+        for (const FileRecordPtr& record : group->files) {
+            if (record && record->selected)
+                selected.append(record);
+        }
+    }
+    return selected;
+}
+
+RunJob RunJob::of(FileManager& job) {
+    return RunJob{&job,           job.getSelectedFiles(), job.originPath, job.destinationPath, job.organization,
+                  job.moveOption, job.deleteEmptyFolders};
+}
+
+RunResult runOrganize(const RunJob& job, const RunObserver& observer, const std::atomic_bool& stop) {
+    RunResult result;
+    result.fileManager = job.fileManager;
+    result.moveOption = job.moveOption;
+    const qsizetype total = job.files.size();
+    if (observer.progress)
+        observer.progress(u"-"_s, 0, total);
+
+    FilePlacer placer(job);
+    qsizetype attempted = 0;
+    for (const FileRecordPtr& record : job.files) {
+        if (stop.load(std::memory_order_relaxed)) {
+            result.stopped = true;
+            break;
+        }
+        ++attempted;
+        FileFailure failure;
+        QString target = placer.target(*record, failure);
+        if (observer.progress)
+            observer.progress(target.isEmpty() ? placer.intendedTarget() : target, attempted, total);
+        if (!target.isEmpty()) {
+            target = placer.place(*record, failure);
+            if (!target.isEmpty())
+                result.placements.append(Placement{record->path, target});
+        }
+        if (!failure.operation.isEmpty()) {
+            result.errors.append(failure);
+            if (observer.failed)
+                observer.failed(failure);
+        }
+    }
+    result.total = attempted;
+
+    if (job.moveOption == MoveOption::copy && placer.copiesPlaced() > 0 && job.destinationPath) {
+        // One write-out for the whole run: the origin keeps every file, so nothing is lost before it.
+        if (const int error = syncFileSystemOf(*job.destinationPath); error != 0)
+            result.flushFailure =
+                FileFailure::fromErrno(QString(), u"Cannot write files to the disk"_s, *job.destinationPath, error);
+    }
+    if (job.moveOption == MoveOption::move && job.deleteEmptyFolders && !result.stopped && job.originPath)
+        result.removedFolders = removeEmptyFolders(*job.originPath);
+    return result;
+}
+
+RunResult runOrganize(FileManager& job, const RunObserver& observer, const std::atomic_bool& stop) {
+    return runOrganize(RunJob::of(job), observer, stop);
+}
+
+RunResult runOrganize(FileManager& job, const RunObserver& observer) {
+    const std::atomic_bool never = false;
+    return runOrganize(job, observer, never);
+}
+
+QList<Placement> planSelectedFiles(const FileManager& job) {
+    QList<Placement> plan;
+    if (!job.destinationPath)
+        return plan;
+    TargetNames names(*job.destinationPath, job.organization);
+    // What the run will have changed on the disk by the time each file comes.
+    QSet<QString> placed;
+    QSet<QString> freed;
+    const auto exists = [&](const QString& path) {
+        const QString key = QDir::cleanPath(path);
+        if (placed.contains(key))
+            return true;
+        return !freed.contains(key) && entryExists(path);
+    };
+    for (const FileRecordPtr& record : job.getSelectedFiles()) {
+        const QString folder = names.folderOf(placementDate(*record));
+        const QString name = record->name();
+        int counter = 0;
+        const QString target = names.freeName(folder, name, counter, exists);
+        names.markTaken(folder, name, counter);
+        placed.insert(QDir::cleanPath(target));
+        if (job.moveOption == MoveOption::move) {
+            const QString source = QDir::cleanPath(record->path);
+            placed.remove(source);
+            freed.insert(source);
+            names.forgetNames(TargetNames::parentFolder(record->path));
+        }
+        plan.append(Placement{record->path, target});
+    }
+    return plan;
+}

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "file_failure.h"
+#include "file_manager.h"
+#include "file_records.h"
+
+#include <QList>
+#include <QMetaType>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QThread;
+
+// One file's way: where it was and where it went (or, in a plan, would go).
+struct Placement {
+    QString source;
+    QString target;
+    friend bool operator==(const Placement&, const Placement&) = default;
+};
+
+// What the moving screen shows while the run works.
+struct RunProgress {
+    QString currentPath = QStringLiteral("-"); // the target of the file being placed
+    qsizetype processed = 0;                   // 1-based number of that file, set when it starts
+    qsizetype total = 0;                       // number of selected files
+    QList<FileFailure> errors;                 // in the order of the failures
+};
+
+// What the run hands to the complete screen, and to the command-line tool.
+struct RunResult {
+    FileManager* fileManager = nullptr; // the job, as the run leaves it
+    MoveOption moveOption = MoveOption::copy;
+    QList<FileFailure> errors;   // one per failed file, in order
+    qsizetype total = 0;         // files attempted: the selected files, unless the run was stopped
+    bool stopped = false;        // a stop request ended the run before every selected file
+    QList<Placement> placements; // every file that now lies at its target, in order
+    QStringList removedFolders;  // origin folders deleted after a move, deepest first
+    // The copies could not be written out to the disk at the end of a copy run.
+    std::optional<FileFailure> flushFailure;
+};
+
+// What the run reads from the job, taken once at its start.
+struct RunJob {
+    FileManager* fileManager = nullptr;
+    QList<FileRecordPtr> files;
+    std::optional<QString> originPath;
+    std::optional<QString> destinationPath;
+    QString organization;
+    MoveOption moveOption = MoveOption::copy;
+    bool deleteEmptyFolders = false;
+
+    static RunJob of(FileManager& job);
+};
+
+// Told as the run goes, on the thread that runs it. Both may be empty.
+struct RunObserver {
+    // Once at the start with ("-", 0, total), then once as each file starts.
+    std::function<void(const QString& currentPath, qsizetype processed, qsizetype total)> progress;
+    std::function<void(const FileFailure& failure)> failed;
+};
+
+// The run, synchronously on the calling thread: places each selected file in catalogue order, one at
+// a time, never over an existing entry; after a move with deleteEmptyFolders, deletes the emptied
+// origin folders; after a copy, writes the destination's file system out to the disk once. `stop`
+// is read before each file.
+RunResult runOrganize(const RunJob& job, const RunObserver& observer, const std::atomic_bool& stop);
+RunResult runOrganize(FileManager& job, const RunObserver& observer, const std::atomic_bool& stop);
+RunResult runOrganize(FileManager& job, const RunObserver& observer = {});
+
+// The placements the run would make on the disk as it is now, assuming every file succeeds,
+// without touching the disk. Empty without a destination.
+QList<Placement> planSelectedFiles(const FileManager& job);
+
+// The run on a worker thread, reporting on the thread that owns this object. Progress comes at
+// most about 30 times a second and always in its final state before finished.
+class OrganizeRun final : public QObject {
+    Q_OBJECT
+
+public:
+    // Reads nothing of `job` until start; the job must stay unchanged while the run works.
+    explicit OrganizeRun(FileManager& job, QObject* parent = nullptr);
+    // Asks for a stop and waits for the file in flight.
+    ~OrganizeRun() override;
+    Q_DISABLE_COPY_MOVE(OrganizeRun)
+
+    // Starts the run; later calls do nothing.
+    void start();
+    // No file after the one in flight is placed; finished follows with `stopped` set.
+    void requestStop();
+    bool isRunning() const;
+    // The progress as last delivered by progressChanged.
+    const RunProgress& progress() const { return m_progress; }
+
+    // Called on the worker thread as each file starts, with its 1-based number. For tools and tests
+    // that act at a given file; set it before start.
+    void setFileStartedHook(std::function<void(qsizetype processed)> hook);
+
+signals:
+    void progressChanged(const RunProgress& progress);
+    void failed(const FileFailure& failure);
+    void finished(const RunResult& result);
+
+private:
+    struct Shared;
+
+    void deliver(bool last);
+    void workerFinished();
+
+    FileManager& m_job;
+    std::shared_ptr<Shared> m_shared;
+    std::function<void(qsizetype)> m_fileStartedHook;
+    std::atomic_bool m_stop = false;
+    QThread* m_thread = nullptr;
+    QTimer m_deliveryTimer;
+    RunProgress m_progress;
+};
+
+Q_DECLARE_METATYPE(Placement)
+Q_DECLARE_METATYPE(RunProgress)
+Q_DECLARE_METATYPE(RunResult)

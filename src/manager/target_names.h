@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QDateTime>
+#include <QHash>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+
+struct FileFailure;
+
+// The date folders and free names of the files of one run (or of its plan). Within the run it
+// remembers which date folders exist, and for each folder and name the lowest counter that is not
+// yet known to be taken, so that a name taken n times is not tested n + 1 times again for every
+// further file of that name. Every guess is still checked against the disk, and what the run frees
+// (a file moved out of a folder) makes it forget what it knew about that folder, so the names are
+// those that testing every counter from 0 would give.
+class TargetNames final {
+public:
+    TargetNames(QString destination, QString organization);
+
+    // The deepest date folder of `date`, joined with "/" under the destination; no disk access.
+    QString folderOf(const QDateTime& date) const;
+
+    // Makes the date folders of `date` that this run has not yet seen and gives the deepest one,
+    // or an empty text with the reason in `failure`.
+    QString makeFolders(const QDateTime& date, FileFailure& failure);
+    // Forgets every folder seen, for when one vanished during the run.
+    void forgetFolders();
+
+    // The first candidate in `folder` for `name` that `exists` says is free, searching from the
+    // lowest counter not known to be taken; `counter` receives its counter.
+    QString freeName(const QString& folder, const QString& name, int& counter,
+                     const std::function<bool(const QString&)>& exists);
+    // The candidate with this counter is taken (a placement found it taken, or placed a file there).
+    void markTaken(const QString& folder, const QString& name, int counter);
+    // An entry of `folder` went away: nothing known about its names holds any more.
+    void forgetNames(const QString& folder);
+
+    // The folder that holds the entry at `path`.
+    static QString parentFolder(const QString& path);
+
+private:
+    // The same folder however it is spelled ("a//b/", "a/b").
+    static QString folderKey(const QString& folder);
+
+    QString m_destination;
+    QString m_organization;
+    QSet<QString> m_knownFolders;
+    // Folder key -> name -> lowest counter not known to be taken.
+    QHash<QString, QHash<QString, int>> m_firstUntested;
+};
