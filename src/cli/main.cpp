@@ -1,7 +1,256 @@
-#include <QCoreApplication>
+// plivra-cli: the organizing engine from a terminal, for scripts and benchmarks.
+#include "cli_options.h"
+#include "json_writer.h"
+#include "progress_bar.h"
 
-int main(int argc, char* argv[])
-{
+#include "file_manager.h"
+#include "file_presentation.h"
+#include "folder_scan.h"
+#include "native_path.h"
+#include "organize_run.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+std::atomic_bool stopRequested = false;
+
+void onInterrupt(int) {
+    // The first Ctrl+C stops after the file in flight; a second one ends the program at once.
+    stopRequested = true;
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+}
+
+void print(FILE* out, const QString& text) {
+    const QByteArray bytes = nativePath(text);
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), out);
+}
+
+void printLine(FILE* out, const QString& text) {
+    print(out, text);
+    std::fputc('\n', out);
+}
+
+int usageError(const QString& message) {
+    printLine(stderr, u"plivra-cli: "_s + message);
+    printLine(stderr, u"Try 'plivra-cli --help'."_s);
+    return CliExit::usageError;
+}
+
+// The folder exists and is a folder; otherwise a message naming it.
+std::optional<QString> folderProblem(const QString& role, const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists())
+        return u"%1 folder '%2' does not exist"_s.arg(role, path);
+    if (!info.isDir())
+        return u"%1 '%2' is not a folder"_s.arg(role, path);
+    return std::nullopt;
+}
+
+QString isoTime(const QDateTime& time) {
+    return time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODateWithMs);
+}
+
+std::optional<FilesByExtension> scanOrReport(const QString& origin) {
+    ScanResult scanned = scanFolder(origin);
+    if (auto* error = std::get_if<ScanError>(&scanned)) {
+        printLine(stderr, u"plivra-cli: "_s + error->message);
+        return std::nullopt;
+    }
+    return std::get<FilesByExtension>(std::move(scanned));
+}
+
+int runScan(const CliOptions& options) {
+    std::optional<FilesByExtension> catalogue = scanOrReport(options.origin);
+    if (!catalogue)
+        return CliExit::someFailed;
+
+    if (!options.json) {
+        for (qsizetype i = 0; i < catalogue->size(); ++i) {
+            const ExtensionGroupPtr group = catalogue->at(i);
+            printLine(stdout, u"%1: %2 files, %3"_s.arg(catalogue->keys().at(i))
+                                  .arg(group->totalFiles)
+                                  .arg(bytesToSize(group->totalSize)));
+        }
+        return CliExit::allPlaced;
+    }
+
+    JsonWriter json(stdout);
+    json.beginObject();
+    json.member(u"origin", options.origin);
+    json.key(u"groups");
+    json.beginArray();
+    for (qsizetype i = 0; i < catalogue->size(); ++i) {
+        const ExtensionGroupPtr group = catalogue->at(i);
+        json.beginObject();
+        json.member(u"extension", catalogue->keys().at(i));
+        json.member(u"totalFiles", group->totalFiles);
+        json.member(u"totalSize", group->totalSize);
+        json.key(u"files");
+        json.beginArray();
+        for (const FileRecordPtr& record : group->files) {
+            json.beginObject();
+            json.member(u"name", record->name());
+            json.member(u"path", record->path);
+            json.member(u"extension", record->extension());
+            json.member(u"size", record->size);
+            json.member(u"modified", isoTime(record->modified));
+            json.member(u"created", isoTime(record->created));
+            json.endObject();
+        }
+        json.endArray();
+        json.endObject();
+    }
+    json.endArray();
+    json.endObject();
+    return CliExit::allPlaced;
+}
+
+void selectExtensions(FileManager& job, const QStringList& extensions) {
+    if (extensions.isEmpty())
+        return;
+    const QList<QString>& keys = job.filesByExtension.keys();
+    for (const QString& extension : extensions) {
+        if (!keys.contains(extension))
+            printLine(stderr, u"plivra-cli: no files with the extension '%1'"_s.arg(extension));
+    }
+    for (const QString& key : keys)
+        job.filesByExtension.value(key)->selected = extensions.contains(key);
+}
+
+int runDryRun(FileManager& job, const CliOptions& options) {
+    const QList<Placement> plan = planSelectedFiles(job);
+    if (!options.json) {
+        for (const Placement& placement : plan)
+            printLine(stdout, placement.source + u" -> "_s + placement.target);
+        return CliExit::allPlaced;
+    }
+    JsonWriter json(stdout);
+    json.beginObject();
+    json.member(u"dryRun", true);
+    json.member(u"total", qint64(plan.size()));
+    json.key(u"placements");
+    json.beginArray();
+    for (const Placement& placement : plan) {
+        json.beginObject();
+        json.member(u"source", placement.source);
+        json.member(u"target", placement.target);
+        json.endObject();
+    }
+    json.endArray();
+    json.endObject();
+    return CliExit::allPlaced;
+}
+
+void printResultJson(const RunResult& result, const CliOptions& options) {
+    JsonWriter json(stdout);
+    json.beginObject();
+    json.member(u"total", qint64(result.total));
+    json.member(u"moveOption", toString(result.moveOption));
+    json.member(u"stopped", result.stopped);
+    json.key(u"placements");
+    json.beginArray();
+    for (const Placement& placement : result.placements) {
+        json.beginObject();
+        json.member(u"source", placement.source);
+        json.member(u"target", placement.target);
+        json.endObject();
+    }
+    json.endArray();
+    json.key(u"failures");
+    json.beginArray();
+    for (const FileFailure& failure : result.errors) {
+        json.beginObject();
+        json.member(u"source", failure.source);
+        json.member(u"text", failure.text());
+        json.endObject();
+    }
+    json.endArray();
+    if (result.flushFailure)
+        json.member(u"flushFailure", result.flushFailure->text());
+    if (options.move && options.deleteEmptyFolders) {
+        json.key(u"removedFolders");
+        json.beginArray();
+        for (const QString& folder : result.removedFolders)
+            json.value(folder);
+        json.endArray();
+    }
+    json.endObject();
+}
+
+int runOrganizeCommand(const CliOptions& options) {
+    FileManager job;
+    job.originPath = options.origin;
+    job.destinationPath = options.destination;
+    job.validDestination = true;
+    job.organization = options.layout;
+    job.moveOption = options.move ? MoveOption::move : MoveOption::copy;
+    job.deleteEmptyFolders = options.deleteEmptyFolders;
+
+    std::optional<FilesByExtension> catalogue = scanOrReport(options.origin);
+    if (!catalogue)
+        return CliExit::someFailed;
+    job.filesByExtension = std::move(*catalogue);
+    selectExtensions(job, options.extensions);
+
+    if (options.dryRun)
+        return runDryRun(job, options);
+
+    std::signal(SIGINT, onInterrupt);
+    std::signal(SIGTERM, onInterrupt);
+    ProgressBar bar(stderr);
+    RunObserver observer;
+    observer.progress = [&bar](const QString&, qsizetype processed, qsizetype total) { bar.update(processed, total); };
+    const RunResult result = runOrganize(job, observer, stopRequested);
+    bar.finish(result.total, result.total);
+
+    if (options.json) {
+        printResultJson(result, options);
+    } else {
+        const QString label = result.moveOption == MoveOption::copy ? u"Copied: "_s : u"Moved: "_s;
+        printLine(stdout, label + QString::number(result.total - result.errors.size()));
+        printLine(stdout, u"Error files: "_s + QString::number(result.errors.size()));
+        for (const FileFailure& failure : result.errors)
+            printLine(stdout, failure.text());
+        if (result.flushFailure)
+            printLine(stdout, result.flushFailure->text());
+    }
+    if (result.stopped)
+        printLine(stderr, u"plivra-cli: stopped after %1 files; the others stay where they were"_s.arg(result.total));
+    return result.errors.isEmpty() && !result.flushFailure && !result.stopped ? CliExit::allPlaced
+                                                                              : CliExit::someFailed;
+}
+} // namespace
+
+int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    return 0;
+
+    // Paths may be any bytes; take them from argv as they are.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(pathFromNative(argv[i]));
+
+    const CliParseResult parsed = parseCommandLine(arguments);
+    if (parsed.helpRequested) {
+        print(stdout, usageText());
+        return CliExit::allPlaced;
+    }
+    if (!parsed.options)
+        return usageError(parsed.error);
+    const CliOptions& options = *parsed.options;
+
+    if (auto problem = folderProblem(u"origin"_s, options.origin))
+        return usageError(*problem);
+    if (options.command == CliOptions::Command::scan)
+        return runScan(options);
+    if (auto problem = folderProblem(u"destination"_s, options.destination))
+        return usageError(*problem);
+    return runOrganizeCommand(options);
 }

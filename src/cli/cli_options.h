@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// What the command line asked for.
+struct CliOptions {
+    enum class Command { scan, organize };
+
+    Command command = Command::scan;
+    QString origin;
+    QString destination;
+    QString layout = QStringLiteral("yearMonthDay");
+    bool move = false;
+    bool deleteEmptyFolders = false;
+    bool dryRun = false;
+    bool json = false;
+    QStringList extensions; // empty: every group
+};
+
+struct CliParseResult {
+    std::optional<CliOptions> options; // absent on --help or an error
+    bool helpRequested = false;
+    QString error; // a usage error, one sentence
+};
+
+// `arguments` excludes the program name.
+CliParseResult parseCommandLine(const QStringList& arguments);
+
+// The text of --help.
+QString usageText();
+
+// Exit statuses.
+namespace CliExit {
+inline constexpr int allPlaced = 0;
+inline constexpr int someFailed = 1;
+inline constexpr int usageError = 2;
+} // namespace CliExit
