@@ -1,1 +1,101 @@
 #include "file_manager.h"
+
+#include "folder_picker.h"
+#include "os_identity.h"
+#include "platform_services.h"
+
+#include <QDebug>
+#include <QRegularExpression>
+#include <QTimer>
+
+QString toString(MoveOption option) {
+    switch (option) {
+    case MoveOption::copy:
+        return QStringLiteral("MoveOption.copy");
+    case MoveOption::move:
+        return QStringLiteral("MoveOption.move");
+    }
+    return {};
+}
+
+FileManager::FileManager()
+    : FileManager(platformServices().folderPicker, platformServices().osIdentity) {}
+
+FileManager::FileManager(std::shared_ptr<FolderPicker> picker, std::shared_ptr<const OsIdentity> os)
+    : m_picker(std::move(picker))
+    , m_os(os ? std::move(os) : std::make_shared<SystemOsIdentity>()) {}
+
+FileManager::~FileManager() = default;
+
+// ---- Folder choice
+
+void FileManager::selectDirectory(QObject* context, std::function<void(std::optional<QString>)> done) {
+    if (!m_picker) {
+        // Without a chooser there is nothing to pick from: answer as a cancel would, later as ever.
+        qWarning() << "No folder chooser is registered; the folder choice counts as cancelled";
+        QTimer::singleShot(0, context, [done = std::move(done)] { done(std::nullopt); });
+        return;
+    }
+    m_picker->pickFolder(context, std::move(done));
+}
+
+void FileManager::selectOriginDirectory(QObject* context, std::function<void(std::optional<QString>)> done) {
+    selectDirectory(context,
+                    [this, alive = std::weak_ptr(m_lifetime), done = std::move(done)](std::optional<QString> path) {
+                        if (alive.expired())
+                            return;
+                        originPath = std::move(path);
+                        done(originPath);
+                    });
+}
+
+void FileManager::selectDestinationDirectory(QObject* context, std::function<void(std::optional<QString>)> done) {
+    selectDirectory(context,
+                    [this, alive = std::weak_ptr(m_lifetime), done = std::move(done)](std::optional<QString> path) {
+                        if (alive.expired())
+                            return;
+                        destinationPath = std::move(path);
+                        validDestination = true;
+                        if (m_os->isAndroid()) {
+                            // A cancelled pick has no path to test and counts as refused.
+                            validDestination = validMediaStoreFolders();
+                            if (!validDestination)
+                                destinationPath.reset();
+                        }
+                        done(destinationPath);
+                    });
+}
+
+bool FileManager::validMediaStoreFolders() const {
+    if (!destinationPath)
+        return false;
+    static const QRegularExpression mediaStoreFolders(
+        QStringLiteral("(dcim|pictures|documents|movies|alarms|audiobooks|music|podcasts|ringtones|notifications)"));
+    return mediaStoreFolders.match(destinationPath->toLower()).hasMatch();
+}
+
+// ---- Scan
+
+void FileManager::getFilesByFolderPath(const QString& folderPath, QObject* context,
+                                       std::function<void(FolderListing)> done) {
+    listFolderFilesInBackground(folderPath, context,
+                                [alive = std::weak_ptr(m_lifetime), done = std::move(done)](FolderListing listing) {
+                                    if (!alive.expired())
+                                        done(std::move(listing));
+                                });
+}
+
+void FileManager::getInfoOfFolderFiles(const QString& folderPath, QObject* context,
+                                       std::function<void(std::optional<ScanError>)> done) {
+    scanFolderInBackground(folderPath, context,
+                           [this, alive = std::weak_ptr(m_lifetime), done = std::move(done)](ScanResult result) {
+                               if (alive.expired())
+                                   return;
+                               if (auto* error = std::get_if<ScanError>(&result)) {
+                                   done(std::move(*error));
+                                   return;
+                               }
+                               filesByExtension = std::move(std::get<FilesByExtension>(result));
+                               done(std::nullopt);
+                           });
+}

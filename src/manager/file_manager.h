@@ -1,6 +1,7 @@
 #pragma once
 
 #include "file_records.h"
+#include "folder_scan.h"
 
 #include <QObject>
 #include <QString>
@@ -18,18 +19,12 @@ enum class MoveOption { copy, move };
 // "MoveOption.copy" or "MoveOption.move".
 QString toString(MoveOption option);
 
-// Why a scan ended early: the folder that could not be listed and the system's reason.
-struct ScanError {
-    QString path;
-    int errorCode = 0;
-    QString message; // the whole sentence, naming the folder and the reason
-};
-
 // The organizing job: one pass through the wizard, from the folder choice to the run. Screens
 // read and write the fields directly; the engine's operations are its methods. Lives on the
 // interface thread; slow work runs elsewhere and reports back there.
 class FileManager final {
 public:
+    // Takes the folder chooser and the system identity registered in platformServices().
     FileManager();
     // The folder chooser and the system identity used by the folder choice; tests pass doubles.
     FileManager(std::shared_ptr<FolderPicker> picker, std::shared_ptr<const OsIdentity> os);
@@ -44,14 +39,25 @@ public:
     MoveOption moveOption = MoveOption::copy;
     bool deleteEmptyFolders = false;
 
-    // Folder choice. The answer arrives later on the calling thread unless `context` is gone.
+    // Folder choice. The answer arrives later on the calling thread; nothing arrives when `context`
+    // or this job is destroyed first.
+    // The chosen folder's path as the chooser gives it, or nullopt on cancel. Writes no field.
     void selectDirectory(QObject* context, std::function<void(std::optional<QString>)> done);
+    // Stores the answer in `originPath`, a cancel included, and gives it.
     void selectOriginDirectory(QObject* context, std::function<void(std::optional<QString>)> done);
+    // Stores the answer in `destinationPath` and sets `validDestination`: true on the desktop, the
+    // media-store test on Android, where a refused or cancelled pick leaves the path absent and
+    // `validDestination` false. Gives the final `destinationPath`.
     void selectDestinationDirectory(QObject* context, std::function<void(std::optional<QString>)> done);
+    // Whether `destinationPath` names a folder the Android media store serves; false when absent.
     bool validMediaStoreFolders() const;
 
-    // Scan. Lists off the calling thread; on success replaces `filesByExtension` in one assignment
-    // on the calling thread before `done` runs. On failure the catalogue stays as it was.
+    // Scan. Both list off the calling thread and answer on it, unless `context` or this job is
+    // destroyed first. getFilesByFolderPath gives the entries under `folderPath` that are not
+    // folders, and writes no field. getInfoOfFolderFiles builds the catalogue and, on success,
+    // replaces `filesByExtension` in one assignment just before `done(std::nullopt)`; on failure the
+    // catalogue stays as it was and `done` gets the error.
+    void getFilesByFolderPath(const QString& folderPath, QObject* context, std::function<void(FolderListing)> done);
     void getInfoOfFolderFiles(const QString& folderPath, QObject* context,
                               std::function<void(std::optional<ScanError>)> done);
 
@@ -78,4 +84,6 @@ public:
 private:
     std::shared_ptr<FolderPicker> m_picker;
     std::shared_ptr<const OsIdentity> m_os;
+    // Answers that arrive after the job is gone see this expire and are dropped.
+    std::shared_ptr<const bool> m_lifetime = std::make_shared<const bool>(true);
 };

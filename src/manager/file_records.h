@@ -17,9 +17,12 @@ struct FileRecord {
     bool selected = true;
 
     // Derived from `path`, so a record keeps one copy of its text.
-    QString name() const;      // the last component of the path
-    QString extension() const; // the text after the last "." anywhere in the path, or the whole path
-    const QString& file() const { return path; } // the listing's entry names the same path
+    // The last component of the path.
+    QString name() const;
+    // The text after the last "." anywhere in the path, or the whole path when it holds no ".".
+    QString extension() const;
+    // The listing's entry names the same path.
+    const QString& file() const { return path; }
 };
 using FileRecordPtr = std::shared_ptr<FileRecord>;
 
@@ -45,6 +48,8 @@ public:
     ExtensionGroupPtr at(qsizetype index) const { return m_groups.value(m_keys.at(index)); }
     // Adds the group at the end, or replaces the group of an existing key in its place.
     void insert(const QString& extension, ExtensionGroupPtr group);
+    // Gives back the spare room of the key list and of every group's list once they are complete.
+    void squeeze();
 
 private:
     QList<QString> m_keys;

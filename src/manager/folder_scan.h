@@ -1,0 +1,45 @@
+#pragma once
+
+#include "file_records.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <variant>
+
+// Why a scan ended early: the folder that could not be listed and the system's reason.
+struct ScanError {
+    QString path;      // the folder whose listing failed
+    int errorCode = 0; // errno, or the Windows error code
+    QString message;   // the whole sentence, naming the folder and the reason
+};
+
+// One entry of a folder listing that is not a folder, with its status as read during the listing.
+// An entry whose status could not be read (a dangling link, for one) has size -1 and both times 0.
+struct FolderEntry {
+    QString path;             // the full path, the listed folder's path joined with the entry's name
+    qint64 size = -1;         // bytes
+    qint64 modifiedMSecs = 0; // last modification, milliseconds since 1970-01-01 00:00 UTC
+    qint64 createdMSecs = 0;  // status change (creation on Windows), milliseconds since the epoch
+};
+
+using FolderListing = std::variant<QList<FolderEntry>, ScanError>;
+using ScanResult = std::variant<FilesByExtension, ScanError>;
+
+// Lists every entry under `folderPath` that is not a folder, at any depth, following links. Each
+// folder's entries come in byte order of their names and a sub-folder's entries come in its place,
+// so two listings of the same tree agree on any file system. A folder reached twice through links is
+// listed once, which also ends link loops. The first folder that can't be listed ends the listing.
+// Blocks; for the command-line tool and worker threads.
+FolderListing listFolderFiles(const QString& folderPath);
+
+// The catalogue of `folderPath`: one selected record per listed entry, grouped by extension in the
+// order the listing first met each extension. Blocks, like listFolderFiles().
+ScanResult scanFolder(const QString& folderPath);
+
+// The same two, run on a worker thread. `done` is called on `context`'s thread; when `context` is
+// destroyed before the work ends, `done` is never called.
+void listFolderFilesInBackground(const QString& folderPath, QObject* context, std::function<void(FolderListing)> done);
+void scanFolderInBackground(const QString& folderPath, QObject* context, std::function<void(ScanResult)> done);

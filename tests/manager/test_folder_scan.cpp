@@ -1,0 +1,446 @@
+#include "file_manager.h"
+#include "folder_scan.h"
+#include "os_identity.h"
+
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThreadPool>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& content = QByteArray()) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    file.write(content);
+}
+
+void makeLink(const QString& target, const QString& link) {
+    QVERIFY2(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0,
+             qPrintable(link));
+}
+
+// The catalogue's paths in run order, relative to `root`.
+QStringList relativePaths(const FilesByExtension& catalogue, const QString& root) {
+    QStringList paths;
+    for (const QString& extension : catalogue.keys()) {
+        for (const FileRecordPtr& record : catalogue.value(extension)->files)
+            paths.append(record->path.mid(root.size() + 1));
+    }
+    return paths;
+}
+
+FilesByExtension scanned(const QString& root) {
+    ScanResult result = scanFolder(root);
+    if (auto* error = std::get_if<ScanError>(&result)) {
+        qWarning() << error->message;
+        return {};
+    }
+    return std::get<FilesByExtension>(std::move(result));
+}
+
+QList<FileRecordPtr> allRecords(const FilesByExtension& catalogue) {
+    QList<FileRecordPtr> records;
+    for (const QString& extension : catalogue.keys())
+        records.append(catalogue.value(extension)->files);
+    return records;
+}
+
+qint64 msecsOf(const timespec& time) {
+    return qint64(time.tv_sec) * 1000 + time.tv_nsec / 1000000;
+}
+
+} // namespace
+
+class TestFolderScan final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { QVERIFY(m_dir.isValid()); }
+
+    void cleanup() {
+        // Each test starts from an empty folder.
+        QDir(m_dir.path()).removeRecursively();
+        QDir().mkpath(m_dir.path());
+    }
+
+    void folderWithoutFilesGivesEmptyCatalogue_data() {
+        QTest::addColumn<QStringList>("folders");
+        QTest::newRow("no entries") << QStringList();
+        QTest::newRow("only empty sub-folders") << QStringList{u"a"_s, u"a/b/c"_s, u"d.e"_s};
+    }
+
+    void folderWithoutFilesGivesEmptyCatalogue() {
+        QFETCH(QStringList, folders);
+        for (const QString& folder : folders)
+            QVERIFY(QDir(m_dir.path()).mkpath(folder));
+        ScanResult result = scanFolder(m_dir.path());
+        QVERIFY(std::holds_alternative<FilesByExtension>(result));
+        QVERIFY(std::get<FilesByExtension>(result).isEmpty());
+    }
+
+    void catalogueOrderAndGroups() {
+        const QString root = m_dir.path();
+        // Made out of order on purpose; the catalogue follows byte order of names, depth first.
+        writeFile(root + u"/c.JPG", "12345");
+        writeFile(root + u"/b.txt", "1");
+        writeFile(root + u"/a/y.txt", "12");
+        writeFile(root + u"/a/x.jpg", "123");
+        writeFile(root + u"/A.txt", "1234");
+        writeFile(root + u"/a/deep/er/z.jpg", "123456");
+
+        const FilesByExtension catalogue = scanned(root);
+        QCOMPARE(catalogue.keys(), (QList<QString>{u"txt"_s, u"jpg"_s, u"JPG"_s}));
+        QCOMPARE(relativePaths(catalogue, root),
+                 (QStringList{u"A.txt"_s, u"a/y.txt"_s, u"b.txt"_s, u"a/deep/er/z.jpg"_s, u"a/x.jpg"_s, u"c.JPG"_s}));
+
+        const ExtensionGroupPtr txt = catalogue.value(u"txt"_s);
+        QVERIFY(txt->selected);
+        QCOMPARE(txt->totalFiles, 3);
+        QCOMPARE(txt->totalSize, 4 + 2 + 1);
+        QCOMPARE(catalogue.value(u"jpg"_s)->totalSize, 6 + 3);
+        QCOMPARE(catalogue.value(u"JPG"_s)->totalFiles, 1);
+        for (const FileRecordPtr& record : allRecords(catalogue)) {
+            QVERIFY(record->selected);
+            QCOMPARE(record->size, QFileInfo(record->path).size());
+        }
+        QCOMPARE(catalogue.value(u"jpg"_s)->files.at(0)->name(), u"z.jpg"_s);
+
+        // A second scan of the same tree gives the same order, in new records.
+        const FilesByExtension again = scanned(root);
+        QCOMPARE(again.keys(), catalogue.keys());
+        QCOMPARE(relativePaths(again, root), relativePaths(catalogue, root));
+        QVERIFY(again.value(u"txt"_s)->files.at(0) != txt->files.at(0));
+    }
+
+    void sameNamesInDifferentFoldersAreSeparateRecords() {
+        const QString root = m_dir.path();
+        writeFile(root + u"/2019/x.txt", "a");
+        writeFile(root + u"/2020/q/r/x.txt", "bb");
+        const FilesByExtension catalogue = scanned(root);
+        const QList<FileRecordPtr> records = catalogue.value(u"txt"_s)->files;
+        QCOMPARE(records.size(), 2);
+        QCOMPARE(records.at(0)->name(), u"x.txt"_s);
+        QCOMPARE(records.at(1)->name(), u"x.txt"_s);
+        QCOMPARE(records.at(1)->size, 2);
+    }
+
+    void extensionsAreCutFromTheWholePath() {
+        const QString root = m_dir.path() + u"/plain";
+        writeFile(root + u"/readme");
+        writeFile(root + u"/a.b/notes");
+        writeFile(root + u"/.gitignore");
+        writeFile(root + u"/archive.tar.gz");
+        const FilesByExtension catalogue = scanned(root);
+        QCOMPARE(catalogue.keys(), (QList<QString>{u"gitignore"_s, u"b/notes"_s, u"gz"_s, root + u"/readme"}));
+    }
+
+    void listingMatchesCatalogue() {
+        const QString root = m_dir.path();
+        writeFile(root + u"/b/one.png", "1");
+        writeFile(root + u"/a.mov", "22");
+        FolderListing listing = listFolderFiles(root);
+        QVERIFY(std::holds_alternative<QList<FolderEntry>>(listing));
+        const QList<FolderEntry> entries = std::get<QList<FolderEntry>>(listing);
+        QCOMPARE(entries.size(), 2);
+        QCOMPARE(entries.at(0).path, root + u"/a.mov");
+        QCOMPARE(entries.at(0).size, 2);
+        QCOMPARE(entries.at(1).path, root + u"/b/one.png");
+        QCOMPARE(entries.at(1).modifiedMSecs, QFileInfo(entries.at(1).path).lastModified().toMSecsSinceEpoch());
+    }
+
+    void rootWithTrailingSeparator() {
+        writeFile(m_dir.path() + u"/f.txt");
+        const FilesByExtension catalogue = scanned(m_dir.path() + u'/');
+        QCOMPARE(catalogue.value(u"txt"_s)->files.at(0)->path, m_dir.path() + u"/f.txt");
+    }
+
+    void linksAreFollowed() {
+        QTemporaryDir outside;
+        writeFile(outside.path() + u"/target.bin", "0123456789");
+        writeFile(outside.path() + u"/album/pic.jpg", "abc");
+        const QString root = m_dir.path();
+        writeFile(root + u"/own.txt");
+        makeLink(outside.path() + u"/target.bin", root + u"/file-link.bin");
+        makeLink(outside.path() + u"/album", root + u"/folder-link");
+
+        const FilesByExtension catalogue = scanned(root);
+        QCOMPARE(relativePaths(catalogue, root),
+                 (QStringList{u"file-link.bin"_s, u"folder-link/pic.jpg"_s, u"own.txt"_s}));
+        QCOMPARE(catalogue.value(u"bin"_s)->files.at(0)->size, 10);
+        QCOMPARE(catalogue.value(u"jpg"_s)->files.at(0)->size, 3);
+    }
+
+    void linkLoopsEndAndEachFolderIsListedOnce() {
+        const QString root = m_dir.path();
+        writeFile(root + u"/a/inner.txt");
+        makeLink(u".."_s, root + u"/a/up");         // back to the root
+        makeLink(root + u"/a", root + u"/b-again"); // the same folder under a second name
+        makeLink(u"self"_s, root + u"/self");       // a link to itself can't be resolved
+        const FilesByExtension catalogue = scanned(root);
+        QStringList paths = relativePaths(catalogue, root);
+        paths.sort();
+        QCOMPARE(paths, (QStringList{u"a/inner.txt"_s, u"self"_s}));
+        QCOMPARE(catalogue.value(root + u"/self")->files.at(0)->size, -1);
+    }
+
+    void unreadableStatusGivesMinusOneAndTheEpoch() {
+        const QString root = m_dir.path();
+        makeLink(root + u"/gone.jpg", root + u"/dangling.jpg");
+        writeFile(root + u"/real.jpg", "12");
+        const FilesByExtension catalogue = scanned(root);
+        const ExtensionGroupPtr group = catalogue.value(u"jpg"_s);
+        QCOMPARE(group->files.size(), 2);
+        const FileRecordPtr dangling = group->files.at(0);
+        QCOMPARE(dangling->name(), u"dangling.jpg"_s);
+        QCOMPARE(dangling->size, -1);
+        QCOMPARE(dangling->modified, QDateTime::fromMSecsSinceEpoch(0, Qt::UTC));
+        QCOMPARE(dangling->created, QDateTime::fromMSecsSinceEpoch(0, Qt::UTC));
+        QCOMPARE(dangling->modified.timeSpec(), Qt::LocalTime);
+        QCOMPARE(group->totalSize, 2 - 1);
+    }
+
+    void unusualNames_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("spaces") << u"  two  spaces .txt"_s;
+        QTest::newRow("new line") << u"first\nsecond.txt"_s;
+        QTest::newRow("accents") << u"canción ñandú.jpg"_s;
+        QTest::newRow("other scripts") << u"写真 📷.png"_s;
+        QTest::newRow("backslash is just a character here") << u"a\\b.txt"_s;
+    }
+
+    void unusualNames() {
+        QFETCH(QString, name);
+        writeFile(m_dir.path() + u'/' + name, "xyz");
+        const QList<FileRecordPtr> records = allRecords(scanned(m_dir.path()));
+        QCOMPARE(records.size(), 1);
+        QCOMPARE(records.at(0)->name(), name);
+        QCOMPARE(records.at(0)->size, 3);
+        QVERIFY(QFile::exists(records.at(0)->path));
+    }
+
+    void namesThatAreNotUtf8AreListed() {
+        // Such a name has no exact QString form; it is listed with what decoding gives and the real
+        // entry's status, rather than being skipped.
+        const QByteArray name("photo-\xff\xfe.jpg");
+        const QByteArray path = QFile::encodeName(m_dir.path()) + '/' + name;
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        QVERIFY(fd >= 0);
+        // Qt can't name this file, so its own clean-up could not remove it.
+        const auto removeFile = qScopeGuard([&path] { ::unlink(path.constData()); });
+        QCOMPARE(::write(fd, "1234", 4), 4);
+        ::close(fd);
+
+        const QList<FileRecordPtr> records = allRecords(scanned(m_dir.path()));
+        QCOMPARE(records.size(), 1);
+        QCOMPARE(records.at(0)->name(), QFile::decodeName(name));
+        QCOMPARE(records.at(0)->extension(), u"jpg"_s);
+        QCOMPARE(records.at(0)->size, 4);
+    }
+
+    void timesComeFromTheStatus() {
+        const QString path = m_dir.path() + u"/timed.jpg";
+        writeFile(path, "1");
+        const QByteArray native = QFile::encodeName(path);
+        const timespec times[2] = {{1500000000, 0}, {1600000000, 123456789}};
+        QCOMPARE(::utimensat(AT_FDCWD, native.constData(), times, 0), 0);
+        struct stat status;
+        QCOMPARE(::stat(native.constData(), &status), 0);
+
+        const FileRecordPtr record = allRecords(scanned(m_dir.path())).at(0);
+        QCOMPARE(record->modified.toMSecsSinceEpoch(), 1600000000123LL);
+        QCOMPARE(record->modified.timeSpec(), Qt::LocalTime);
+        QCOMPARE(record->modified, QFileInfo(path).lastModified());
+        QCOMPARE(record->created.toMSecsSinceEpoch(), msecsOf(status.st_ctim));
+        QCOMPARE(record->created.timeSpec(), Qt::LocalTime);
+    }
+
+    void missingOrWrongOriginIsAnError_data() {
+        QTest::addColumn<QString>("relative");
+        QTest::addColumn<int>("errorCode");
+        QTest::newRow("missing folder") << u"missing"_s << ENOENT;
+        QTest::newRow("a file, not a folder") << u"file.txt"_s << ENOTDIR;
+    }
+
+    void missingOrWrongOriginIsAnError() {
+        QFETCH(QString, relative);
+        QFETCH(int, errorCode);
+        writeFile(m_dir.path() + u"/file.txt");
+        const QString origin = m_dir.path() + u'/' + relative;
+        ScanResult result = scanFolder(origin);
+        QVERIFY(std::holds_alternative<ScanError>(result));
+        const ScanError error = std::get<ScanError>(result);
+        QCOMPARE(error.path, origin);
+        QCOMPARE(error.errorCode, errorCode);
+        QVERIFY(error.message.contains(origin));
+        QVERIFY(error.message.contains(qt_error_string(errorCode)));
+        QVERIFY(std::holds_alternative<ScanError>(listFolderFiles(origin)));
+    }
+
+    void unreadableSubFolderEndsTheScan() {
+        const QString root = m_dir.path() + u"/tree";
+        writeFile(root + u"/a/fine.txt");
+        writeFile(root + u"/b/locked/hidden.txt");
+        writeFile(root + u"/c/late.txt");
+        const QString locked = root + u"/b/locked";
+        QVERIFY(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755) == 0);
+        QVERIFY(::chmod(QFile::encodeName(locked).constData(), 0000) == 0);
+
+        const auto [errorCode, errorPath] = scanUnprivileged(root);
+        QVERIFY(::chmod(QFile::encodeName(locked).constData(), 0755) == 0);
+        if (errorCode == -1)
+            QSKIP("Can't run the scan as an unprivileged user here");
+        QCOMPARE(errorCode, EACCES);
+        QCOMPARE(errorPath, locked);
+    }
+
+    // ---- The job's scan, off the calling thread
+
+    void jobScanReplacesTheCatalogue() {
+        writeFile(m_dir.path() + u"/one.jpg");
+        FileManager manager(nullptr, std::make_shared<FixedOsIdentity>(OperatingSystem::Linux));
+        const auto previous = std::make_shared<ExtensionGroup>();
+        manager.filesByExtension.insert(u"old"_s, previous);
+
+        QObject context;
+        QList<std::optional<ScanError>> answers;
+        manager.getInfoOfFolderFiles(m_dir.path(), &context, [&](std::optional<ScanError> error) {
+            answers.append(error);
+            QCOMPARE(manager.filesByExtension.keys(), QList<QString>{u"jpg"_s}); // stored before the answer
+        });
+        QVERIFY(manager.filesByExtension.contains(u"old"_s)); // nothing changes before the answer
+        QTRY_COMPARE(answers.size(), 1);
+        QCOMPARE(answers.at(0), std::nullopt);
+        QCOMPARE(manager.filesByExtension.keys(), QList<QString>{u"jpg"_s});
+        QCOMPARE(previous.use_count(), 1);
+    }
+
+    void failedJobScanKeepsTheEarlierCatalogue() {
+        writeFile(m_dir.path() + u"/one.jpg");
+        FileManager manager(nullptr, std::make_shared<FixedOsIdentity>(OperatingSystem::Linux));
+        QObject context;
+        bool scanned = false;
+        manager.getInfoOfFolderFiles(m_dir.path(), &context, [&](std::optional<ScanError>) { scanned = true; });
+        QTRY_VERIFY(scanned);
+        const FilesByExtension before = manager.filesByExtension;
+
+        const QString missing = m_dir.path() + u"/missing";
+        std::optional<ScanError> failure;
+        manager.getInfoOfFolderFiles(missing, &context, [&](std::optional<ScanError> error) { failure = error; });
+        QTRY_VERIFY(failure.has_value());
+        QCOMPARE(failure->path, missing);
+        QCOMPARE(failure->errorCode, ENOENT);
+        QCOMPARE(manager.filesByExtension.keys(), before.keys());
+        QCOMPARE(manager.filesByExtension.value(u"jpg"_s), before.value(u"jpg"_s));
+    }
+
+    void jobListingGivesTheEntries() {
+        writeFile(m_dir.path() + u"/sub/one.jpg");
+        QVERIFY(QDir(m_dir.path()).mkpath(u"empty"_s));
+        FileManager manager(nullptr, std::make_shared<FixedOsIdentity>(OperatingSystem::Linux));
+        QObject context;
+        std::optional<FolderListing> answer;
+        manager.getFilesByFolderPath(m_dir.path(), &context, [&](FolderListing listing) { answer = listing; });
+        QTRY_VERIFY(answer.has_value());
+        const QList<FolderEntry> entries = std::get<QList<FolderEntry>>(*answer);
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries.at(0).path, m_dir.path() + u"/sub/one.jpg");
+        QVERIFY(manager.filesByExtension.isEmpty());
+    }
+
+    void nothingArrivesAfterTheContextIsDestroyed_data() {
+        QTest::addColumn<bool>("workFinishedFirst");
+        QTest::newRow("destroyed while the scan runs") << false;
+        QTest::newRow("destroyed with the answer waiting") << true;
+    }
+
+    void nothingArrivesAfterTheContextIsDestroyed() {
+        QFETCH(bool, workFinishedFirst);
+        writeFile(m_dir.path() + u"/one.jpg");
+        FileManager manager(nullptr, std::make_shared<FixedOsIdentity>(OperatingSystem::Linux));
+        auto context = std::make_unique<QObject>();
+        bool called = false;
+        manager.getInfoOfFolderFiles(m_dir.path(), context.get(), [&](std::optional<ScanError>) { called = true; });
+        if (workFinishedFirst)
+            QThreadPool::globalInstance()->waitForDone();
+        context.reset();
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(!called);
+        QVERIFY(manager.filesByExtension.isEmpty());
+    }
+
+    void nothingArrivesAfterTheJobIsDestroyed() {
+        writeFile(m_dir.path() + u"/one.jpg");
+        auto manager =
+            std::make_unique<FileManager>(nullptr, std::make_shared<FixedOsIdentity>(OperatingSystem::Linux));
+        QObject context;
+        bool called = false;
+        manager->getInfoOfFolderFiles(m_dir.path(), &context, [&](std::optional<ScanError>) { called = true; });
+        manager.reset();
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(!called);
+    }
+
+private:
+    // Runs scanFolder() as uid/gid 65534 in a child process when this one is root (root reads
+    // every folder). Gives the error's code and path, 0 for success, or -1 when it can't be done.
+    static std::pair<int, QString> scanUnprivileged(const QString& root) {
+        if (::geteuid() != 0)
+            return outcomeOf(scanFolder(root));
+        int channel[2];
+        if (::pipe(channel) != 0)
+            return {-1, {}};
+        const pid_t child = ::fork();
+        if (child < 0)
+            return {-1, {}};
+        if (child == 0) {
+            ::close(channel[0]);
+            if (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+                ::setresuid(65534, 65534, 65534) != 0)
+                ::_exit(2);
+            const auto [code, path] = outcomeOf(scanFolder(root));
+            const QByteArray report = QByteArray::number(code) + '\n' + path.toUtf8();
+            const bool written = ::write(channel[1], report.constData(), size_t(report.size())) == report.size();
+            ::_exit(written ? 0 : 3);
+        }
+        ::close(channel[1]);
+        QByteArray report;
+        char buffer[512];
+        ssize_t count;
+        while ((count = ::read(channel[0], buffer, sizeof buffer)) > 0)
+            report.append(buffer, count);
+        ::close(channel[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            return {-1, {}};
+        const qsizetype lineEnd = report.indexOf('\n');
+        return {report.left(lineEnd).toInt(), QString::fromUtf8(report.mid(lineEnd + 1))};
+    }
+
+    static std::pair<int, QString> outcomeOf(const ScanResult& result) {
+        if (const auto* error = std::get_if<ScanError>(&result))
+            return {error->errorCode, error->path};
+        return {0, {}};
+    }
+
+    QTemporaryDir m_dir;
+};
+
+QTEST_GUILESS_MAIN(TestFolderScan)
+#include "test_folder_scan.moc"
