@@ -6,6 +6,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QTimer>
 #include <QUrlQuery>
 
@@ -92,6 +93,8 @@ bool SupabaseClient::isPlatformKey(const QString& platformKey) {
 }
 
 void SupabaseClient::fetchLatestVersion(const QString& platformKey, QObject* context, VersionCallback callback) {
+    if (context == nullptr)
+        context = this;
     // The key becomes a query parameter name, so only the known columns may pass.
     if (!isPlatformKey(platformKey)) {
         const QString error = u"Unknown platform key \"%1\""_s.arg(platformKey);
@@ -128,6 +131,8 @@ void SupabaseClient::fetchLatestVersion(const QString& platformKey, QObject* con
 }
 
 void SupabaseClient::insertFeedback(const QString& message, QObject* context, FeedbackCallback callback) {
+    if (context == nullptr)
+        context = this;
     if (const QString problem = endpointProblem(); !problem.isEmpty()) {
         deliverLater(context, [callback = std::move(callback), problem] { callback(false, problem); });
         return;
@@ -165,8 +170,6 @@ QNetworkRequest SupabaseClient::tableRequest(const QString& table, const QUrlQue
 
 void SupabaseClient::send(QNetworkRequest request, const QByteArray& verb, const QByteArray& body, QObject* context,
                           Completion completion) {
-    if (context == nullptr)
-        context = this;
 
     QNetworkReply* reply = verb == "POST" ? m_network->post(request, body) : m_network->get(request);
     ++m_pendingRequests;
@@ -192,19 +195,21 @@ void SupabaseClient::send(QNetworkRequest request, const QByteArray& verb, const
     connect(reply, &QNetworkReply::metaDataChanged, reply, refuseIfTooLarge);
     connect(reply, &QNetworkReply::readyRead, reply, refuseIfTooLarge);
 
-    // Holds no pointer to the client: the caller's handler may outlive it.
-    connect(reply, &QNetworkReply::finished, context,
-            [reply, verdict, timeoutMs = m_transferTimeout, key = m_anonKey, completion = std::move(completion)] {
-                QByteArray answer;
-                const QString error = _readAnswer(reply, *verdict, timeoutMs, key, answer);
+    // Handled on the next turn of the event loop rather than inside the reply's own signal, so a
+    // callback may do anything, even destroy this client.
+    const QPointer<QObject> guard(context);
+    connect(
+        reply, &QNetworkReply::finished, this,
+        [this, reply, deadline, verdict, guard, completion = std::move(completion)] {
+            deadline->stop();
+            --m_pendingRequests;
+            QByteArray answer;
+            const QString error = _readAnswer(reply, *verdict, m_transferTimeout, m_anonKey, answer);
+            reply->deleteLater();
+            if (guard)
                 completion(answer, error);
-            });
-    // Connected after the caller's handler, so the count drops once that handler has run.
-    connect(reply, &QNetworkReply::finished, this, [this, reply, deadline] {
-        deadline->stop();
-        --m_pendingRequests;
-        reply->deleteLater();
-    });
+        },
+        Qt::QueuedConnection);
 }
 
 QString SupabaseClient::endpointProblem() const {
@@ -215,5 +220,5 @@ QString SupabaseClient::endpointProblem() const {
 }
 
 void SupabaseClient::deliverLater(QObject* context, std::function<void()> call) {
-    QTimer::singleShot(0, context != nullptr ? context : this, std::move(call));
+    QTimer::singleShot(0, context, std::move(call));
 }

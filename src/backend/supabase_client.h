@@ -14,11 +14,14 @@ class QUrlQuery;
 
 // Client of the hosted backend's REST interface, which follows the PostgREST conventions. It never
 // signs in: every request carries the project's anonymous key, as the `apikey` header and as a bearer
-// token. Requests run asynchronously; each answer is handed to a callback on the client's thread,
-// tied to a context object: when the context is destroyed first, the callback is dropped (the request
-// itself still completes). Every failure (no connection, an error status, no matching row, an
-// unexpected or oversized body, a time-out) reaches the callback as an error text, which never holds
-// the key. TLS peer verification always stays on.
+// token. TLS peer verification always stays on.
+//
+// Requests run asynchronously. Each answer is handed, on a later turn of the client's event loop, to
+// the callback given with the request; the context object (which must live in the client's thread)
+// guards it: when the context is destroyed first, the callback is dropped, though the request itself
+// still completes. When the client is destroyed first, its callbacks are dropped too. Every failure
+// (no connection, an error status, no matching row, an unexpected or oversized body, a time-out)
+// reaches the callback as an error text, meant for diagnostics, which never holds the key.
 class SupabaseClient final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SupabaseClient)
@@ -49,6 +52,8 @@ public:
     // The platform columns of the `version` table: "linux", "windows" and "android".
     static bool isPlatformKey(const QString& platformKey);
 
+    // A null context ties the callback to the client's life alone.
+
     // Reads the version published for the platform: one object from table `version` whose platform
     // column is true. Any other platform key fails without a request.
     void fetchLatestVersion(const QString& platformKey, QObject* context, VersionCallback callback);
@@ -64,7 +69,7 @@ private:
     void send(QNetworkRequest request, const QByteArray& verb, const QByteArray& body, QObject* context,
               Completion completion);
     QString endpointProblem() const;
-    void deliverLater(QObject* context, std::function<void()> call);
+    static void deliverLater(QObject* context, std::function<void()> call);
 
     QUrl m_endpoint;
     QString m_anonKey;

@@ -398,6 +398,38 @@ private slots:
         QVERIFY(!called);
     }
 
+    void callbackMayDestroyTheClient_data() {
+        QTest::addColumn<Fault>("fault");
+        QTest::newRow("normal answer") << Fault::None;
+        QTest::newRow("answer refused for its size") << Fault::HugeBody;
+    }
+
+    void callbackMayDestroyTheClient() {
+        QFETCH(Fault, fault);
+        m_server->publishVersion(u"linux"_s, u"1.2.3"_s);
+        m_server->setFault(fault);
+
+        bool called = false;
+        m_client->fetchLatestVersion(u"linux"_s, &m_context, [this, &called](std::optional<QString>, QString) {
+            called = true;
+            m_client.reset();
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(called, _answerWaitMs);
+        QCOMPARE(m_client, nullptr);
+        QCoreApplication::processEvents();
+    }
+
+    void nullContextStillGetsTheAnswer() {
+        m_server->publishVersion(u"linux"_s, u"1.2.3"_s);
+        std::optional<QString> version;
+        bool sent = false;
+        m_client->fetchLatestVersion(u"linux"_s, nullptr,
+                                     [&version](std::optional<QString> v, QString) { version = v; });
+        m_client->insertFeedback(u"x"_s, nullptr, [&sent](bool s, QString) { sent = s; });
+        QTRY_VERIFY_WITH_TIMEOUT(version.has_value() && sent, _answerWaitMs);
+        QCOMPARE(*version, u"1.2.3"_s);
+    }
+
     void refusesUnknownPlatformKeys_data() {
         QTest::addColumn<QString>("platform");
         QTest::newRow("another system") << u"macos"_s;
