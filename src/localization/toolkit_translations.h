@@ -16,12 +16,12 @@ public:
     ToolkitTranslations(const ToolkitTranslations&) = delete;
     ToolkitTranslations& operator=(const ToolkitTranslations&) = delete;
 
-    // Installs Qt's catalogue for `languageCode` ("ca", "en", "es"). When it cannot be loaded, the previous one is
-    // removed all the same (Qt then speaks its built-in English rather than the language left behind) and the
-    // answer is false. Needs a QCoreApplication.
+    // Installs Qt's catalogue for `languageCode` ("ca", "es"); for "en" it only removes the previous one, as Qt's
+    // built-in texts are English. When a catalogue cannot be loaded, the previous one is removed all the same (Qt
+    // then speaks English rather than the language left behind) and the answer is false. Needs a QCoreApplication.
     bool install(const QString& languageCode);
 
-    // The language of the catalogue installed now, or empty.
+    // The language that Qt's texts speak through this object, or empty (nothing installed, or the last install failed).
     QString installedLanguage() const;
 
 private:

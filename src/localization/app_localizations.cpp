@@ -1,0 +1,410 @@
+#include "localization/app_localizations.h"
+
+#include "localization/localization_scope.h"
+
+#include <QLocale>
+#include <QTranslator>
+#include <QWidget>
+
+#include <array>
+#include <utility>
+
+namespace {
+
+// Labels of the date layouts, by layout key. The labels differ by language, so they are messages of the
+// catalogues like every other text.
+const std::array<std::pair<QStringView, const char*>, 6> dateLayoutLabels = {{
+    //% "Year-Month-Day"
+    {u"yearMonthDay", QT_TRID_NOOP("pageSelectOrganizationDropdownValuesYearMonthDay")},
+    //% "Year-Month"
+    {u"yearMonth", QT_TRID_NOOP("pageSelectOrganizationDropdownValuesYearMonth")},
+    //% "Month-Day"
+    {u"monthDay", QT_TRID_NOOP("pageSelectOrganizationDropdownValuesMonthDay")},
+    //% "Year"
+    {u"year", QT_TRID_NOOP("pageSelectOrganizationDropdownValuesYear")},
+    //% "Month"
+    {u"month", QT_TRID_NOOP("pageSelectOrganizationDropdownValuesMonth")},
+    //% "Day"
+    {u"day", QT_TRID_NOOP("pageSelectOrganizationDropdownValuesDay")},
+}};
+
+// Each language under its own name, whatever the language of the interface, so that users always find theirs.
+const std::array<std::pair<QStringView, QStringView>, 3> languageNames = {{
+    {u"ca", u"Catala"},
+    {u"en", u"English"},
+    {u"es", u"Español"},
+}};
+
+// The text of every code that a table lacks.
+constexpr QStringView otherCode = u"-";
+
+} // namespace
+
+AppLocalizations::~AppLocalizations() = default;
+
+QString AppLocalizations::text(const char* id) const {
+    const QString translated = translator().translate(nullptr, id);
+    if (translated.isNull()) {
+        qWarning("AppLocalizations: the %s catalogue has no text for \"%s\"", qUtf8Printable(languageCode()), id);
+        return QString::fromLatin1(id);
+    }
+    return translated;
+}
+
+QString AppLocalizations::globalContinue() const {
+    //% "Continue"
+    return text(QT_TRID_NOOP("globalContinue"));
+}
+
+QString AppLocalizations::globalUpdateAvailable() const {
+    //% "Update available"
+    return text(QT_TRID_NOOP("globalUpdateAvailable"));
+}
+
+QString AppLocalizations::globalUpdate() const {
+    //% "Update"
+    return text(QT_TRID_NOOP("globalUpdate"));
+}
+
+QString AppLocalizations::globalCancel() const {
+    //% "Cancel"
+    return text(QT_TRID_NOOP("globalCancel"));
+}
+
+QString AppLocalizations::globalBack() const {
+    //% "Back"
+    return text(QT_TRID_NOOP("globalBack"));
+}
+
+QString AppLocalizations::pageHomeTitle() const {
+    //% "Plivra"
+    return text(QT_TRID_NOOP("pageHomeTitle"));
+}
+
+QString AppLocalizations::pageHomeSteps() const {
+    //% "Steps"
+    return text(QT_TRID_NOOP("pageHomeSteps"));
+}
+
+QString AppLocalizations::pageHomeStepSelectFolders() const {
+    //% "Select folders"
+    return text(QT_TRID_NOOP("pageHomeStepSelectFolders"));
+}
+
+QString AppLocalizations::pageHomeStepSelectFiles() const {
+    //% "Select files"
+    return text(QT_TRID_NOOP("pageHomeStepSelectFiles"));
+}
+
+QString AppLocalizations::pageHomeStepSelectOrganization() const {
+    //% "Select type of organization"
+    return text(QT_TRID_NOOP("pageHomeStepSelectOrganization"));
+}
+
+QString AppLocalizations::pageHomeStepMoveOption() const {
+    //% "Select copy or move"
+    return text(QT_TRID_NOOP("pageHomeStepMoveOption"));
+}
+
+QString AppLocalizations::pageHomeStepStartProcess() const {
+    //% "Start the process"
+    return text(QT_TRID_NOOP("pageHomeStepStartProcess"));
+}
+
+QString AppLocalizations::pageHomeStepProcessSummary() const {
+    //% "Process summary"
+    return text(QT_TRID_NOOP("pageHomeStepProcessSummary"));
+}
+
+QString AppLocalizations::pageHomeStart() const {
+    //% "Start"
+    return text(QT_TRID_NOOP("pageHomeStart"));
+}
+
+QString AppLocalizations::pageSelectFoldersTitle() const {
+    //% "Select folders"
+    return text(QT_TRID_NOOP("pageSelectFoldersTitle"));
+}
+
+QString AppLocalizations::pageSelectFoldersSelectOriginFolder() const {
+    //% "Select the folder to organize"
+    return text(QT_TRID_NOOP("pageSelectFoldersSelectOriginFolder"));
+}
+
+QString AppLocalizations::pageSelectFoldersOriginPath() const {
+    //% "Origin path"
+    return text(QT_TRID_NOOP("pageSelectFoldersOriginPath"));
+}
+
+QString AppLocalizations::pageSelectFoldersSelectDestinationFolder() const {
+    //% "Select the destination folder"
+    return text(QT_TRID_NOOP("pageSelectFoldersSelectDestinationFolder"));
+}
+
+QString AppLocalizations::pageSelectFoldersDestinationPath() const {
+    //% "Destination path"
+    return text(QT_TRID_NOOP("pageSelectFoldersDestinationPath"));
+}
+
+QString AppLocalizations::pageSelectFoldersInfoOriginFolder() const {
+    //% "Analyzing files ..."
+    return text(QT_TRID_NOOP("pageSelectFoldersInfoOriginFolder"));
+}
+
+QString AppLocalizations::pageSelectFoldersErrorInvalidDestination() const {
+    //% "Please select a valid folder either from internal or external storage. "
+    //% "Valid folders are: DCIM, Pictures, Documents, Movies, Alarms, Audiobooks, Music, Podcasts, Ringtones, "
+    //% "and Notifications"
+    return text(QT_TRID_NOOP("pageSelectFoldersErrorInvalidDestination"));
+}
+
+QString AppLocalizations::pageSelectFoldersErrorNoFiles() const {
+    //% "No files found on the origin folder"
+    return text(QT_TRID_NOOP("pageSelectFoldersErrorNoFiles"));
+}
+
+QString AppLocalizations::pageSelectFoldersErrorScanFailed() const {
+    //% "The origin folder could not be read: "
+    return text(QT_TRID_NOOP("pageSelectFoldersErrorScanFailed"));
+}
+
+QString AppLocalizations::pageSelectFilesTitle() const {
+    //% "Select files"
+    return text(QT_TRID_NOOP("pageSelectFilesTitle"));
+}
+
+QString AppLocalizations::pageSelectFilesInfo() const {
+    //% "Select the files to be organized"
+    return text(QT_TRID_NOOP("pageSelectFilesInfo"));
+}
+
+QString AppLocalizations::pageSelectFilesFiles() const {
+    //% "files"
+    return text(QT_TRID_NOOP("pageSelectFilesFiles"));
+}
+
+QString AppLocalizations::pageFilesTableSelectAll() const {
+    //% "Select all"
+    return text(QT_TRID_NOOP("pageFilesTableSelectAll"));
+}
+
+QString AppLocalizations::pageFilesTableOf() const {
+    //% " of "
+    return text(QT_TRID_NOOP("pageFilesTableOf"));
+}
+
+QString AppLocalizations::pageFilesTablePreviousPage() const {
+    //% "Previous page"
+    return text(QT_TRID_NOOP("pageFilesTablePreviousPage"));
+}
+
+QString AppLocalizations::pageFilesTableNextPage() const {
+    //% "Next page"
+    return text(QT_TRID_NOOP("pageFilesTableNextPage"));
+}
+
+QString AppLocalizations::pageSelectOrganizationTitle() const {
+    //% "Select Organization"
+    return text(QT_TRID_NOOP("pageSelectOrganizationTitle"));
+}
+
+QString AppLocalizations::pageSelectOrganizationDateFormat() const {
+    //% "Date Format"
+    return text(QT_TRID_NOOP("pageSelectOrganizationDateFormat"));
+}
+
+QString AppLocalizations::pageSelectOrganizationExample() const {
+    //% "The files will be organized in folders by date. For instance, a file created on"
+    return text(QT_TRID_NOOP("pageSelectOrganizationExample"));
+}
+
+QString AppLocalizations::pageSelectOrganizationWillBe() const {
+    //% "will be"
+    return text(QT_TRID_NOOP("pageSelectOrganizationWillBe"));
+}
+
+QString AppLocalizations::pageMoveTitle() const {
+    //% "Select the move option"
+    return text(QT_TRID_NOOP("pageMoveTitle"));
+}
+
+QString AppLocalizations::pageMoveCopy() const {
+    //% "Copy"
+    return text(QT_TRID_NOOP("pageMoveCopy"));
+}
+
+QString AppLocalizations::pageMoveMove() const {
+    //% "Move"
+    return text(QT_TRID_NOOP("pageMoveMove"));
+}
+
+QString AppLocalizations::pageMoveInfoFolders() const {
+    //% "When files are moved, we don't move the folders"
+    return text(QT_TRID_NOOP("pageMoveInfoFolders"));
+}
+
+QString AppLocalizations::pageMoveInfoDeleteEmptyFolders() const {
+    //% "If you want to delete empty folders, check the box below"
+    return text(QT_TRID_NOOP("pageMoveInfoDeleteEmptyFolders"));
+}
+
+QString AppLocalizations::pageMoveDeleteEmptyFolders() const {
+    //% "Delete empty folders"
+    return text(QT_TRID_NOOP("pageMoveDeleteEmptyFolders"));
+}
+
+QString AppLocalizations::pageMoveNotAvailableAndroid() const {
+    //% "The move option is not yet available on Android"
+    return text(QT_TRID_NOOP("pageMoveNotAvailableAndroid"));
+}
+
+QString AppLocalizations::pageMovePreparingFiles() const {
+    //% "Preparing files"
+    return text(QT_TRID_NOOP("pageMovePreparingFiles"));
+}
+
+QString AppLocalizations::pageMovingTitleCopy() const {
+    //% "Copy files"
+    return text(QT_TRID_NOOP("pageMovingTitleCopy"));
+}
+
+QString AppLocalizations::pageMovingTitleMove() const {
+    //% "Move files"
+    return text(QT_TRID_NOOP("pageMovingTitleMove"));
+}
+
+QString AppLocalizations::pageMovingCopying() const {
+    //% "Copying files"
+    return text(QT_TRID_NOOP("pageMovingCopying"));
+}
+
+QString AppLocalizations::pageMovingMoving() const {
+    //% "Moving files"
+    return text(QT_TRID_NOOP("pageMovingMoving"));
+}
+
+QString AppLocalizations::pageMovingStopTitle() const {
+    //% "Stop the process?"
+    return text(QT_TRID_NOOP("pageMovingStopTitle"));
+}
+
+QString AppLocalizations::pageMovingStopQuestion() const {
+    //% "Files are still being placed. If you close Plivra now, it stops after the current file, "
+    //% "and the files not yet placed stay where they are."
+    return text(QT_TRID_NOOP("pageMovingStopQuestion"));
+}
+
+QString AppLocalizations::pageMovingStop() const {
+    //% "Stop"
+    return text(QT_TRID_NOOP("pageMovingStop"));
+}
+
+QString AppLocalizations::pageMovingKeepGoing() const {
+    //% "Keep going"
+    return text(QT_TRID_NOOP("pageMovingKeepGoing"));
+}
+
+QString AppLocalizations::pageCompleteTitle() const {
+    //% "Complete"
+    return text(QT_TRID_NOOP("pageCompleteTitle"));
+}
+
+QString AppLocalizations::pageCompleteCopied() const {
+    //% "Copied"
+    return text(QT_TRID_NOOP("pageCompleteCopied"));
+}
+
+QString AppLocalizations::pageCompleteMoved() const {
+    //% "Moved"
+    return text(QT_TRID_NOOP("pageCompleteMoved"));
+}
+
+QString AppLocalizations::pageCompleteErrorFiles() const {
+    //% "Error files: "
+    return text(QT_TRID_NOOP("pageCompleteErrorFiles"));
+}
+
+QString AppLocalizations::pageCompleteReturnHome() const {
+    //% "Return to home"
+    return text(QT_TRID_NOOP("pageCompleteReturnHome"));
+}
+
+QString AppLocalizations::pageErrorFilesShow() const {
+    //% "Show error files"
+    return text(QT_TRID_NOOP("pageErrorFilesShow"));
+}
+
+QString AppLocalizations::pageSettingsTitle() const {
+    //% "Settings"
+    return text(QT_TRID_NOOP("pageSettingsTitle"));
+}
+
+QString AppLocalizations::pageSettingsChangeLanguage() const {
+    //% "Change language"
+    return text(QT_TRID_NOOP("pageSettingsChangeLanguage"));
+}
+
+QString AppLocalizations::pageSettingsVersion() const {
+    //% "Version"
+    return text(QT_TRID_NOOP("pageSettingsVersion"));
+}
+
+QString AppLocalizations::pageSettingsFeedback() const {
+    //% "Contact, bugs, suggestions..."
+    return text(QT_TRID_NOOP("pageSettingsFeedback"));
+}
+
+QString AppLocalizations::pageSettingsFeedbackPlaceholder() const {
+    //% "Enter your feedback here"
+    return text(QT_TRID_NOOP("pageSettingsFeedbackPlaceholder"));
+}
+
+QString AppLocalizations::pageSettingsFeedbackValidator() const {
+    //% "Please enter a value"
+    return text(QT_TRID_NOOP("pageSettingsFeedbackValidator"));
+}
+
+QString AppLocalizations::pageSettingsFeedbackSubmit() const {
+    //% "Send"
+    return text(QT_TRID_NOOP("pageSettingsFeedbackSubmit"));
+}
+
+QString AppLocalizations::pageSettingsFeedbackSuccess() const {
+    //% "Feedback sent successfully, thank you!"
+    return text(QT_TRID_NOOP("pageSettingsFeedbackSuccess"));
+}
+
+QString AppLocalizations::pageSettingsFeedbackError() const {
+    //% "Error sending feedback"
+    return text(QT_TRID_NOOP("pageSettingsFeedbackError"));
+}
+
+QString AppLocalizations::pageSelectOrganizationDropdownValues(const QString& code) const {
+    for (const auto& [layout, id] : dateLayoutLabels) {
+        if (layout == code)
+            return text(id);
+    }
+    return otherCode.toString();
+}
+
+QString AppLocalizations::pageSettingsInputLanguage(const QString& code) const {
+    for (const auto& [language, name] : languageNames) {
+        if (language == code)
+            return name.toString();
+    }
+    return otherCode.toString();
+}
+
+const AppLocalizations& AppLocalizations::of(const QWidget* widget) {
+    const LocalizationScope* scope = LocalizationScope::find(widget);
+    if (!scope) {
+        qFatal("AppLocalizations::of: no LocalizationScope at or above the widget %s \"%s\"",
+               widget ? widget->metaObject()->className() : "(null)",
+               widget ? qUtf8Printable(widget->objectName()) : "");
+    }
+    if (!scope->catalogue()) {
+        qFatal("AppLocalizations::of: the LocalizationScope above the widget %s \"%s\" holds no catalogue",
+               widget->metaObject()->className(), qUtf8Printable(widget->objectName()));
+    }
+    return *scope->catalogue();
+}

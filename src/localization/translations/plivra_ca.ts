@@ -1,0 +1,291 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ca" sourcelanguage="en">
+<context>
+    <name></name>
+    <message id="pageSelectOrganizationDropdownValuesYearMonthDay">
+        <source>Year-Month-Day</source>
+        <translation>Any-Mes-Dia</translation>
+    </message>
+    <message id="pageSelectOrganizationDropdownValuesYearMonth">
+        <source>Year-Month</source>
+        <translation>Any-Mes</translation>
+    </message>
+    <message id="pageSelectOrganizationDropdownValuesMonthDay">
+        <source>Month-Day</source>
+        <translation>Mes-Dia</translation>
+    </message>
+    <message id="pageSelectOrganizationDropdownValuesYear">
+        <source>Year</source>
+        <translation>Any</translation>
+    </message>
+    <message id="pageSelectOrganizationDropdownValuesMonth">
+        <source>Month</source>
+        <translation>Mes</translation>
+    </message>
+    <message id="pageSelectOrganizationDropdownValuesDay">
+        <source>Day</source>
+        <translation>Dia</translation>
+    </message>
+    <message id="globalContinue">
+        <source>Continue</source>
+        <translation>Continuar</translation>
+    </message>
+    <message id="globalUpdateAvailable">
+        <source>Update available</source>
+        <translation>Actualització disponible</translation>
+    </message>
+    <message id="globalUpdate">
+        <source>Update</source>
+        <translation>Actualitzar</translation>
+    </message>
+    <message id="globalCancel">
+        <source>Cancel</source>
+        <translation>Cancel·lar</translation>
+    </message>
+    <message id="globalBack">
+        <source>Back</source>
+        <translation>Enrere</translation>
+    </message>
+    <message id="pageHomeTitle">
+        <source>Plivra</source>
+        <translation>Plivra</translation>
+    </message>
+    <message id="pageHomeSteps">
+        <source>Steps</source>
+        <translation>Passos</translation>
+    </message>
+    <message id="pageHomeStepSelectFolders">
+        <source>Select folders</source>
+        <translation>Seleccionar carpetes</translation>
+    </message>
+    <message id="pageHomeStepSelectFiles">
+        <source>Select files</source>
+        <translation>Seleccionar arxius</translation>
+    </message>
+    <message id="pageHomeStepSelectOrganization">
+        <source>Select type of organization</source>
+        <translation>Seleccionar el tipus d&apos;organització</translation>
+    </message>
+    <message id="pageHomeStepMoveOption">
+        <source>Select copy or move</source>
+        <translation>Seleccionar copiar o moure</translation>
+    </message>
+    <message id="pageHomeStepStartProcess">
+        <source>Start the process</source>
+        <translation>Iniciar el procés</translation>
+    </message>
+    <message id="pageHomeStepProcessSummary">
+        <source>Process summary</source>
+        <translation>Resum del procés</translation>
+    </message>
+    <message id="pageHomeStart">
+        <source>Start</source>
+        <translation>Començar</translation>
+    </message>
+    <message id="pageSelectFoldersTitle">
+        <source>Select folders</source>
+        <translation>Seleccionar carpetes</translation>
+    </message>
+    <message id="pageSelectFoldersSelectOriginFolder">
+        <source>Select the folder to organize</source>
+        <translation>Selecciona la carpeta d&apos;origen</translation>
+    </message>
+    <message id="pageSelectFoldersOriginPath">
+        <source>Origin path</source>
+        <translation>Ruta d&apos;origen</translation>
+    </message>
+    <message id="pageSelectFoldersSelectDestinationFolder">
+        <source>Select the destination folder</source>
+        <translation>Selecciona la carpeta de destí</translation>
+    </message>
+    <message id="pageSelectFoldersDestinationPath">
+        <source>Destination path</source>
+        <translation>Ruta de destí</translation>
+    </message>
+    <message id="pageSelectFoldersInfoOriginFolder">
+        <source>Analyzing files ...</source>
+        <translation>Analitzant els fitxers ...</translation>
+    </message>
+    <message id="pageSelectFoldersErrorInvalidDestination">
+        <source>Please select a valid folder either from internal or external storage. Valid folders are: DCIM, Pictures, Documents, Movies, Alarms, Audiobooks, Music, Podcasts, Ringtones, and Notifications</source>
+        <translation>Si us plau, selecciona una carpeta vàlida ja sigui de l&apos;emmagatzematge intern o extern. Les carpetes vàlides són: DCIM, Pictures, Documents, Movies, Alarms, Audiobooks, Music, Podcasts, Ringtones i Notifications</translation>
+    </message>
+    <message id="pageSelectFoldersErrorNoFiles">
+        <source>No files found on the origin folder</source>
+        <translation>No s&apos;han trobat fitxers a la carpeta d&apos;origen</translation>
+    </message>
+    <message id="pageSelectFoldersErrorScanFailed">
+        <source>The origin folder could not be read: </source>
+        <translation>No s&apos;ha pogut llegir la carpeta d&apos;origen: </translation>
+    </message>
+    <message id="pageSelectFilesTitle">
+        <source>Select files</source>
+        <translation>Seleccionar fitxers</translation>
+    </message>
+    <message id="pageSelectFilesInfo">
+        <source>Select the files to be organized</source>
+        <translation>Selecciona els fitxers a organitzar</translation>
+    </message>
+    <message id="pageSelectFilesFiles">
+        <source>files</source>
+        <translation>fitxers</translation>
+    </message>
+    <message id="pageFilesTableSelectAll">
+        <source>Select all</source>
+        <translation>Seleccionar-ho tot</translation>
+    </message>
+    <message id="pageFilesTableOf">
+        <source> of </source>
+        <translation> de </translation>
+    </message>
+    <message id="pageFilesTablePreviousPage">
+        <source>Previous page</source>
+        <translation>Pàgina anterior</translation>
+    </message>
+    <message id="pageFilesTableNextPage">
+        <source>Next page</source>
+        <translation>Pàgina següent</translation>
+    </message>
+    <message id="pageSelectOrganizationTitle">
+        <source>Select Organization</source>
+        <translation>Seleccionar Organització</translation>
+    </message>
+    <message id="pageSelectOrganizationDateFormat">
+        <source>Date Format</source>
+        <translation>Format de data</translation>
+    </message>
+    <message id="pageSelectOrganizationExample">
+        <source>The files will be organized in folders by date. For instance, a file created on</source>
+        <translation>Els fitxers seran organitzats en carpetes per data. Per exemple, un fitxer creat el</translation>
+    </message>
+    <message id="pageSelectOrganizationWillBe">
+        <source>will be</source>
+        <translation>serà</translation>
+    </message>
+    <message id="pageMoveTitle">
+        <source>Select the move option</source>
+        <translation>Selecciona l&apos;opció de moviment</translation>
+    </message>
+    <message id="pageMoveCopy">
+        <source>Copy</source>
+        <translation>Copiar</translation>
+    </message>
+    <message id="pageMoveMove">
+        <source>Move</source>
+        <translation>Moure</translation>
+    </message>
+    <message id="pageMoveInfoFolders">
+        <source>When files are moved, we don&apos;t move the folders</source>
+        <translation>Quan es mouen els fitxers, no es mouen les carpetes</translation>
+    </message>
+    <message id="pageMoveInfoDeleteEmptyFolders">
+        <source>If you want to delete empty folders, check the box below</source>
+        <translation>Si vols eliminar les carpetes buides, marca la casella a sota</translation>
+    </message>
+    <message id="pageMoveDeleteEmptyFolders">
+        <source>Delete empty folders</source>
+        <translation>Eliminar carpetes buides</translation>
+    </message>
+    <message id="pageMoveNotAvailableAndroid">
+        <source>The move option is not yet available on Android</source>
+        <translation>La opció de moure encara no està disponible a Android</translation>
+    </message>
+    <message id="pageMovePreparingFiles">
+        <source>Preparing files</source>
+        <translation>Preparant fitxers</translation>
+    </message>
+    <message id="pageMovingTitleCopy">
+        <source>Copy files</source>
+        <translation>Copiant fitxers</translation>
+    </message>
+    <message id="pageMovingTitleMove">
+        <source>Move files</source>
+        <translation>Movent fitxers</translation>
+    </message>
+    <message id="pageMovingCopying">
+        <source>Copying files</source>
+        <translation>Copiant fitxers</translation>
+    </message>
+    <message id="pageMovingMoving">
+        <source>Moving files</source>
+        <translation>Movent fitxers</translation>
+    </message>
+    <message id="pageMovingStopTitle">
+        <source>Stop the process?</source>
+        <translation>Aturar el procés?</translation>
+    </message>
+    <message id="pageMovingStopQuestion">
+        <source>Files are still being placed. If you close Plivra now, it stops after the current file, and the files not yet placed stay where they are.</source>
+        <translation>Encara s&apos;estan col·locant fitxers. Si tanques Plivra ara, s&apos;aturarà després del fitxer actual i els fitxers que encara no s&apos;han col·locat es quedaran on són.</translation>
+    </message>
+    <message id="pageMovingStop">
+        <source>Stop</source>
+        <translation>Aturar</translation>
+    </message>
+    <message id="pageMovingKeepGoing">
+        <source>Keep going</source>
+        <translation>Continuar</translation>
+    </message>
+    <message id="pageCompleteTitle">
+        <source>Complete</source>
+        <translation>Procés completat</translation>
+    </message>
+    <message id="pageCompleteCopied">
+        <source>Copied</source>
+        <translation>Copiats</translation>
+    </message>
+    <message id="pageCompleteMoved">
+        <source>Moved</source>
+        <translation>Moguts</translation>
+    </message>
+    <message id="pageCompleteErrorFiles">
+        <source>Error files: </source>
+        <translation>Fitxers amb algun error: </translation>
+    </message>
+    <message id="pageCompleteReturnHome">
+        <source>Return to home</source>
+        <translation>Tornar a començar</translation>
+    </message>
+    <message id="pageErrorFilesShow">
+        <source>Show error files</source>
+        <translation>Mostrar fitxers amb errors</translation>
+    </message>
+    <message id="pageSettingsTitle">
+        <source>Settings</source>
+        <translation>Configuració</translation>
+    </message>
+    <message id="pageSettingsChangeLanguage">
+        <source>Change language</source>
+        <translation>Canviar idioma</translation>
+    </message>
+    <message id="pageSettingsVersion">
+        <source>Version</source>
+        <translation>Versió</translation>
+    </message>
+    <message id="pageSettingsFeedback">
+        <source>Contact, bugs, suggestions...</source>
+        <translation>Contactar, errors, suggeriments ...</translation>
+    </message>
+    <message id="pageSettingsFeedbackPlaceholder">
+        <source>Enter your feedback here</source>
+        <translation>Introduïu aquí els vostres comentaris</translation>
+    </message>
+    <message id="pageSettingsFeedbackValidator">
+        <source>Please enter a value</source>
+        <translation>Si us plau, introdueix un valor</translation>
+    </message>
+    <message id="pageSettingsFeedbackSubmit">
+        <source>Send</source>
+        <translation>Enviar</translation>
+    </message>
+    <message id="pageSettingsFeedbackSuccess">
+        <source>Feedback sent successfully, thank you!</source>
+        <translation>Comentaris enviats amb èxit, gràcies!</translation>
+    </message>
+    <message id="pageSettingsFeedbackError">
+        <source>Error sending feedback</source>
+        <translation>Error en enviar els comentaris</translation>
+    </message>
+</context>
+</TS>

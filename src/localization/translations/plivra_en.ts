@@ -1,0 +1,291 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="en">
+<context>
+    <name></name>
+    <message id="pageSelectOrganizationDropdownValuesYearMonthDay">
+        <source>Year-Month-Day</source>
+        <translation>Year-Month-Day</translation>
+    </message>
+    <message id="pageSelectOrganizationDropdownValuesYearMonth">
+        <source>Year-Month</source>
+        <translation>Year-Month</translation>
+    </message>
+    <message id="pageSelectOrganizationDropdownValuesMonthDay">
+        <source>Month-Day</source>
+        <translation>Month-Day</translation>
+    </message>
+    <message id="pageSelectOrganizationDropdownValuesYear">
+        <source>Year</source>
+        <translation>Year</translation>
+    </message>
+    <message id="pageSelectOrganizationDropdownValuesMonth">
+        <source>Month</source>
+        <translation>Month</translation>
+    </message>
+    <message id="pageSelectOrganizationDropdownValuesDay">
+        <source>Day</source>
+        <translation>Day</translation>
+    </message>
+    <message id="globalContinue">
+        <source>Continue</source>
+        <translation>Continue</translation>
+    </message>
+    <message id="globalUpdateAvailable">
+        <source>Update available</source>
+        <translation>Update available</translation>
+    </message>
+    <message id="globalUpdate">
+        <source>Update</source>
+        <translation>Update</translation>
+    </message>
+    <message id="globalCancel">
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message id="globalBack">
+        <source>Back</source>
+        <translation>Back</translation>
+    </message>
+    <message id="pageHomeTitle">
+        <source>Plivra</source>
+        <translation>Plivra</translation>
+    </message>
+    <message id="pageHomeSteps">
+        <source>Steps</source>
+        <translation>Steps</translation>
+    </message>
+    <message id="pageHomeStepSelectFolders">
+        <source>Select folders</source>
+        <translation>Select folders</translation>
+    </message>
+    <message id="pageHomeStepSelectFiles">
+        <source>Select files</source>
+        <translation>Select files</translation>
+    </message>
+    <message id="pageHomeStepSelectOrganization">
+        <source>Select type of organization</source>
+        <translation>Select type of organization</translation>
+    </message>
+    <message id="pageHomeStepMoveOption">
+        <source>Select copy or move</source>
+        <translation>Select copy or move</translation>
+    </message>
+    <message id="pageHomeStepStartProcess">
+        <source>Start the process</source>
+        <translation>Start the process</translation>
+    </message>
+    <message id="pageHomeStepProcessSummary">
+        <source>Process summary</source>
+        <translation>Process summary</translation>
+    </message>
+    <message id="pageHomeStart">
+        <source>Start</source>
+        <translation>Start</translation>
+    </message>
+    <message id="pageSelectFoldersTitle">
+        <source>Select folders</source>
+        <translation>Select folders</translation>
+    </message>
+    <message id="pageSelectFoldersSelectOriginFolder">
+        <source>Select the folder to organize</source>
+        <translation>Select the folder to organize</translation>
+    </message>
+    <message id="pageSelectFoldersOriginPath">
+        <source>Origin path</source>
+        <translation>Origin path</translation>
+    </message>
+    <message id="pageSelectFoldersSelectDestinationFolder">
+        <source>Select the destination folder</source>
+        <translation>Select the destination folder</translation>
+    </message>
+    <message id="pageSelectFoldersDestinationPath">
+        <source>Destination path</source>
+        <translation>Destination path</translation>
+    </message>
+    <message id="pageSelectFoldersInfoOriginFolder">
+        <source>Analyzing files ...</source>
+        <translation>Analyzing files ...</translation>
+    </message>
+    <message id="pageSelectFoldersErrorInvalidDestination">
+        <source>Please select a valid folder either from internal or external storage. Valid folders are: DCIM, Pictures, Documents, Movies, Alarms, Audiobooks, Music, Podcasts, Ringtones, and Notifications</source>
+        <translation>Please select a valid folder either from internal or external storage. Valid folders are: DCIM, Pictures, Documents, Movies, Alarms, Audiobooks, Music, Podcasts, Ringtones, and Notifications</translation>
+    </message>
+    <message id="pageSelectFoldersErrorNoFiles">
+        <source>No files found on the origin folder</source>
+        <translation>No files found on the origin folder</translation>
+    </message>
+    <message id="pageSelectFoldersErrorScanFailed">
+        <source>The origin folder could not be read: </source>
+        <translation>The origin folder could not be read: </translation>
+    </message>
+    <message id="pageSelectFilesTitle">
+        <source>Select files</source>
+        <translation>Select files</translation>
+    </message>
+    <message id="pageSelectFilesInfo">
+        <source>Select the files to be organized</source>
+        <translation>Select the files to be organized</translation>
+    </message>
+    <message id="pageSelectFilesFiles">
+        <source>files</source>
+        <translation>files</translation>
+    </message>
+    <message id="pageFilesTableSelectAll">
+        <source>Select all</source>
+        <translation>Select all</translation>
+    </message>
+    <message id="pageFilesTableOf">
+        <source> of </source>
+        <translation> of </translation>
+    </message>
+    <message id="pageFilesTablePreviousPage">
+        <source>Previous page</source>
+        <translation>Previous page</translation>
+    </message>
+    <message id="pageFilesTableNextPage">
+        <source>Next page</source>
+        <translation>Next page</translation>
+    </message>
+    <message id="pageSelectOrganizationTitle">
+        <source>Select Organization</source>
+        <translation>Select Organization</translation>
+    </message>
+    <message id="pageSelectOrganizationDateFormat">
+        <source>Date Format</source>
+        <translation>Date Format</translation>
+    </message>
+    <message id="pageSelectOrganizationExample">
+        <source>The files will be organized in folders by date. For instance, a file created on</source>
+        <translation>The files will be organized in folders by date. For instance, a file created on</translation>
+    </message>
+    <message id="pageSelectOrganizationWillBe">
+        <source>will be</source>
+        <translation>will be</translation>
+    </message>
+    <message id="pageMoveTitle">
+        <source>Select the move option</source>
+        <translation>Select the move option</translation>
+    </message>
+    <message id="pageMoveCopy">
+        <source>Copy</source>
+        <translation>Copy</translation>
+    </message>
+    <message id="pageMoveMove">
+        <source>Move</source>
+        <translation>Move</translation>
+    </message>
+    <message id="pageMoveInfoFolders">
+        <source>When files are moved, we don&apos;t move the folders</source>
+        <translation>When files are moved, we don&apos;t move the folders</translation>
+    </message>
+    <message id="pageMoveInfoDeleteEmptyFolders">
+        <source>If you want to delete empty folders, check the box below</source>
+        <translation>If you want to delete empty folders, check the box below</translation>
+    </message>
+    <message id="pageMoveDeleteEmptyFolders">
+        <source>Delete empty folders</source>
+        <translation>Delete empty folders</translation>
+    </message>
+    <message id="pageMoveNotAvailableAndroid">
+        <source>The move option is not yet available on Android</source>
+        <translation>The move option is not yet available on Android</translation>
+    </message>
+    <message id="pageMovePreparingFiles">
+        <source>Preparing files</source>
+        <translation>Preparing files</translation>
+    </message>
+    <message id="pageMovingTitleCopy">
+        <source>Copy files</source>
+        <translation>Copy files</translation>
+    </message>
+    <message id="pageMovingTitleMove">
+        <source>Move files</source>
+        <translation>Move files</translation>
+    </message>
+    <message id="pageMovingCopying">
+        <source>Copying files</source>
+        <translation>Copying files</translation>
+    </message>
+    <message id="pageMovingMoving">
+        <source>Moving files</source>
+        <translation>Moving files</translation>
+    </message>
+    <message id="pageMovingStopTitle">
+        <source>Stop the process?</source>
+        <translation>Stop the process?</translation>
+    </message>
+    <message id="pageMovingStopQuestion">
+        <source>Files are still being placed. If you close Plivra now, it stops after the current file, and the files not yet placed stay where they are.</source>
+        <translation>Files are still being placed. If you close Plivra now, it stops after the current file, and the files not yet placed stay where they are.</translation>
+    </message>
+    <message id="pageMovingStop">
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message id="pageMovingKeepGoing">
+        <source>Keep going</source>
+        <translation>Keep going</translation>
+    </message>
+    <message id="pageCompleteTitle">
+        <source>Complete</source>
+        <translation>Complete</translation>
+    </message>
+    <message id="pageCompleteCopied">
+        <source>Copied</source>
+        <translation>Copied</translation>
+    </message>
+    <message id="pageCompleteMoved">
+        <source>Moved</source>
+        <translation>Moved</translation>
+    </message>
+    <message id="pageCompleteErrorFiles">
+        <source>Error files: </source>
+        <translation>Error files: </translation>
+    </message>
+    <message id="pageCompleteReturnHome">
+        <source>Return to home</source>
+        <translation>Return to home</translation>
+    </message>
+    <message id="pageErrorFilesShow">
+        <source>Show error files</source>
+        <translation>Show error files</translation>
+    </message>
+    <message id="pageSettingsTitle">
+        <source>Settings</source>
+        <translation>Settings</translation>
+    </message>
+    <message id="pageSettingsChangeLanguage">
+        <source>Change language</source>
+        <translation>Change language</translation>
+    </message>
+    <message id="pageSettingsVersion">
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+    <message id="pageSettingsFeedback">
+        <source>Contact, bugs, suggestions...</source>
+        <translation>Contact, bugs, suggestions...</translation>
+    </message>
+    <message id="pageSettingsFeedbackPlaceholder">
+        <source>Enter your feedback here</source>
+        <translation>Enter your feedback here</translation>
+    </message>
+    <message id="pageSettingsFeedbackValidator">
+        <source>Please enter a value</source>
+        <translation>Please enter a value</translation>
+    </message>
+    <message id="pageSettingsFeedbackSubmit">
+        <source>Send</source>
+        <translation>Send</translation>
+    </message>
+    <message id="pageSettingsFeedbackSuccess">
+        <source>Feedback sent successfully, thank you!</source>
+        <translation>Feedback sent successfully, thank you!</translation>
+    </message>
+    <message id="pageSettingsFeedbackError">
+        <source>Error sending feedback</source>
+        <translation>Error sending feedback</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,291 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="es" sourcelanguage="en">
+<context>
+    <name></name>
+    <message id="pageSelectOrganizationDropdownValuesYearMonthDay">
+        <source>Year-Month-Day</source>
+        <translation>Año-Mes-Día</translation>
+    </message>
+    <message id="pageSelectOrganizationDropdownValuesYearMonth">
+        <source>Year-Month</source>
+        <translation>Año-Mes</translation>
+    </message>
+    <message id="pageSelectOrganizationDropdownValuesMonthDay">
+        <source>Month-Day</source>
+        <translation>Mes-Día</translation>
+    </message>
+    <message id="pageSelectOrganizationDropdownValuesYear">
+        <source>Year</source>
+        <translation>Año</translation>
+    </message>
+    <message id="pageSelectOrganizationDropdownValuesMonth">
+        <source>Month</source>
+        <translation>Mes</translation>
+    </message>
+    <message id="pageSelectOrganizationDropdownValuesDay">
+        <source>Day</source>
+        <translation>Día</translation>
+    </message>
+    <message id="globalContinue">
+        <source>Continue</source>
+        <translation>Continuar</translation>
+    </message>
+    <message id="globalUpdateAvailable">
+        <source>Update available</source>
+        <translation>Actualización disponible</translation>
+    </message>
+    <message id="globalUpdate">
+        <source>Update</source>
+        <translation>Actualizar</translation>
+    </message>
+    <message id="globalCancel">
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message id="globalBack">
+        <source>Back</source>
+        <translation>Atrás</translation>
+    </message>
+    <message id="pageHomeTitle">
+        <source>Plivra</source>
+        <translation>Plivra</translation>
+    </message>
+    <message id="pageHomeSteps">
+        <source>Steps</source>
+        <translation>Pasos</translation>
+    </message>
+    <message id="pageHomeStepSelectFolders">
+        <source>Select folders</source>
+        <translation>Seleccionar carpetas</translation>
+    </message>
+    <message id="pageHomeStepSelectFiles">
+        <source>Select files</source>
+        <translation>Seleccionar archivos</translation>
+    </message>
+    <message id="pageHomeStepSelectOrganization">
+        <source>Select type of organization</source>
+        <translation>Seleccionar el tipo de organización</translation>
+    </message>
+    <message id="pageHomeStepMoveOption">
+        <source>Select copy or move</source>
+        <translation>Seleccionar copiar o mover</translation>
+    </message>
+    <message id="pageHomeStepStartProcess">
+        <source>Start the process</source>
+        <translation>Iniciar el proceso</translation>
+    </message>
+    <message id="pageHomeStepProcessSummary">
+        <source>Process summary</source>
+        <translation>Resumen del proceso</translation>
+    </message>
+    <message id="pageHomeStart">
+        <source>Start</source>
+        <translation>Empezar</translation>
+    </message>
+    <message id="pageSelectFoldersTitle">
+        <source>Select folders</source>
+        <translation>Seleccionar carpetas</translation>
+    </message>
+    <message id="pageSelectFoldersSelectOriginFolder">
+        <source>Select the folder to organize</source>
+        <translation>Seleccionar carpeta de origen</translation>
+    </message>
+    <message id="pageSelectFoldersOriginPath">
+        <source>Origin path</source>
+        <translation>Ruta de origen</translation>
+    </message>
+    <message id="pageSelectFoldersSelectDestinationFolder">
+        <source>Select the destination folder</source>
+        <translation>Seleccionar carpeta de destino</translation>
+    </message>
+    <message id="pageSelectFoldersDestinationPath">
+        <source>Destination path</source>
+        <translation>Ruta de destino</translation>
+    </message>
+    <message id="pageSelectFoldersInfoOriginFolder">
+        <source>Analyzing files ...</source>
+        <translation>Analizando archivos...</translation>
+    </message>
+    <message id="pageSelectFoldersErrorInvalidDestination">
+        <source>Please select a valid folder either from internal or external storage. Valid folders are: DCIM, Pictures, Documents, Movies, Alarms, Audiobooks, Music, Podcasts, Ringtones, and Notifications</source>
+        <translation>Por favor, selecciona una carpeta válida ya sea del almacenamiento interno o externo. Las carpetas válidas són: DCIM, Pictures, Documents, Movies, Alarms, Audiobooks, Music, Podcasts, Ringtones, Notifications</translation>
+    </message>
+    <message id="pageSelectFoldersErrorNoFiles">
+        <source>No files found on the origin folder</source>
+        <translation>No se encontraron archivos en la carpeta de origen</translation>
+    </message>
+    <message id="pageSelectFoldersErrorScanFailed">
+        <source>The origin folder could not be read: </source>
+        <translation>No se ha podido leer la carpeta de origen: </translation>
+    </message>
+    <message id="pageSelectFilesTitle">
+        <source>Select files</source>
+        <translation>Seleccionar archivos</translation>
+    </message>
+    <message id="pageSelectFilesInfo">
+        <source>Select the files to be organized</source>
+        <translation>Selecciona los archivos a organizar</translation>
+    </message>
+    <message id="pageSelectFilesFiles">
+        <source>files</source>
+        <translation>archivos</translation>
+    </message>
+    <message id="pageFilesTableSelectAll">
+        <source>Select all</source>
+        <translation>Seleccionar todo</translation>
+    </message>
+    <message id="pageFilesTableOf">
+        <source> of </source>
+        <translation> de </translation>
+    </message>
+    <message id="pageFilesTablePreviousPage">
+        <source>Previous page</source>
+        <translation>Página anterior</translation>
+    </message>
+    <message id="pageFilesTableNextPage">
+        <source>Next page</source>
+        <translation>Página siguiente</translation>
+    </message>
+    <message id="pageSelectOrganizationTitle">
+        <source>Select Organization</source>
+        <translation>Seleccionar organización</translation>
+    </message>
+    <message id="pageSelectOrganizationDateFormat">
+        <source>Date Format</source>
+        <translation>Formato de fecha</translation>
+    </message>
+    <message id="pageSelectOrganizationExample">
+        <source>The files will be organized in folders by date. For instance, a file created on</source>
+        <translation>Los archivos serán organizados en carpetas por fecha. Por ejemplo, un archivo creado el</translation>
+    </message>
+    <message id="pageSelectOrganizationWillBe">
+        <source>will be</source>
+        <translation>será</translation>
+    </message>
+    <message id="pageMoveTitle">
+        <source>Select the move option</source>
+        <translation>Seleccionar opción de movimiento</translation>
+    </message>
+    <message id="pageMoveCopy">
+        <source>Copy</source>
+        <translation>Copiar</translation>
+    </message>
+    <message id="pageMoveMove">
+        <source>Move</source>
+        <translation>Mover</translation>
+    </message>
+    <message id="pageMoveInfoFolders">
+        <source>When files are moved, we don&apos;t move the folders</source>
+        <translation>Cuando se mueven los archivos, no se mueven las carpetas</translation>
+    </message>
+    <message id="pageMoveInfoDeleteEmptyFolders">
+        <source>If you want to delete empty folders, check the box below</source>
+        <translation>Si desea eliminar las carpetas vacías, marque la casilla a continuación</translation>
+    </message>
+    <message id="pageMoveDeleteEmptyFolders">
+        <source>Delete empty folders</source>
+        <translation>Eliminar carpetas vacías</translation>
+    </message>
+    <message id="pageMoveNotAvailableAndroid">
+        <source>The move option is not yet available on Android</source>
+        <translation>La opción de mover aún no está disponible en Android</translation>
+    </message>
+    <message id="pageMovePreparingFiles">
+        <source>Preparing files</source>
+        <translation>Preparando archivos</translation>
+    </message>
+    <message id="pageMovingTitleCopy">
+        <source>Copy files</source>
+        <translation>Copiar archivos</translation>
+    </message>
+    <message id="pageMovingTitleMove">
+        <source>Move files</source>
+        <translation>Mover archivos</translation>
+    </message>
+    <message id="pageMovingCopying">
+        <source>Copying files</source>
+        <translation>Copiando archivos</translation>
+    </message>
+    <message id="pageMovingMoving">
+        <source>Moving files</source>
+        <translation>Moviendo archivos</translation>
+    </message>
+    <message id="pageMovingStopTitle">
+        <source>Stop the process?</source>
+        <translation>¿Detener el proceso?</translation>
+    </message>
+    <message id="pageMovingStopQuestion">
+        <source>Files are still being placed. If you close Plivra now, it stops after the current file, and the files not yet placed stay where they are.</source>
+        <translation>Todavía se están colocando archivos. Si cierras Plivra ahora, se detendrá después del archivo actual y los archivos que aún no se han colocado se quedarán donde están.</translation>
+    </message>
+    <message id="pageMovingStop">
+        <source>Stop</source>
+        <translation>Detener</translation>
+    </message>
+    <message id="pageMovingKeepGoing">
+        <source>Keep going</source>
+        <translation>Seguir</translation>
+    </message>
+    <message id="pageCompleteTitle">
+        <source>Complete</source>
+        <translation>Proceso completado</translation>
+    </message>
+    <message id="pageCompleteCopied">
+        <source>Copied</source>
+        <translation>Copiados</translation>
+    </message>
+    <message id="pageCompleteMoved">
+        <source>Moved</source>
+        <translation>Movidos</translation>
+    </message>
+    <message id="pageCompleteErrorFiles">
+        <source>Error files: </source>
+        <translation>Archivos con errores: </translation>
+    </message>
+    <message id="pageCompleteReturnHome">
+        <source>Return to home</source>
+        <translation>Volver al inicio</translation>
+    </message>
+    <message id="pageErrorFilesShow">
+        <source>Show error files</source>
+        <translation>Mostrar archivos con errores</translation>
+    </message>
+    <message id="pageSettingsTitle">
+        <source>Settings</source>
+        <translation>Configuración</translation>
+    </message>
+    <message id="pageSettingsChangeLanguage">
+        <source>Change language</source>
+        <translation>Cambiar idioma</translation>
+    </message>
+    <message id="pageSettingsVersion">
+        <source>Version</source>
+        <translation>Versión</translation>
+    </message>
+    <message id="pageSettingsFeedback">
+        <source>Contact, bugs, suggestions...</source>
+        <translation>Contactar, errores, sugerencias...</translation>
+    </message>
+    <message id="pageSettingsFeedbackPlaceholder">
+        <source>Enter your feedback here</source>
+        <translation>Ingresa tus comentarios aquí</translation>
+    </message>
+    <message id="pageSettingsFeedbackValidator">
+        <source>Please enter a value</source>
+        <translation>Por favor ingresa un valor</translation>
+    </message>
+    <message id="pageSettingsFeedbackSubmit">
+        <source>Send</source>
+        <translation>Enviar</translation>
+    </message>
+    <message id="pageSettingsFeedbackSuccess">
+        <source>Feedback sent successfully, thank you!</source>
+        <translation>Comentarios enviados exitosamente, ¡gracias!</translation>
+    </message>
+    <message id="pageSettingsFeedbackError">
+        <source>Error sending feedback</source>
+        <translation>Error al enviar los comentarios</translation>
+    </message>
+</context>
+</TS>
