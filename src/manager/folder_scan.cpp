@@ -1,7 +1,8 @@
 #include "folder_scan.h"
 
+#include "native_path.h"
+
 #include <QDateTime>
-#include <QFile>
 #include <QMutex>
 #include <QThreadPool>
 
@@ -71,8 +72,9 @@ constexpr QChar separator = u'/';
 using NativeName = QByteArray;
 using FolderIdentity = std::pair<dev_t, ino_t>;
 
+// A name that is not valid UTF-8 keeps its bytes, escaped, so that the run finds the same file.
 QString decodedName(const NativeName& name) {
-    return QFile::decodeName(name);
+    return pathFromNative(name);
 }
 
 qint64 toMSecs(const timespec& time) {
@@ -259,7 +261,7 @@ template <typename OnFile> std::optional<ScanError> walkFolder(const QString& ro
     OpenFolder first;
     first.path = root;
 #ifndef Q_OS_WIN
-    first.nativePath = QFile::encodeName(root);
+    first.nativePath = nativePath(root);
 #endif
     ReadOutcome outcome;
     if (auto error = readFolder(first, listed, outcome))

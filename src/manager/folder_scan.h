@@ -19,7 +19,9 @@ struct ScanError {
 // One entry of a folder listing that is not a folder, with its status as read during the listing.
 // An entry whose status could not be read (a dangling link, for one) has size -1 and both times 0.
 struct FolderEntry {
-    QString path;             // the full path, the listed folder's path joined with the entry's name
+    // The full path: the listed folder's path joined with the entry's name. A name that is not valid
+    // UTF-8 keeps its bytes as escapes (native_path.h), so nativePath() gives the system's name back.
+    QString path;
     qint64 size = -1;         // bytes
     qint64 modifiedMSecs = 0; // last modification, milliseconds since 1970-01-01 00:00 UTC
     qint64 createdMSecs = 0;  // status change (creation on Windows), milliseconds since the epoch

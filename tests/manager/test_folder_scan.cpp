@@ -1,5 +1,6 @@
 #include "file_manager.h"
 #include "folder_scan.h"
+#include "native_path.h"
 #include "os_identity.h"
 
 #include <QDir>
@@ -231,11 +232,9 @@ private slots:
         QVERIFY(QFile::exists(records.at(0)->path));
     }
 
-    void namesThatAreNotUtf8AreListed() {
-        // Such a name has no exact QString form; it is listed with what decoding gives and the real
-        // entry's status, rather than being skipped.
-        const QByteArray name("photo-\xff\xfe.jpg");
-        const QByteArray path = QFile::encodeName(m_dir.path()) + '/' + name;
+    void namesThatAreNotUtf8KeepTheirBytes() {
+        const QByteArray name("photo-\xff\xfe-caf\xe9.jpg");
+        const QByteArray path = nativePath(m_dir.path()) + '/' + name;
         const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
         QVERIFY(fd >= 0);
         // Qt can't name this file, so its own clean-up could not remove it.
@@ -245,9 +244,12 @@ private slots:
 
         const QList<FileRecordPtr> records = allRecords(scanned(m_dir.path()));
         QCOMPARE(records.size(), 1);
-        QCOMPARE(records.at(0)->name(), QFile::decodeName(name));
+        QCOMPARE(records.at(0)->name(), pathFromNative(name));
+        QVERIFY(records.at(0)->name() != QFile::decodeName(name)); // not collapsed into U+FFFD
         QCOMPARE(records.at(0)->extension(), u"jpg"_s);
         QCOMPARE(records.at(0)->size, 4);
+        QCOMPARE(nativePath(records.at(0)->path), path);
+        QCOMPARE(::access(nativePath(records.at(0)->path).constData(), F_OK), 0);
     }
 
     void timesComeFromTheStatus() {
