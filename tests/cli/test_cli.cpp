@@ -1,0 +1,237 @@
+// Runs the real plivra-cli on real folders.
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utime.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+struct Outcome {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Outcome runCli(const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral(PLIVRA_CLI_PATH), arguments);
+    if (!process.waitForFinished(60000))
+        return {};
+    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+// A file with content and a modification time (also the status-change time is "now", which is
+// later, so the modification time picks the folder).
+void makeFile(const QString& path, const QByteArray& content, const QDateTime& modified) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    const struct utimbuf times { modified.toSecsSinceEpoch(), modified.toSecsSinceEpoch() };
+    QCOMPARE(::utime(QFile::encodeName(path).constData(), &times), 0);
+}
+
+QJsonObject parseJson(const QByteArray& bytes) {
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError)
+        qWarning("not JSON: %s\n%s", qPrintable(error.errorString()), bytes.left(300).constData());
+    return document.object();
+}
+
+QStringList filesUnder(const QString& root) {
+    QStringList files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(QDir(root).relativeFilePath(it.next()));
+    files.sort();
+    return files;
+}
+} // namespace
+
+class TestCli final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        m_dir.reset(new QTemporaryDir);
+        m_origin = m_dir->filePath(u"origin"_s);
+        m_destination = m_dir->filePath(u"destination"_s);
+        QDir().mkpath(m_origin);
+        QDir().mkpath(m_destination);
+        const QDateTime may17(QDate(2024, 5, 17), QTime(12, 0));
+        makeFile(m_origin + u"/a.jpg"_s, QByteArray(1024, 'a'), may17);
+        makeFile(m_origin + u"/b.JPG"_s, "bb", may17);
+        makeFile(m_origin + u"/sub/a.jpg"_s, QByteArray(1024, 'c'), may17);
+        makeFile(m_origin + u"/sub/notes.txt"_s, "n", QDateTime(QDate(2023, 1, 2), QTime(9, 0)));
+    }
+
+    // Qt's own removal skips names that are not UTF-8; remove the tree the system's way.
+    void cleanup() { QProcess::execute(u"rm"_s, {u"-rf"_s, u"--"_s, m_dir->path()}); }
+
+    void usageErrorsExitWithTwoAndSayWhy_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no command") << QStringList{} << u"missing command"_s;
+        QTest::newRow("unknown command") << QStringList{u"sort"_s} << u"unknown command 'sort'"_s;
+        QTest::newRow("unknown option") << QStringList{u"scan"_s, u"@o"_s, u"--fast"_s} << u"unknown option '--fast'"_s;
+        QTest::newRow("organize without destination") << QStringList{u"organize"_s, u"@o"_s} << u"two folders"_s;
+        QTest::newRow("unknown layout") << QStringList{u"organize"_s, u"@o"_s, u"@d"_s, u"--layout"_s, u"week"_s}
+                                        << u"unknown layout 'week'"_s;
+        QTest::newRow("removal without move")
+            << QStringList{u"organize"_s, u"@o"_s, u"@d"_s, u"--delete-empty-folders"_s} << u"needs --move"_s;
+        QTest::newRow("origin missing") << QStringList{u"scan"_s, u"@missing"_s} << u"does not exist"_s;
+        QTest::newRow("origin is a file") << QStringList{u"scan"_s, u"@o/a.jpg"_s} << u"is not a folder"_s;
+        QTest::newRow("destination missing")
+            << QStringList{u"organize"_s, u"@o"_s, u"@missing"_s} << u"destination folder"_s;
+    }
+
+    void usageErrorsExitWithTwoAndSayWhy() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        for (QString& argument : arguments) {
+            argument.replace(u"@o"_s, m_origin);
+            argument.replace(u"@d"_s, m_destination);
+            argument.replace(u"@missing"_s, m_dir->filePath(u"missing"_s));
+        }
+        const Outcome outcome = runCli(arguments);
+        QCOMPARE(outcome.exitCode, 2);
+        QVERIFY2(outcome.err.contains(message.toUtf8()), outcome.err.constData());
+        QVERIFY(filesUnder(m_destination).isEmpty());
+    }
+
+    void helpDocumentsEveryOption() {
+        const Outcome outcome = runCli({u"--help"_s});
+        QCOMPARE(outcome.exitCode, 0);
+        for (const char* option : {"--layout", "--move", "--delete-empty-folders", "--ext", "--dry-run", "--json"})
+            QVERIFY2(outcome.out.contains(option), option);
+    }
+
+    void scanListsGroupsInCatalogueOrder() {
+        const Outcome outcome = runCli({u"scan"_s, m_origin});
+        QCOMPARE(outcome.exitCode, 0);
+        QCOMPARE(outcome.out,
+                 QByteArray("jpg: 2 files, 2.00 KB\nJPG: 1 files, 2.00 Bytes\ntxt: 1 files, 1.00 Bytes\n"));
+    }
+
+    void scanJsonHoldsEveryRecord() {
+        const Outcome outcome = runCli({u"scan"_s, m_origin, u"--json"_s});
+        QCOMPARE(outcome.exitCode, 0);
+        const QJsonArray groups = parseJson(outcome.out).value(u"groups"_s).toArray();
+        QCOMPARE(groups.size(), 3);
+        const QJsonObject first = groups.at(0).toObject().value(u"files"_s).toArray().at(0).toObject();
+        QCOMPARE(first.value(u"name"_s).toString(), u"a.jpg"_s);
+        QCOMPARE(first.value(u"path"_s).toString(), m_origin + u"/a.jpg"_s);
+        QCOMPARE(first.value(u"extension"_s).toString(), u"jpg"_s);
+        QCOMPARE(first.value(u"size"_s).toInteger(), 1024);
+        QCOMPARE(QDateTime::fromString(first.value(u"modified"_s).toString(), Qt::ISODateWithMs),
+                 QDateTime(QDate(2024, 5, 17), QTime(12, 0)));
+        QVERIFY(QDateTime::fromString(first.value(u"created"_s).toString(), Qt::ISODateWithMs).isValid());
+    }
+
+    void copyPlacesEveryFileAndKeepsTheOrigin() {
+        const Outcome outcome = runCli({u"organize"_s, m_origin, m_destination});
+        QCOMPARE(outcome.exitCode, 0);
+        QCOMPARE(outcome.out, QByteArray("Copied: 4\nError files: 0\n"));
+        QVERIFY2(outcome.err.isEmpty(), "no progress bar when standard error is not a terminal");
+        QCOMPARE(filesUnder(m_destination), (QStringList{u"2023/01/02/notes.txt"_s, u"2024/05/17/a(1).jpg"_s,
+                                                         u"2024/05/17/a.jpg"_s, u"2024/05/17/b.JPG"_s}));
+        QCOMPARE(filesUnder(m_origin).size(), 4);
+    }
+
+    void extensionsPickTheGroupsExactly() {
+        const Outcome outcome = runCli(
+            {u"organize"_s, m_origin, m_destination, u"--ext"_s, u"JPG"_s, u"--ext=txt"_s, u"--layout"_s, u"year"_s});
+        QCOMPARE(outcome.exitCode, 0);
+        QCOMPARE(filesUnder(m_destination), (QStringList{u"2023/notes.txt"_s, u"2024/b.JPG"_s}));
+    }
+
+    void dryRunTouchesNothingAndPlansWhatTheRunDoes() {
+        // A file already at a target name, and two files of one name among the planned ones.
+        makeFile(m_destination + u"/2024/05/17/a.jpg"_s, "old", QDateTime::currentDateTime());
+        const Outcome plan = runCli({u"organize"_s, m_origin, m_destination, u"--dry-run"_s, u"--json"_s});
+        QCOMPARE(plan.exitCode, 0);
+        QCOMPARE(filesUnder(m_destination), QStringList{u"2024/05/17/a.jpg"_s});
+        QVERIFY(!QFileInfo::exists(m_destination + u"/2023"_s));
+
+        const Outcome run = runCli({u"organize"_s, m_origin, m_destination, u"--json"_s});
+        QCOMPARE(run.exitCode, 0);
+        const QJsonArray planned = parseJson(plan.out).value(u"placements"_s).toArray();
+        const QJsonArray placed = parseJson(run.out).value(u"placements"_s).toArray();
+        QCOMPARE(planned.size(), 4);
+        QCOMPARE(planned, placed);
+        QCOMPARE(placed.at(0).toObject().value(u"target"_s).toString(), m_destination + u"/2024/05/17/a(1).jpg"_s);
+        QCOMPARE(placed.at(1).toObject().value(u"target"_s).toString(), m_destination + u"/2024/05/17/a(2).jpg"_s);
+        QFile old(m_destination + u"/2024/05/17/a.jpg"_s);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("old"));
+    }
+
+    void moveWithRemovalReportsTheRemovedFolders() {
+        QDir().mkpath(m_origin + u"/empty/deeper"_s);
+        const Outcome outcome =
+            runCli({u"organize"_s, m_origin, m_destination, u"--move"_s, u"--delete-empty-folders"_s, u"--json"_s});
+        QCOMPARE(outcome.exitCode, 0);
+        const QJsonObject result = parseJson(outcome.out);
+        QCOMPARE(result.value(u"total"_s).toInteger(), 4);
+        QCOMPARE(result.value(u"moveOption"_s).toString(), u"MoveOption.move"_s);
+        QStringList removed;
+        for (const QJsonValue& folder : result.value(u"removedFolders"_s).toArray())
+            removed.append(folder.toString());
+        removed.sort();
+        QCOMPARE(removed, (QStringList{m_origin + u"/empty"_s, m_origin + u"/empty/deeper"_s, m_origin + u"/sub"_s}));
+        QVERIFY(filesUnder(m_origin).isEmpty());
+        QVERIFY(QDir(m_origin).exists());
+        QCOMPARE(filesUnder(m_destination).size(), 4);
+    }
+
+    void failuresAreListedAndExitWithOne() {
+        // A file where the 2024 folder should be: the files of 2024 cannot be placed.
+        makeFile(m_destination + u"/2024"_s, "in the way", QDateTime::currentDateTime());
+        const Outcome outcome = runCli({u"organize"_s, m_origin, m_destination, u"--move"_s});
+        QCOMPARE(outcome.exitCode, 1);
+        const QList<QByteArray> lines = outcome.out.trimmed().split('\n');
+        QCOMPARE(lines.at(0), QByteArray("Moved: 1"));
+        QCOMPARE(lines.at(1), QByteArray("Error files: 3"));
+        QCOMPARE(lines.size(), 5);
+        QVERIFY2(lines.at(2).contains(QByteArray(m_origin.toUtf8() + "/a.jpg")), lines.at(2).constData());
+        // Nothing that failed left the origin.
+        QCOMPARE(filesUnder(m_origin), (QStringList{u"a.jpg"_s, u"b.JPG"_s, u"sub/a.jpg"_s}));
+    }
+
+    void namesThatAreNotUtf8AreKept() {
+        const QByteArray name = QFile::encodeName(m_origin) + "/caf\xe9.jpg";
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, "x", 1), ssize_t(1));
+        ::close(fd);
+        const Outcome outcome = runCli({u"organize"_s, m_origin, m_destination, u"--move"_s});
+        QCOMPARE(outcome.exitCode, 0);
+        QVERIFY2(outcome.out.startsWith("Moved: 5"), outcome.out.constData());
+        struct stat status;
+        QCOMPARE(::stat(name.constData(), &status), -1);
+        const QByteArray today = QDate::currentDate().toString(u"yyyy/MM/dd"_s).toUtf8();
+        const QByteArray placed = QFile::encodeName(m_destination) + '/' + today + "/caf\xe9.jpg";
+        QCOMPARE(::stat(placed.constData(), &status), 0);
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_origin;
+    QString m_destination;
+};
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "test_cli.moc"
