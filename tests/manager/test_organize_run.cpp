@@ -1,0 +1,591 @@
+#include "date_layout.h"
+#include "file_placement.h"
+#include "organize_run.h"
+#include "placement_fixture.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <grp.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+
+using namespace Qt::StringLiterals;
+using namespace fixture;
+
+Q_DECLARE_METATYPE(MoveOption)
+
+namespace {
+
+const timespec may17 = localDate(2024, 5, 17);
+const timespec june2 = localDate(2023, 6, 2);
+
+QString relativeTargets(const QList<Placement>& placements, const QString& root) {
+    QStringList targets;
+    for (const Placement& placement : placements)
+        targets.append(QDir(root).relativeFilePath(placement.target));
+    return targets.join(u" | ");
+}
+
+// Runs `work` as the unprivileged user in a child process and gives what it wrote, or nullopt when
+// this process cannot change users.
+std::optional<QByteArray> runAsNobody(const std::function<QByteArray()>& work) {
+    if (::geteuid() != 0)
+        return std::nullopt;
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        return std::nullopt;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+            ::setresuid(65534, 65534, 65534) != 0)
+            ::_exit(3);
+        const QByteArray answer = work();
+        const ssize_t written = ::write(pipeEnds[1], answer.constData(), size_t(answer.size()));
+        ::_exit(written == answer.size() ? 0 : 4);
+    }
+    ::close(pipeEnds[1]);
+    QByteArray answer;
+    char buffer[4096];
+    ssize_t length;
+    while ((length = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0)
+        answer.append(buffer, length);
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return QByteArray("child failed");
+    return answer;
+}
+
+} // namespace
+
+class TestOrganizeRun final : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_root;
+    QString m_origin;
+    QString m_destination;
+    std::unique_ptr<FileManager> m_job;
+    int m_round = 0;
+    QStringList m_mounts;
+
+    FileManager& job() { return *m_job; }
+
+    FileRecordPtr add(const QString& relative, const QByteArray& content = "content",
+                      const timespec& modified = may17) {
+        return addFile(job(), m_origin + u'/' + relative, content, modified);
+    }
+
+    bool mountSmallDisk(const QString& folder, const char* size) {
+        QDir().mkpath(folder);
+        const QByteArray options = QByteArray("size=") + size;
+        if (::mount("tmpfs", native(folder).constData(), "tmpfs", 0, options.constData()) != 0)
+            return false;
+        m_mounts.append(folder);
+        return true;
+    }
+
+private slots:
+    void init() {
+        m_root = m_dir.path() + u"/round"_s + QString::number(++m_round);
+        m_origin = m_root + u"/origin"_s;
+        m_destination = m_root + u"/destination"_s;
+        QVERIFY(QDir().mkpath(m_origin));
+        QVERIFY(QDir().mkpath(m_destination));
+        m_job = std::make_unique<FileManager>(nullptr, nullptr);
+        job().originPath = m_origin;
+        job().destinationPath = m_destination;
+    }
+
+    void cleanup() {
+        for (const QString& mount : std::as_const(m_mounts))
+            ::umount2(native(mount).constData(), MNT_DETACH);
+        m_mounts.clear();
+        m_job.reset();
+    }
+
+    void selectedFilesComeInCatalogueOrder() {
+        const FileRecordPtr a1 = add(u"a1.jpg"_s);
+        const FileRecordPtr b1 = add(u"b1.png"_s);
+        const FileRecordPtr a2 = add(u"sub/a2.jpg"_s);
+        const FileRecordPtr b2 = add(u"b2.png"_s);
+        const FileRecordPtr c1 = add(u"c1.txt"_s);
+        b1->selected = false;
+        job().filesByExtension.value(u"txt"_s)->selected = false;
+        const QList<FileRecordPtr> expected{a1, a2, b2};
+        QCOMPARE(job().getSelectedFiles(), expected);
+        // The records themselves, not copies.
+        QCOMPARE(job().getSelectedFiles().first().get(), a1.get());
+    }
+
+    void copyPlacesEveryFileAndKeepsTheOrigin() {
+        const FileRecordPtr first = add(u"one/photo.jpg"_s, "first");
+        const FileRecordPtr second = add(u"two/photo.jpg"_s, "second");
+        const FileRecordPtr other = add(u"notes.txt"_s, "notes", june2);
+        QVERIFY(setTimes(first->path, seconds(1715940000, 111), seconds(1715940000, 222222222)));
+        *first = *recordOf(first->path);
+        const QSet<QString> originBefore = entriesUnder(m_origin);
+        const struct stat firstBefore = status(first->path);
+
+        const RunResult result = runOrganize(job());
+
+        QCOMPARE(result.fileManager, &job());
+        QVERIFY(result.moveOption == MoveOption::copy);
+        QCOMPARE(result.total, 3);
+        QVERIFY(result.errors.isEmpty());
+        QVERIFY(!result.stopped);
+        QVERIFY(!result.flushFailure);
+        const QString day = m_destination + u"/2024/05/17/"_s;
+        const QList<Placement> expected{{first->path, day + u"photo.jpg"_s},
+                                        {second->path, day + u"photo(1).jpg"_s},
+                                        {other->path, m_destination + u"/2023/06/02/notes.txt"_s}};
+        QCOMPARE(result.placements, expected);
+
+        // The copy's modification time is the record's, to the nanosecond; its access time is the
+        // record's change time.
+        const struct stat copy = status(day + u"photo.jpg"_s);
+        QVERIFY(sameTime(copy.st_mtim, firstBefore.st_mtim));
+        QVERIFY(sameTime(copy.st_atim, firstBefore.st_ctim));
+        QCOMPARE(readFile(day + u"photo.jpg"_s), QByteArray("first"));
+        QCOMPARE(readFile(day + u"photo(1).jpg"_s), QByteArray("second"));
+
+        QCOMPARE(entriesUnder(m_origin), originBefore);
+        QCOMPARE(readFile(first->path), QByteArray("first"));
+        QVERIFY(sameTime(status(first->path).st_mtim, firstBefore.st_mtim));
+    }
+
+    void anExistingFileInTheDestinationSurvives() {
+        const QString day = m_destination + u"/2024/05/17"_s;
+        QVERIFY(writeFile(day + u"/photo.jpg"_s, "was there first"));
+        QVERIFY(writeFile(day + u"/photo(1).jpg"_s, "also there"));
+        const struct stat before = status(day + u"/photo.jpg"_s);
+        const FileRecordPtr copied = add(u"photo.jpg"_s, "copied");
+        const FileRecordPtr moved = add(u"sub/photo.jpg"_s, "moved");
+        copied->selected = true;
+
+        RunResult result = runOrganize(job());
+        QVERIFY(result.errors.isEmpty());
+        job().moveOption = MoveOption::move;
+        copied->selected = false;
+        result = runOrganize(job());
+        QVERIFY(result.errors.isEmpty());
+
+        QCOMPARE(readFile(day + u"/photo.jpg"_s), QByteArray("was there first"));
+        QCOMPARE(status(day + u"/photo.jpg"_s).st_ino, before.st_ino);
+        QVERIFY(sameTime(status(day + u"/photo.jpg"_s).st_mtim, before.st_mtim));
+        QCOMPARE(readFile(day + u"/photo(1).jpg"_s), QByteArray("also there"));
+        QCOMPARE(readFile(day + u"/photo(2).jpg"_s), QByteArray("copied"));
+        QCOMPARE(readFile(day + u"/photo(3).jpg"_s), QByteArray("moved"));
+    }
+
+    void moveKeepsTheTimesAndTheFolders() {
+        const FileRecordPtr record = add(u"deep/er/photo.jpg"_s, "moved");
+        QVERIFY(setTimes(record->path, seconds(1700000000, 123), seconds(1715940000, 456789)));
+        *record = *recordOf(record->path);
+        const struct stat before = status(record->path);
+        job().moveOption = MoveOption::move;
+
+        const RunResult result = runOrganize(job());
+
+        QVERIFY(result.errors.isEmpty());
+        const QString target = m_destination + u"/2024/05/17/photo.jpg"_s;
+        QCOMPARE(result.placements, (QList<Placement>{{record->path, target}}));
+        QVERIFY(!entryExists(record->path));
+        const struct stat after = status(target);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QVERIFY(sameTime(after.st_mtim, before.st_mtim));
+        QVERIFY(sameTime(after.st_atim, before.st_atim));
+        // Without "delete empty folders" the origin keeps its folders.
+        QCOMPARE(entriesUnder(m_origin), (QSet<QString>{u"deep/"_s, u"deep/er/"_s}));
+        QVERIFY(result.removedFolders.isEmpty());
+    }
+
+    void aVanishedSourceFailsAndTheRunGoesOn_data() {
+        QTest::addColumn<MoveOption>("option");
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("copy") << MoveOption::copy << u"Cannot copy file to '"_s;
+        QTest::newRow("move") << MoveOption::move << u"Cannot rename file to '"_s;
+    }
+
+    void aVanishedSourceFailsAndTheRunGoesOn() {
+        QFETCH(MoveOption, option);
+        QFETCH(QString, operation);
+
+        add(u"a.jpg"_s);
+        const FileRecordPtr gone = add(u"b.jpg"_s);
+        add(u"c.jpg"_s);
+        QVERIFY(QFile::remove(gone->path));
+        job().moveOption = option;
+
+        const RunResult result = runOrganize(job());
+
+        QCOMPARE(result.total, 3);
+        QCOMPARE(result.errors.size(), 1);
+        const QString target = m_destination + u"/2024/05/17/b.jpg"_s;
+        const FileFailure& failure = result.errors.first();
+        QCOMPARE(failure.source, gone->path);
+        QCOMPARE(failure.operation, operation + target + u'\'');
+        QCOMPARE(failure.path, gone->path);
+        QCOMPARE(failure.errorCode, ENOENT);
+        QCOMPARE(failure.text(), operation + target + u"', path = '"_s + gone->path +
+                                     u"' (OS Error: No such file or directory, errno = 2)"_s);
+        QCOMPARE(relativeTargets(result.placements, m_destination), u"2024/05/17/a.jpg | 2024/05/17/c.jpg"_s);
+        QVERIFY(!entryExists(target));
+    }
+
+    void aDestinationWithoutWriteAccessFailsEachFile() {
+        add(u"a.jpg"_s);
+        add(u"b.jpg"_s, "b", june2);
+        // Everyone may read the origin; only the owner may write the destination.
+        QVERIFY(::chmod(native(m_dir.path()).constData(), 0755) == 0);
+        for (const QString& entry : entriesUnder(m_root))
+            ::chmod(native(m_root + u'/' + entry).constData(), entry.endsWith(u'/') ? 0755 : 0644);
+        ::chmod(native(m_root).constData(), 0755);
+        QVERIFY(::chmod(native(m_destination).constData(), 0555) == 0 || ::geteuid() == 0);
+
+        const auto work = [this] {
+            const RunResult result = runOrganize(job());
+            QStringList lines{QString::number(result.total), QString::number(result.placements.size())};
+            for (const FileFailure& failure : result.errors)
+                lines.append(failure.text());
+            return lines.join(u'\n').toUtf8();
+        };
+        std::optional<QByteArray> answer = runAsNobody(work);
+        if (!answer) {
+            if (::access(native(m_destination).constData(), W_OK) == 0)
+                QSKIP("this user can write every folder");
+            answer = work();
+        }
+        const QString expected = u"2\n0\n"_s + u"Cannot create directory '"_s + m_destination + u"/2024', path = '"_s +
+                                 m_destination + u"/2024' (OS Error: Permission denied, errno = 13)\n"_s +
+                                 u"Cannot create directory '"_s + m_destination + u"/2023', path = '"_s +
+                                 m_destination + u"/2023' (OS Error: Permission denied, errno = 13)"_s;
+        QCOMPARE(QString::fromUtf8(*answer), expected);
+        QCOMPARE(entriesUnder(m_destination), QSet<QString>());
+    }
+
+    void aFullDiskFailsTheFilesThatDoNotFit() {
+        const QString small = m_root + u"/small"_s;
+        if (!mountSmallDisk(small, "1m"))
+            QSKIP("cannot mount a small file system here");
+        job().destinationPath = small;
+        QByteArray content(600 << 10, 'x');
+        const FileRecordPtr first = add(u"first.bin"_s, content);
+        const FileRecordPtr second = add(u"second.bin"_s, content);
+        const FileRecordPtr third = add(u"third.bin"_s, content);
+
+        const RunResult result = runOrganize(job());
+
+        QCOMPARE(result.placements.size(), 1);
+        QCOMPARE(result.errors.size(), 2);
+        for (const FileFailure& failure : result.errors) {
+            QVERIFY(failure.operation.startsWith(u"Cannot copy file to '"_s + small + u"/2024/05/17/"_s));
+            QCOMPARE(failure.errorCode, ENOSPC);
+            QVERIFY(failure.text().endsWith(u"(OS Error: No space left on device, errno = 28)"_s));
+        }
+        // No partial copy and no temporary file.
+        QCOMPARE(entriesUnder(small),
+                 (QSet<QString>{u"2024/"_s, u"2024/05/"_s, u"2024/05/17/"_s, u"2024/05/17/first.bin"_s}));
+        QCOMPARE(readFile(small + u"/2024/05/17/first.bin"_s), content);
+    }
+
+    void aMoveAcrossFileSystemsKeepsTheFileAndItsTimes() {
+        const QString other = m_root + u"/other-disk"_s;
+        if (!mountSmallDisk(other, "8m"))
+            QSKIP("cannot mount a second file system here");
+        job().originPath = other;
+        m_origin = other;
+        const QByteArray content(300000, 'm');
+        const FileRecordPtr record = add(u"sub/photo.jpg"_s, content);
+        QVERIFY(::chmod(native(record->path).constData(), 0640) == 0);
+        QVERIFY(setTimes(record->path, seconds(1700000000, 987654321), seconds(1715940000, 123456789)));
+        *record = *recordOf(record->path);
+        const QString linkPath = other + u"/sub/link.jpg"_s;
+        QVERIFY(QFile::link(u"photo.jpg"_s, linkPath));
+        addToCatalogue(job(), recordOf(linkPath));
+        // A name already taken on the other side.
+        QVERIFY(writeFile(m_destination + u"/2024/05/17/photo.jpg"_s, "kept"));
+        job().moveOption = MoveOption::move;
+        job().deleteEmptyFolders = true;
+
+        const RunResult result = runOrganize(job());
+
+        QVERIFY2(result.errors.isEmpty(), qPrintable(result.errors.value(0).text()));
+        const QString target = m_destination + u"/2024/05/17/photo(1).jpg"_s;
+        QCOMPARE(result.placements.first().target, target);
+        const struct stat moved = status(target);
+        QVERIFY(sameTime(moved.st_mtim, seconds(1715940000, 123456789)));
+        QVERIFY(sameTime(moved.st_atim, seconds(1700000000, 987654321)));
+        QCOMPARE(moved.st_mode & 0777, mode_t(0640));
+        QCOMPARE(readFile(target), content);
+        QCOMPARE(readFile(m_destination + u"/2024/05/17/photo.jpg"_s), QByteArray("kept"));
+        const QString linkTarget = result.placements.at(1).target;
+        QVERIFY(QFileInfo(linkTarget).isSymLink());
+        QCOMPARE(QFile::symLinkTarget(linkTarget), QFileInfo(linkTarget).dir().filePath(u"photo.jpg"_s));
+        QCOMPARE(entriesUnder(other), QSet<QString>());
+        QCOMPARE(result.removedFolders, QStringList{other + u"/sub"_s});
+    }
+
+    void awkwardNamesArePlacedAsTheyAre_data() {
+        QTest::addColumn<MoveOption>("option");
+        QTest::newRow("copy") << MoveOption::copy;
+        QTest::newRow("move") << MoveOption::move;
+    }
+
+    void awkwardNamesArePlacedAsTheyAre() {
+        QFETCH(MoveOption, option);
+        const QStringList names{u"with space.jpg"_s, u"new\nline.jpg"_s, u"ñandú 写真.jpg"_s, u"it's.jpg"_s};
+        for (const QString& name : names)
+            add(u"folder with space/"_s + name, name.toUtf8());
+        add(u"ñ/with space.jpg"_s, "again");
+        job().moveOption = option;
+
+        const RunResult result = runOrganize(job());
+
+        QVERIFY(result.errors.isEmpty());
+        const QString day = m_destination + u"/2024/05/17/"_s;
+        for (const QString& name : names)
+            QCOMPARE(readFile(day + name), name.toUtf8());
+        QCOMPARE(readFile(day + u"with space(1).jpg"_s), QByteArray("again"));
+    }
+
+    void noSelectedFileStillEndsTheRun() {
+        const FileRecordPtr record = add(u"emptied/a.jpg"_s);
+        record->selected = false;
+        QVERIFY(QDir().mkpath(m_origin + u"/already/empty"_s));
+        job().moveOption = MoveOption::move;
+        job().deleteEmptyFolders = true;
+        QList<qsizetype> totals;
+        RunObserver observer;
+        observer.progress = [&](const QString& path, qsizetype processed, qsizetype total) {
+            QCOMPARE(path, u"-"_s);
+            QCOMPARE(processed, 0);
+            totals.append(total);
+        };
+
+        const RunResult result = runOrganize(job(), observer);
+
+        QCOMPARE(totals, QList<qsizetype>{0});
+        QCOMPARE(result.total, 0);
+        QVERIFY(result.errors.isEmpty());
+        QVERIFY(result.placements.isEmpty());
+        // The removal still runs.
+        QCOMPARE(result.removedFolders, (QStringList{m_origin + u"/already/empty"_s, m_origin + u"/already"_s}));
+        QVERIFY(entryExists(record->path));
+    }
+
+    void progressIsSetWhenEachFileStarts() {
+        for (int i = 0; i < 4; ++i)
+            add(u"f"_s + QString::number(i) + u".jpg"_s);
+        struct Step {
+            QString path;
+            qsizetype processed;
+            qsizetype total;
+            bool placedYet;
+        };
+        QList<Step> steps;
+        RunObserver observer;
+        observer.progress = [&](const QString& path, qsizetype processed, qsizetype total) {
+            steps.append(Step{path, processed, total, path != u"-"_s && entryExists(path)});
+        };
+
+        const RunResult result = runOrganize(job(), observer);
+
+        QCOMPARE(steps.size(), 5);
+        QCOMPARE(steps.first().processed, 0);
+        QCOMPARE(steps.first().total, 4);
+        for (qsizetype i = 1; i < steps.size(); ++i) {
+            QCOMPARE(steps.at(i).processed, i);
+            QCOMPARE(steps.at(i).total, 4);
+            QCOMPARE(steps.at(i).path, result.placements.at(i - 1).target);
+            QVERIFY(!steps.at(i).placedYet);
+        }
+    }
+
+    void aStopEndsTheRunAfterTheFileInFlight() {
+        for (int i = 0; i < 5; ++i)
+            add(u"f"_s + QString::number(i) + u".jpg"_s);
+        std::atomic_bool stop = false;
+        RunObserver observer;
+        observer.progress = [&](const QString&, qsizetype processed, qsizetype) {
+            if (processed == 2)
+                stop = true;
+        };
+        job().moveOption = MoveOption::move;
+        job().deleteEmptyFolders = true;
+
+        const RunResult result = runOrganize(job(), observer, stop);
+
+        QVERIFY(result.stopped);
+        QCOMPARE(result.total, 2);
+        QCOMPARE(relativeTargets(result.placements, m_destination), u"2024/05/17/f0.jpg | 2024/05/17/f1.jpg"_s);
+        QCOMPARE(entriesUnder(m_origin), (QSet<QString>{u"f2.jpg"_s, u"f3.jpg"_s, u"f4.jpg"_s}));
+    }
+
+    void theThreadedRunReportsOnItsOwnersThread() {
+        const int count = 300;
+        for (int i = 0; i < count; ++i)
+            add(u"d"_s + QString::number(i % 7) + u"/photo.jpg"_s, QByteArray::number(i));
+        const FileRecordPtr gone = add(u"gone.jpg"_s);
+        QVERIFY(QFile::remove(gone->path));
+
+        OrganizeRun run(job());
+        QSignalSpy progress(&run, &OrganizeRun::progressChanged);
+        QSignalSpy failures(&run, &OrganizeRun::failed);
+        QSignalSpy finished(&run, &OrganizeRun::finished);
+        QThread* const owner = QThread::currentThread();
+        bool elsewhere = false;
+        connect(&run, &OrganizeRun::progressChanged, this,
+                [&] { elsewhere = elsewhere || QThread::currentThread() != owner; });
+        run.start();
+        run.start(); // a second start does nothing
+        QVERIFY(finished.wait(60000));
+
+        QVERIFY(!elsewhere);
+        QVERIFY(!run.isRunning());
+        QCOMPARE(finished.size(), 1);
+        const auto result = finished.first().first().value<RunResult>();
+        QCOMPARE(result.total, count + 1);
+        QCOMPARE(result.placements.size(), count);
+        QCOMPARE(result.errors.size(), 1);
+        QVERIFY(progress.size() >= 1);
+        const auto last = progress.last().first().value<RunProgress>();
+        QCOMPARE(last.processed, count + 1);
+        QCOMPARE(last.total, count + 1);
+        QCOMPARE(last.currentPath, m_destination + u"/2024/05/17/gone.jpg"_s);
+        QCOMPARE(last.errors, result.errors);
+        QCOMPARE(run.progress().processed, count + 1);
+        QCOMPARE(failures.size(), 1);
+        QCOMPARE(failures.first().first().value<FileFailure>(), result.errors.first());
+        QCOMPARE(entriesUnder(m_destination + u"/2024/05/17"_s).size(), count);
+    }
+
+    void aThreadedRunStopsAfterTheFileInFlight() {
+        for (int i = 0; i < 10; ++i)
+            add(u"f"_s + QString::number(i) + u".jpg"_s, QByteArray(100000, char('a' + i)));
+        OrganizeRun run(job());
+        run.setFileStartedHook([&run](qsizetype processed) {
+            if (processed == 3)
+                run.requestStop();
+        });
+        QSignalSpy finished(&run, &OrganizeRun::finished);
+        QSignalSpy progress(&run, &OrganizeRun::progressChanged);
+        run.start();
+        QVERIFY(finished.wait(60000));
+
+        const auto result = finished.first().first().value<RunResult>();
+        QVERIFY(result.stopped);
+        QCOMPARE(result.total, 3);
+        QCOMPARE(result.placements.size(), 3);
+        QCOMPARE(progress.last().first().value<RunProgress>().processed, 3);
+        // Each file that started is whole; nothing else was written.
+        const QString day = m_destination + u"/2024/05/17"_s;
+        QCOMPARE(entriesUnder(day), (QSet<QString>{u"f0.jpg"_s, u"f1.jpg"_s, u"f2.jpg"_s}));
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(readFile(day + u"/f"_s + QString::number(i) + u".jpg"_s), QByteArray(100000, char('a' + i)));
+    }
+
+    void destroyingARunningRunWaitsForIt() {
+        for (int i = 0; i < 50; ++i)
+            add(u"f"_s + QString::number(i) + u".jpg"_s);
+        auto run = std::make_unique<OrganizeRun>(job());
+        run->start();
+        run.reset();
+        // Whatever was placed is whole, and nothing is still being written.
+        const QString day = m_destination + u"/2024/05/17"_s;
+        for (const QString& entry : entriesUnder(day))
+            QCOMPARE(readFile(day + u'/' + entry), QByteArray("content"));
+    }
+
+    // A tree where names collide with each other, with numbered names already in the destination
+    // and, for a move into the origin itself, with files that the run moves out of their own folder.
+    void buildCollidingTree(FileManager& manager, const QString& root, bool destinationInsideOrigin) {
+        const QString origin = root + u"/origin"_s;
+        const QString destination = destinationInsideOrigin ? origin + u"/sorted"_s : root + u"/destination"_s;
+        manager.originPath = origin;
+        manager.destinationPath = destination;
+        const QString day = destination + u"/2024/05/17/"_s;
+        for (const QString& name : {u"photo.jpg"_s, u"photo(1).jpg"_s, u"photo(3).jpg"_s, u"README"_s})
+            writeFile(day + name, "already there");
+        if (destinationInsideOrigin) {
+            // Scanned with the origin: it moves out of its own folder, freeing its name.
+            addFile(manager, day + u"photo.jpg"_s, "in place", may17);
+        }
+        for (int i = 0; i < 40; ++i) {
+            const QString folder = origin + u"/f"_s + QString::number(i % 6) + u"/n"_s + QString::number(i);
+            addFile(manager, folder + u"/photo.jpg"_s, QByteArray::number(i), may17);
+            if (i % 5 == 0)
+                addFile(manager, folder + u"/README"_s + QString(i % 10 == 0 ? u""_s : u"."_s), "r", may17);
+            if (i % 7 == 0)
+                addFile(manager, folder + u"/archive.tar.gz"_s, "a", i % 2 ? may17 : june2);
+            if (i == 20 && destinationInsideOrigin)
+                addFile(manager, day + u"photo(1).jpg"_s, "also in place", may17);
+        }
+    }
+
+    void cases_data() {
+        QTest::addColumn<MoveOption>("option");
+        QTest::addColumn<bool>("inside");
+        QTest::newRow("copy") << MoveOption::copy << false;
+        QTest::newRow("move") << MoveOption::move << false;
+        QTest::newRow("move into the origin") << MoveOption::move << true;
+    }
+
+    void thePlanIsWhatTheRunDoes_data() { cases_data(); }
+
+    void thePlanIsWhatTheRunDoes() {
+        QFETCH(MoveOption, option);
+        QFETCH(bool, inside);
+        buildCollidingTree(job(), m_root, inside);
+        job().moveOption = option;
+        const QSet<QString> before = entriesUnder(m_root);
+
+        const QList<Placement> plan = planSelectedFiles(job());
+        QCOMPARE(entriesUnder(m_root), before); // the plan touches nothing
+
+        const RunResult result = runOrganize(job());
+        QVERIFY2(result.errors.isEmpty(), qPrintable(result.errors.value(0).text()));
+        QCOMPARE(relativeTargets(plan, m_root), relativeTargets(result.placements, m_root));
+        QCOMPARE(plan, result.placements);
+    }
+
+    void rememberedCountersGiveThePlainNames_data() { cases_data(); }
+
+    void rememberedCountersGiveThePlainNames() {
+        QFETCH(MoveOption, option);
+        QFETCH(bool, inside);
+
+        // The run, which remembers counters and folders.
+        buildCollidingTree(job(), m_root + u"/remembered"_s, inside);
+        job().moveOption = option;
+        const RunResult result = runOrganize(job());
+        QVERIFY(result.errors.isEmpty());
+
+        // The same tree placed by testing every counter from 0 for each file.
+        FileManager plain(nullptr, nullptr);
+        buildCollidingTree(plain, m_root + u"/plain"_s, inside);
+        QList<Placement> placements;
+        for (const FileRecordPtr& record : plain.getSelectedFiles()) {
+            const QString target = plain.validPathname(*record);
+            QVERIFY(!target.isEmpty());
+            if (option == MoveOption::copy)
+                QVERIFY(QFile::copy(record->path, target));
+            else
+                QCOMPARE(renameNoReplace(record->path, target), 0);
+            placements.append(Placement{record->path, target});
+        }
+
+        QCOMPARE(relativeTargets(result.placements, m_root + u"/remembered"_s),
+                 relativeTargets(placements, m_root + u"/plain"_s));
+        QVERIFY(relativeTargets(placements, m_root + u"/plain"_s).contains(u"photo(2).jpg"_s));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOrganizeRun)
+#include "test_organize_run.moc"
