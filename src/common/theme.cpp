@@ -1,5 +1,89 @@
 #include "theme.h"
 
-#include <QApplication>
+#include "icons.h"
 
-void applyAppTheme(QApplication&) {}
+#include <QApplication>
+#include <QStyleFactory>
+
+using namespace Qt::StringLiterals;
+
+const AppTheme& AppTheme::instance() {
+    static const AppTheme theme;
+    return theme;
+}
+
+QFont AppTheme::font(int pixelSize, QFont::Weight weight) {
+    QFont result = QApplication::font();
+    result.setPixelSize(pixelSize);
+    result.setWeight(weight);
+    return result;
+}
+
+QString styleSheetColor(const QColor& color) {
+    if (color.alpha() == 255)
+        return color.name(QColor::HexRgb);
+    return u"rgba(%1, %2, %3, %4)"_s.arg(color.red()).arg(color.green()).arg(color.blue()).arg(color.alpha());
+}
+
+AppTheme::AppTheme() {
+    m_palette.setColor(QPalette::Window, background());
+    m_palette.setColor(QPalette::WindowText, textPrimary());
+    m_palette.setColor(QPalette::Base, surface());
+    m_palette.setColor(QPalette::AlternateBase, primaryPale());
+    m_palette.setColor(QPalette::Text, textPrimary());
+    m_palette.setColor(QPalette::PlaceholderText, textSecondary());
+    m_palette.setColor(QPalette::Button, surface());
+    m_palette.setColor(QPalette::ButtonText, textPrimary());
+    m_palette.setColor(QPalette::Highlight, primary());
+    m_palette.setColor(QPalette::HighlightedText, onPrimary());
+    m_palette.setColor(QPalette::Link, primary());
+    m_palette.setColor(QPalette::ToolTipBase, QColor(0x61, 0x61, 0x61));
+    m_palette.setColor(QPalette::ToolTipText, Qt::white);
+    m_palette.setColor(QPalette::Disabled, QPalette::WindowText, disabledText());
+    m_palette.setColor(QPalette::Disabled, QPalette::Text, disabledText());
+    m_palette.setColor(QPalette::Disabled, QPalette::ButtonText, disabledText());
+
+    // Raised buttons in the primary colour with white text; flat (text) buttons in the primary colour on
+    // nothing; the title bar's icon buttons white on indigo. Fonts are left to the widgets, so that
+    // setFont() keeps working everywhere.
+    m_styleSheet = uR"(
+QPushButton {
+    background-color: %1;
+    color: %2;
+    border: none;
+    border-radius: 4px;
+    padding: 8px 16px;
+    min-height: 20px;
+}
+QPushButton:hover { background-color: %3; }
+QPushButton:pressed { background-color: %4; }
+QPushButton:focus { outline: none; }
+QPushButton:disabled { background-color: %5; color: %6; }
+QPushButton[flat="true"] { background-color: transparent; color: %1; }
+QPushButton[flat="true"]:hover { background-color: %7; }
+QPushButton[flat="true"]:disabled { color: %6; }
+TitleBar QToolButton {
+    background-color: transparent;
+    border: none;
+    border-radius: 20px;
+    padding: 8px;
+}
+TitleBar QToolButton:hover { background-color: rgba(255, 255, 255, 40); }
+TitleBar QToolButton:pressed { background-color: rgba(255, 255, 255, 80); }
+QToolTip { color: white; background-color: #616161; border: none; padding: 4px; }
+)"_s.arg(styleSheetColor(primary()), styleSheetColor(onPrimary()), styleSheetColor(QColor(0x4A, 0x5C, 0xC0)),
+         styleSheetColor(primaryDark()), styleSheetColor(disabledBackground()), styleSheetColor(disabledText()),
+         styleSheetColor(primaryPale()));
+}
+
+void applyAppTheme(QApplication& app) {
+    if (QStyle* fusion = QStyleFactory::create(u"Fusion"_s))
+        QApplication::setStyle(fusion);
+    QFont base = QApplication::font();
+    base.setPixelSize(14);
+    QApplication::setFont(base);
+    const AppTheme& theme = AppTheme::instance();
+    QApplication::setPalette(theme.palette());
+    app.setStyleSheet(theme.styleSheet());
+    MaterialIcons::registerFont();
+}

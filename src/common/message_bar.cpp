@@ -1,0 +1,104 @@
+#include "message_bar.h"
+
+#include "icons.h"
+#include "theme.h"
+#include "window_size.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// A filled rectangle with rounded corners behind its children.
+class FilledBox final : public QWidget {
+public:
+    FilledBox(const QColor& color, int radius, QWidget* parent)
+        : QWidget(parent)
+        , m_color(color)
+        , m_radius(radius) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_color);
+        painter.drawRoundedRect(rect(), m_radius, m_radius);
+    }
+
+private:
+    QColor m_color;
+    int m_radius;
+};
+
+QLabel* makeText(const QString& text, int pixelSize, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(u"messageBarText"_s);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFont(AppTheme::font(pixelSize));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    label->setPalette(palette);
+    label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    return label;
+}
+
+QWidget* makeBottomBar(const QString& objectName, const QColor& color, std::optional<char16_t> glyph,
+                       const QString& text, int textSize, QWidget* parent) {
+    auto* bar = new FilledBox(color, 0, parent);
+    bar->setObjectName(objectName);
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(16, 14, 16, 14);
+    layout->setSpacing(10);
+    if (glyph)
+        layout->addWidget(MaterialIcons::label(*glyph, 24, Qt::white, bar), 0, Qt::AlignVCenter);
+    layout->addWidget(makeText(text, textSize, bar), 1);
+    return bar;
+}
+
+QWidget* makeBusyNotice(const QString& text, QWidget* parent) {
+    // See-through, as large as the window; it takes the clicks meant for the screen below while it stands.
+    auto* notice = new QWidget(parent);
+    notice->setObjectName(u"messageBarBusy"_s);
+    auto* box = new FilledBox(AppTheme::stepBlue(), 10, notice);
+    box->setObjectName(u"messageBarBusyBox"_s);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(24, 16, 24, 16);
+    row->setSpacing(16);
+    row->addStretch(1);
+    row->addWidget(MaterialIcons::label(MaterialIcon::info, 30, Qt::white, box), 0, Qt::AlignVCenter);
+    row->addStretch(1);
+    QLabel* label = makeText(text, 24, box);
+    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    row->addWidget(label, 0, Qt::AlignVCenter);
+    row->addStretch(1);
+
+    auto* layout = new QVBoxLayout(notice);
+    layout->addStretch(1);
+    layout->addWidget(box);
+    layout->addStretch(1);
+    followWindowSize(notice, [layout, box, label](QSize window) {
+        const int side = qRound(window.width() * 0.05);
+        layout->setContentsMargins(side, 0, side, 0);
+        box->setMinimumHeight(qRound(window.height() * 0.2));
+        label->setMaximumWidth(qMax(100, window.width() - 2 * side - 200));
+    });
+    return notice;
+}
+} // namespace
+
+QWidget* makeMessageBar(MessageBarHost::Kind kind, const QString& text, QWidget* parent) {
+    switch (kind) {
+    case MessageBarHost::Kind::Error:
+        return makeBottomBar(u"messageBarError"_s, AppTheme::error(), MaterialIcon::error, text, 18, parent);
+    case MessageBarHost::Kind::Plain:
+        return makeBottomBar(u"messageBarPlain"_s, AppTheme::plainBar(), std::nullopt, text, 14, parent);
+    case MessageBarHost::Kind::Busy:
+        break;
+    }
+    return makeBusyNotice(text, parent);
+}

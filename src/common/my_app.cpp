@@ -1,0 +1,80 @@
+#include "my_app.h"
+
+#include "localization/app_localizations.h"
+#include "localization/localization_scope.h"
+#include "message_bar_host.h"
+#include "model/language_resolution.h"
+#include "model/locale_model.h"
+#include "navigator.h"
+#include "screens/home.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QVBoxLayout>
+
+MyApp::MyApp(QWidget* parent)
+    : QWidget(parent)
+    , m_localeModel(new LocaleModel(this))
+    , m_scope(new LocalizationScope(this))
+    , m_navigator(nullptr)
+    , m_messageBars(nullptr) {
+    setObjectName(QStringLiteral("myApp"));
+    applyLanguage();
+
+    m_navigator = new Navigator(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_navigator);
+    // Created after the navigator so that it lies above every screen.
+    m_messageBars = new MessageBarHost(this);
+
+    m_navigator->push(new MyHome);
+    connect(m_localeModel, &LocaleModel::changed, this, &MyApp::applyLanguage);
+}
+
+MyApp::~MyApp() = default;
+
+QString MyApp::languageCode() const {
+    const AppLocalizations* catalogue = m_scope->catalogue();
+    return catalogue ? catalogue->languageCode() : QString();
+}
+
+void MyApp::applyLanguage() {
+    const QLocale language = resolveLanguage(m_localeModel->locale(), systemPreferredLanguages());
+    m_scope->setCatalogue(AppLocalizations::delegate.load(language));
+    const QString code = languageCode();
+    if (!m_toolkitTranslations.install(code) && code != QLatin1String("en"))
+        qWarning("MyApp: Qt's own translations for \"%s\" could not be loaded", qUtf8Printable(code));
+    // Installing Qt's catalogue already announces a language change to the windows; this reaches every widget
+    // of the interface also when the catalogue stayed the same.
+    QEvent languageChange(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(this, &languageChange);
+}
+
+void MyApp::discard() {
+    if (m_navigator)
+        m_navigator->discard();
+    // Dialogs and other windows of this app are children of its widgets but windows of their own.
+    const QList<QWidget*> windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        if (window != this && window->isVisible() && of(window) == this)
+            window->hide();
+    }
+    hide();
+}
+
+MyApp* MyApp::of(const QWidget* widget) {
+    for (const QWidget* current = widget; current; current = current->parentWidget()) {
+        if (auto* app = qobject_cast<MyApp*>(const_cast<QWidget*>(current)))
+            return app;
+    }
+    return nullptr;
+}
+
+LocaleModel& MyApp::localeModelOf(const QWidget* widget) {
+    MyApp* app = of(widget);
+    if (!app)
+        qFatal("MyApp::localeModelOf: the widget is not inside the interface");
+    return app->localeModel();
+}

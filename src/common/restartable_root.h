@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QWidget>
+
+class MyApp;
+class QVBoxLayout;
+
+// The window of the interface. It holds one MyApp and can replace it by a new one (restart), which drops every
+// screen, the navigation stack, the LocaleModel with the chosen language, and the app's dialogs and sheets.
+class RestartableRoot final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(RestartableRoot)
+
+public:
+    // Titled "Plivra", with the application's icon, 1280 × 720 at first.
+    explicit RestartableRoot(QWidget* parent = nullptr);
+    ~RestartableRoot() override;
+
+    MyApp* app() const { return m_app; }
+
+    // Throws the current app away (deleted later, so it is safe from a handler inside it) and shows a new one.
+    void restart();
+
+    // The root that `widget` belongs to, or nullptr.
+    static RestartableRoot* of(const QWidget* widget);
+
+signals:
+    void restarted(MyApp* app);
+
+private:
+    MyApp* m_app = nullptr;
+    QVBoxLayout* m_layout;
+};
+
+// Restarts the interface that `anyWidgetBelowTheRoot` belongs to. A widget of an app that was already thrown
+// away (a late callback) restarts nothing.
+void restartFromRoot(QWidget* anyWidgetBelowTheRoot);

@@ -1,0 +1,22 @@
+#include "my_container_padding.h"
+
+#include "common/window_size.h"
+
+#include <QVBoxLayout>
+#include <QWidget>
+
+QWidget* myContainerPadding(QWidget* content, QWidget* context) {
+    auto* padding = new QWidget;
+    padding->setObjectName(QStringLiteral("containerPadding"));
+    auto* layout = new QVBoxLayout(padding);
+    layout->setSpacing(0);
+    layout->addWidget(content);
+    const auto apply = [layout](QSize window) {
+        const int horizontal = qRound(window.width() * 0.05);
+        const int vertical = qRound(window.height() * 0.03);
+        layout->setContentsMargins(horizontal, vertical, horizontal, vertical);
+    };
+    apply(windowSizeOf(context));
+    followWindowSize(padding, apply);
+    return padding;
+}

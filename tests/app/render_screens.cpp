@@ -1,0 +1,131 @@
+// Drives the real interface offscreen at 1280 × 720 and saves one picture per screen and language:
+// DIR/<screen>-<language>.png. Each screen is reached the way a user reaches it, by clicks from a fresh
+// home screen, after the language was forced through the LocaleModel.
+//
+// To add a screen, add a row to screens() below: its name and a function that brings a fresh interface
+// to that screen (clicks through findChild + QTest::mouseClick, a ScriptedFolderPicker answering with
+// folders of the scenario's temporary directory, waits with waitFor()).
+
+#include "common/my_app.h"
+#include "common/navigator.h"
+#include "common/restartable_root.h"
+#include "common/screen.h"
+#include "common/theme.h"
+#include "model/locale_model.h"
+#include "platform_services.h"
+#include "scripted_folder_picker.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// What a scenario may use on its way to its screen.
+struct Scenario {
+    RestartableRoot& root;
+    QTemporaryDir& scratch;       // empty folder for trees the scenario makes
+    ScriptedFolderPicker& picker; // answers the folder chooser
+};
+
+using Reach = std::function<bool(Scenario&)>;
+
+struct ScreenEntry {
+    QString name;
+    Reach reach;
+};
+
+Screen* topScreen(Scenario& scenario) {
+    return scenario.root.app()->navigator()->topScreen();
+}
+
+// Waits until `condition` holds, at most five seconds.
+[[maybe_unused]] bool waitFor(const std::function<bool()>& condition) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > 5000)
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+// Clicks the button named `objectName` of the top screen.
+[[maybe_unused]] bool click(Scenario& scenario, const QString& objectName) {
+    auto* button = topScreen(scenario)->findChild<QAbstractButton*>(objectName);
+    if (!button || !button->isVisible() || !button->isEnabled()) {
+        qWarning("render_screens: no visible, enabled button \"%s\" on screen \"%s\"", qUtf8Printable(objectName),
+                 qUtf8Printable(topScreen(scenario)->objectName()));
+        return false;
+    }
+    QTest::mouseClick(button, Qt::LeftButton);
+    return true;
+}
+
+// Clicks `objectName` and waits for the screen named `next` to be on top.
+[[maybe_unused]] bool clickTo(Scenario& scenario, const QString& objectName, const QString& next) {
+    return click(scenario, objectName) && waitFor([&] { return topScreen(scenario)->objectName() == next; });
+}
+
+QList<ScreenEntry> screens() {
+    return {
+        {u"home"_s, [](Scenario&) { return true; }},
+    };
+}
+
+bool render(const ScreenEntry& entry, const QString& language, const QDir& out) {
+    QTemporaryDir scratch;
+    auto picker = std::make_shared<ScriptedFolderPicker>();
+    platformServices().folderPicker = picker;
+
+    RestartableRoot root;
+    root.resize(1280, 720);
+    root.show();
+    if (!QTest::qWaitForWindowExposed(&root))
+        return false;
+    root.app()->localeModel().set(QLocale(language));
+    Scenario scenario{root, scratch, *picker};
+    if (!entry.reach(scenario)) {
+        qWarning("render_screens: could not reach \"%s\" in %s", qUtf8Printable(entry.name), qUtf8Printable(language));
+        return false;
+    }
+    QTest::qWait(400); // let slides and fades end
+    const QString file = out.filePath(u"%1-%2.png"_s.arg(entry.name, language));
+    if (!root.grab().save(file)) {
+        qWarning("render_screens: could not write %s", qUtf8Printable(file));
+        return false;
+    }
+    qInfo("%s", qUtf8Printable(file));
+    return true;
+}
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    applyAppTheme(app);
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() != 2) {
+        qWarning("usage: render_screens DIR");
+        return 2;
+    }
+    const QDir out(arguments.at(1));
+    if (!QDir().mkpath(out.path())) {
+        qWarning("render_screens: cannot make %s", qUtf8Printable(out.path()));
+        return 1;
+    }
+    bool allRendered = true;
+    for (const ScreenEntry& entry : screens()) {
+        for (const QString& language : {u"en"_s, u"es"_s, u"ca"_s})
+            allRendered = render(entry, language, out) && allRendered;
+    }
+    return allRendered ? 0 : 1;
+}
