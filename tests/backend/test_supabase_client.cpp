@@ -116,8 +116,10 @@ private:
             m_server->setCustomAnswer(customStatus, "application/json; charset=utf-8", customBody);
         auto client = std::make_unique<SupabaseClient>(m_server->endpoint(),
                                                        wrongKey ? u"eyJ.wrong.key"_s : PostgrestServer::defaultKey());
-        // Short, so a silent or trickling server fails the request soon.
-        client->setTransferTimeout(1500ms);
+        // Short where the server stays silent or trickles, so the request fails soon; elsewhere the
+        // failure must show for what it is, however slow the machine.
+        if (fault == Fault::NeverAnswer || fault == Fault::Trickle)
+            client->setTransferTimeout(1500ms);
         return client;
     }
 

@@ -16,7 +16,6 @@ namespace {
 constexpr qsizetype _maxHeaderBytes = 64 * 1024;
 constexpr qsizetype _maxBodyBytes = 1024 * 1024;
 constexpr qint64 _streamChunkBytes = 64 * 1024;
-constexpr qint64 _streamQueueBytes = 256 * 1024;
 
 const QByteArray _jsonType = QByteArrayLiteral("application/json; charset=utf-8");
 const QByteArray _objectType = QByteArrayLiteral("application/vnd.pgrst.object+json; charset=utf-8");
@@ -68,6 +67,69 @@ QString _describeQuery(const QList<std::pair<QString, QString>>& query) {
     return u'"' + items.join(u'&') + u'"';
 }
 
+// The head of one request, before its body.
+struct _ParsedHead {
+    PostgrestServer::Request request;
+    qsizetype bodyLength = 0;
+    bool keepAlive = true;
+    QString protocolProblem;
+    // Why the request cannot even be framed; empty when it can.
+    QString fatal;
+};
+
+_ParsedHead _parseHead(const QByteArray& head) {
+    _ParsedHead parsed;
+    QList<QByteArray> lines = head.split('\n');
+    for (QByteArray& line : lines) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+    }
+    const QList<QByteArray> requestLine = lines.value(0).split(' ');
+    if (requestLine.size() != 3 || !requestLine.at(1).startsWith('/')) {
+        parsed.fatal = u"malformed request line \"%1\""_s.arg(QString::fromLatin1(lines.value(0)));
+        return parsed;
+    }
+
+    PostgrestServer::Request& request = parsed.request;
+    request.method = requestLine.at(0);
+    const QByteArray target = requestLine.at(1);
+    const qsizetype questionMark = target.indexOf('?');
+    request.path = QUrl::fromPercentEncoding(target.left(questionMark < 0 ? target.size() : questionMark));
+    if (questionMark >= 0) {
+        for (const QByteArray& item : target.mid(questionMark + 1).split('&')) {
+            const qsizetype equals = item.indexOf('=');
+            request.query.append({_decodeQueryPart(equals < 0 ? item : item.left(equals)),
+                                  equals < 0 ? QString() : _decodeQueryPart(item.mid(equals + 1))});
+        }
+    }
+
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype colon = lines.at(i).indexOf(':');
+        if (colon <= 0) {
+            parsed.fatal = u"malformed header line \"%1\""_s.arg(QString::fromLatin1(lines.at(i)));
+            return parsed;
+        }
+        request.headers.append({lines.at(i).left(colon).trimmed(), lines.at(i).mid(colon + 1).trimmed()});
+    }
+    if (request.hasHeader("transfer-encoding")) {
+        parsed.fatal = u"the client sends a chunked body"_s;
+        return parsed;
+    }
+    bool lengthValid = true;
+    if (request.hasHeader("content-length"))
+        parsed.bodyLength = request.header("content-length").toLongLong(&lengthValid);
+    if (!lengthValid || parsed.bodyLength < 0 || parsed.bodyLength > _maxBodyBytes) {
+        parsed.fatal = u"unusable Content-Length \"%1\""_s.arg(QString::fromLatin1(request.header("content-length")));
+        return parsed;
+    }
+
+    const bool http11 = requestLine.at(2) == "HTTP/1.1";
+    if (!http11)
+        parsed.protocolProblem = u"the protocol is %1, not HTTP/1.1"_s.arg(QString::fromLatin1(requestLine.at(2)));
+    parsed.keepAlive = http11 && !request.header("connection").toLower().contains("close");
+    return parsed;
+}
+
 // Byte at position of the huge answer body: {"version":"xxxx…"}, a valid object however long.
 char _hugeBodyByte(qint64 position, qint64 size) {
     if (position < _versionPrefix.size())
@@ -83,7 +145,6 @@ struct PostgrestServer::Connection {
     QByteArray buffer;
     // An answer is under way or withheld; later bytes wait in the buffer.
     bool answering = false;
-    QMetaObject::Connection streamWriter;
 };
 
 QByteArray PostgrestServer::Request::header(QByteArrayView name) const {
@@ -197,124 +258,78 @@ void PostgrestServer::readRequests(QTcpSocket* socket) {
         const qsizetype headEnd = connection->buffer.indexOf("\r\n\r\n");
         if (headEnd < 0 && connection->buffer.size() <= _maxHeaderBytes)
             return;
+        _ParsedHead head = headEnd < 0 ? _ParsedHead{{}, 0, false, {}, u"the request head is too long"_s}
+                                       : _parseHead(connection->buffer.left(headEnd));
+        Request& request = head.request;
+        if (!head.protocolProblem.isEmpty())
+            addProblem(request, head.protocolProblem);
 
-        Request request;
-        // Requests that cannot even be framed end the connection after a 400.
-        QString fatal;
-        QList<QByteArray> lines = connection->buffer.left(headEnd < 0 ? 0 : headEnd).split('\n');
-        for (QByteArray& line : lines) {
-            if (line.endsWith('\r'))
-                line.chop(1);
-        }
-        const QList<QByteArray> requestLine = lines.value(0).split(' ');
-        if (headEnd < 0)
-            fatal = u"the request head is longer than %1 bytes"_s.arg(_maxHeaderBytes);
-        else if (requestLine.size() != 3 || !requestLine.at(1).startsWith('/'))
-            fatal = u"malformed request line \"%1\""_s.arg(QString::fromLatin1(lines.value(0)));
-
-        qsizetype bodyLength = 0;
-        if (fatal.isEmpty()) {
-            request.method = requestLine.at(0);
-            const QByteArray target = requestLine.at(1);
-            const qsizetype questionMark = target.indexOf('?');
-            request.path = QUrl::fromPercentEncoding(target.left(questionMark < 0 ? target.size() : questionMark));
-            if (questionMark >= 0) {
-                for (const QByteArray& item : target.mid(questionMark + 1).split('&')) {
-                    const qsizetype equals = item.indexOf('=');
-                    if (equals < 0)
-                        request.query.append({_decodeQueryPart(item), QString()});
-                    else
-                        request.query.append(
-                            {_decodeQueryPart(item.left(equals)), _decodeQueryPart(item.mid(equals + 1))});
-                }
-            }
-            if (requestLine.at(2) != "HTTP/1.1")
-                addProblem(request, u"the protocol is %1, not HTTP/1.1"_s.arg(QString::fromLatin1(requestLine.at(2))));
-
-            for (qsizetype i = 1; i < lines.size(); ++i) {
-                const qsizetype colon = lines.at(i).indexOf(':');
-                if (colon <= 0) {
-                    fatal = u"malformed header line \"%1\""_s.arg(QString::fromLatin1(lines.at(i)));
-                    break;
-                }
-                request.headers.append({lines.at(i).left(colon).trimmed(), lines.at(i).mid(colon + 1).trimmed()});
-            }
-            if (request.hasHeader("transfer-encoding"))
-                fatal = u"the client sends a chunked body"_s;
-            bool lengthValid = true;
-            if (request.hasHeader("content-length"))
-                bodyLength = request.header("content-length").toLongLong(&lengthValid);
-            if (!lengthValid || bodyLength < 0 || bodyLength > _maxBodyBytes)
-                fatal = u"unusable Content-Length \"%1\""_s.arg(QString::fromLatin1(request.header("content-length")));
-        }
-
-        if (!fatal.isEmpty()) {
-            addProblem(request, fatal);
+        if (!head.fatal.isEmpty()) {
+            // What cannot even be framed ends the connection.
+            addProblem(request, head.fatal);
             m_requests.append(request);
             emit requestRecorded();
             connection->buffer.clear();
-            respond(
-                socket,
-                Answer{400, _jsonType, _errorBody(u"PGRST100"_s, fatal, QJsonValue::Null, u"Malformed request"_s), {}},
-                true);
+            respond(socket,
+                    Answer{400,
+                           _jsonType,
+                           _errorBody(u"PGRST100"_s, head.fatal, QJsonValue::Null, u"Malformed request"_s),
+                           {}},
+                    true);
             return;
         }
 
-        const qsizetype requestEnd = headEnd + 4 + bodyLength;
+        const qsizetype requestEnd = headEnd + 4 + head.bodyLength;
         if (connection->buffer.size() < requestEnd)
             return;
-        request.body = connection->buffer.mid(headEnd + 4, bodyLength);
+        request.body = connection->buffer.mid(headEnd + 4, head.bodyLength);
         connection->buffer.remove(0, requestEnd);
 
-        const bool closeAfter =
-            request.header("connection").toLower().contains("close") || requestLine.at(2) != "HTTP/1.1";
+        const bool closeAfter = !head.keepAlive;
         const Answer answer = answerFor(request);
         m_requests.append(request);
         emit requestRecorded();
-        switch (m_fault) {
-        case Fault::None:
-        case Fault::ServerError:
-            respond(socket,
-                    m_fault == Fault::None
-                        ? answer
-                        : Answer{500,
-                                 _jsonType,
-                                 _errorBody(u"XX000"_s, QJsonValue::Null, QJsonValue::Null, u"internal error"_s),
-                                 {}},
-                    closeAfter);
-            break;
-        case Fault::NeverAnswer:
-            connection->answering = true;
-            break;
-        case Fault::CloseWithoutAnswer:
-            connection->answering = true;
-            socket->disconnectFromHost();
-            break;
-        case Fault::CloseMidAnswer: {
-            connection->answering = true;
-            const QByteArray body = QByteArrayLiteral("{\"version\":\"1.2.3\"}");
-            socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + _objectType + "\r\nContent-Length: " +
-                          QByteArray::number(body.size()) + "\r\n\r\n" + body.left(body.size() / 2));
-            socket->disconnectFromHost();
-            break;
-        }
-        case Fault::Garbage:
-            connection->answering = true;
-            socket->write(QByteArrayLiteral("\x16\x03\x01 this is not an answer of any protocol\r\n\r\n\xff\xfe"));
-            socket->disconnectFromHost();
-            break;
-        case Fault::HugeBody:
-        case Fault::HugeChunkedBody:
-            connection->answering = true;
-            streamHugeBody(socket, m_fault == Fault::HugeChunkedBody);
-            break;
-        case Fault::Trickle:
-            connection->answering = true;
-            trickle(socket, serialized(answer, closeAfter), closeAfter);
-            break;
-        }
+        play(socket, *connection, answer, closeAfter);
         if (closeAfter || connection->answering)
             return;
+    }
+}
+
+void PostgrestServer::play(QTcpSocket* socket, Connection& connection, const Answer& answer, bool closeAfter) {
+    connection.answering = m_fault != Fault::None && m_fault != Fault::ServerError;
+    switch (m_fault) {
+    case Fault::None:
+        respond(socket, answer, closeAfter);
+        break;
+    case Fault::ServerError:
+        respond(
+            socket,
+            Answer{500, _jsonType, _errorBody(u"XX000"_s, QJsonValue::Null, QJsonValue::Null, u"internal error"_s), {}},
+            closeAfter);
+        break;
+    case Fault::NeverAnswer:
+        break;
+    case Fault::CloseWithoutAnswer:
+        socket->disconnectFromHost();
+        break;
+    case Fault::CloseMidAnswer: {
+        const QByteArray body = QByteArrayLiteral("{\"version\":\"1.2.3\"}");
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + _objectType + "\r\nContent-Length: " +
+                      QByteArray::number(body.size()) + "\r\n\r\n" + body.left(body.size() / 2));
+        socket->disconnectFromHost();
+        break;
+    }
+    case Fault::Garbage:
+        socket->write(QByteArrayLiteral("\x16\x03\x01 this is not an answer of any protocol\r\n\r\n\xff\xfe"));
+        socket->disconnectFromHost();
+        break;
+    case Fault::HugeBody:
+    case Fault::HugeChunkedBody:
+        streamHugeBody(socket, m_fault == Fault::HugeChunkedBody);
+        break;
+    case Fault::Trickle:
+        trickle(socket, serialized(answer, closeAfter), closeAfter);
+        break;
     }
 }
 
@@ -442,31 +457,29 @@ void PostgrestServer::streamHugeBody(QTcpSocket* socket, bool chunked) {
         chunked ? QByteArray("Transfer-Encoding: chunked\r\n") : "Content-Length: " + QByteArray::number(size) + "\r\n";
     socket->write(head + "\r\n");
 
-    // The body is made a piece at a time as the socket drains, so its size costs no memory.
+    // The body is made a piece at a time as the socket drains, so its size costs no memory. A timer
+    // paces the pieces: writing on every drained byte would keep this thread, which the client under
+    // test shares, too busy to read what arrives.
+    auto* pacer = new QTimer(socket);
     auto position = std::make_shared<qint64>(0);
-    auto writeMore = [this, socket, size, chunked, position] {
-        while (*position < size && socket->bytesToWrite() < _streamQueueBytes) {
-            const qint64 length = qMin(_streamChunkBytes, size - *position);
-            QByteArray piece(length, 'x');
-            for (qint64 i = 0; i < length; ++i)
-                piece[i] = _hugeBodyByte(*position + i, size);
-            if (chunked)
-                socket->write(QByteArray::number(length, 16) + "\r\n" + piece + "\r\n");
-            else
-                socket->write(piece);
-            *position += length;
-        }
+    connect(pacer, &QTimer::timeout, this, [this, socket, pacer, size, chunked, position] {
+        if (socket->bytesToWrite() >= _streamChunkBytes)
+            return;
+        const qint64 length = qMin(_streamChunkBytes, size - *position);
+        QByteArray piece(length, 'x');
+        for (qint64 i = 0; i < length; ++i)
+            piece[i] = _hugeBodyByte(*position + i, size);
+        socket->write(chunked ? QByteArray::number(length, 16) + "\r\n" + piece + "\r\n" : piece);
+        *position += length;
         if (*position < size)
             return;
         if (chunked)
             socket->write("0\r\n\r\n");
-        if (Connection* connection = m_connections.value(socket))
-            disconnect(connection->streamWriter);
+        pacer->stop();
+        pacer->deleteLater();
         finishAnswer(socket, false);
-    };
-    if (Connection* connection = m_connections.value(socket))
-        connection->streamWriter = connect(socket, &QTcpSocket::bytesWritten, this, writeMore);
-    writeMore();
+    });
+    pacer->start(1);
 }
 
 void PostgrestServer::trickle(QTcpSocket* socket, QByteArray bytes, bool closeAfter) {

@@ -129,6 +129,7 @@ private:
 
     void acceptConnections();
     void readRequests(QTcpSocket* socket);
+    void play(QTcpSocket* socket, Connection& connection, const Answer& answer, bool closeAfter);
     Answer answerFor(Request& request);
     Answer answerForVersion(Request& request);
     Answer answerForFeedback(Request& request);
