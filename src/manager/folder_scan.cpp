@@ -63,7 +63,7 @@ qint64 fileTimeToMSecs(const FILETIME& time) {
     return sinceEpoch >= 0 ? sinceEpoch / 10000 : -((-sinceEpoch + 9999) / 10000);
 }
 
-std::wstring nativePath(const QString& path) {
+std::wstring widePath(const QString& path) {
     return path.toStdWString();
 }
 #else
@@ -118,7 +118,7 @@ enum class ReadOutcome { Listed, AlreadyListed };
 
 #ifdef Q_OS_WIN
 bool readIdentity(const QString& path, FolderIdentity* identity, BY_HANDLE_FILE_INFORMATION* info, DWORD* error) {
-    const HANDLE handle = CreateFileW(nativePath(path).c_str(), FILE_READ_ATTRIBUTES,
+    const HANDLE handle = CreateFileW(widePath(path).c_str(), FILE_READ_ATTRIBUTES,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                       FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
@@ -148,7 +148,7 @@ std::optional<ScanError> readFolder(OpenFolder& folder, std::set<FolderIdentity>
     outcome = ReadOutcome::Listed;
 
     WIN32_FIND_DATAW data;
-    const std::wstring pattern = nativePath(joinedPath(folder.path, QStringLiteral("*")));
+    const std::wstring pattern = widePath(joinedPath(folder.path, QStringLiteral("*")));
     const HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
                                          FIND_FIRST_EX_LARGE_FETCH);
     if (find == INVALID_HANDLE_VALUE) {
@@ -214,7 +214,6 @@ std::optional<ScanError> readFolder(OpenFolder& folder, std::set<FolderIdentity>
         ::close(fd);
         return listingError(folder.path, error);
     }
-    std::vector<unsigned char> types;
     for (;;) {
         errno = 0;
         const dirent* entry = ::readdir(dir);
@@ -293,6 +292,7 @@ template <typename OnFile> std::optional<ScanError> walkFolder(const QString& ro
     return std::nullopt;
 }
 
+// Made once per time here: QFileInfo's getters would convert again on every call.
 QDateTime localTime(qint64 msecs) {
     return QDateTime::fromMSecsSinceEpoch(msecs, Qt::LocalTime);
 }
