@@ -43,7 +43,9 @@ class QTcpSocket;
 // even when it expected an error answer. A wrong but consistent key is not a problem: it is the
 // scenario of a bad key.
 //
-// Faults replace the answer to every request (the request is still recorded and checked).
+// Faults replace the answer to every request (the request is still recorded and checked). Under a
+// fault other than Trickle no feedback row is stored. The huge bodies are made as they are sent and
+// cost no memory. Everything runs on the thread that made the server, normally the test's own.
 class PostgrestServer final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PostgrestServer)
@@ -54,7 +56,7 @@ public:
         ServerError,        // 500 with a PostgREST error body
         NeverAnswer,        // read the request, hold the connection open, say nothing
         CloseWithoutAnswer, // read the request, then close the connection
-        CloseMidAnswer,     // send the headers of the normal answer and half its body, then close
+        CloseMidAnswer,     // send the head of a 200 answer {"version":"1.2.3"} and half its body, then close
         Garbage,            // send bytes that are not HTTP, then close
         HugeBody,           // 200 with a valid JSON object of hugeBodySize() bytes, Content-Length declared
         HugeChunkedBody,    // the same object sent chunked, its size declared nowhere
