@@ -87,15 +87,17 @@ void FileManager::getFilesByFolderPath(const QString& folderPath, QObject* conte
 
 void FileManager::getInfoOfFolderFiles(const QString& folderPath, QObject* context,
                                        std::function<void(std::optional<ScanError>)> done) {
-    scanFolderInBackground(folderPath, context,
-                           [this, alive = std::weak_ptr(m_lifetime), done = std::move(done)](ScanResult result) {
-                               if (alive.expired())
-                                   return;
-                               if (auto* error = std::get_if<ScanError>(&result)) {
-                                   done(std::move(*error));
-                                   return;
-                               }
-                               filesByExtension = std::move(std::get<FilesByExtension>(result));
-                               done(std::nullopt);
-                           });
+    const quint64 generation = ++m_scanGeneration;
+    scanFolderInBackground(
+        folderPath, context,
+        [this, alive = std::weak_ptr(m_lifetime), generation, done = std::move(done)](ScanResult result) {
+            if (alive.expired() || generation != m_scanGeneration)
+                return;
+            if (auto* error = std::get_if<ScanError>(&result)) {
+                done(std::move(*error));
+                return;
+            }
+            filesByExtension = std::move(std::get<FilesByExtension>(result));
+            done(std::nullopt);
+        });
 }

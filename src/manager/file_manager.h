@@ -56,7 +56,9 @@ public:
     // destroyed first. getFilesByFolderPath gives the entries under `folderPath` that are not
     // folders, and writes no field. getInfoOfFolderFiles builds the catalogue and, on success,
     // replaces `filesByExtension` in one assignment just before `done(std::nullopt)`; on failure the
-    // catalogue stays as it was and `done` gets the error.
+    // catalogue stays as it was and `done` gets the error. A scan that a newer getInfoOfFolderFiles
+    // overtakes before it answers is dropped without an answer, so the catalogue always belongs to
+    // the folder asked for last.
     void getFilesByFolderPath(const QString& folderPath, QObject* context, std::function<void(FolderListing)> done);
     void getInfoOfFolderFiles(const QString& folderPath, QObject* context,
                               std::function<void(std::optional<ScanError>)> done);
@@ -86,4 +88,6 @@ private:
     std::shared_ptr<const OsIdentity> m_os;
     // Answers that arrive after the job is gone see this expire and are dropped.
     std::shared_ptr<const bool> m_lifetime = std::make_shared<const bool>(true);
+    // Counts the scans asked for; only the latest one may store its catalogue.
+    quint64 m_scanGeneration = 0;
 };

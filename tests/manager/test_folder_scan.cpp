@@ -362,6 +362,25 @@ private slots:
         QVERIFY(manager.filesByExtension.isEmpty());
     }
 
+    void onlyTheLatestScanStoresItsCatalogue() {
+        const QString first = m_dir.path() + u"/first";
+        const QString second = m_dir.path() + u"/second";
+        for (int i = 0; i < 200; ++i)
+            writeFile(first + u"/f" + QString::number(i) + u".png");
+        writeFile(second + u"/only.gif");
+        FileManager manager(nullptr, std::make_shared<FixedOsIdentity>(OperatingSystem::Linux));
+        QObject context;
+        bool firstAnswered = false;
+        bool secondAnswered = false;
+        manager.getInfoOfFolderFiles(first, &context, [&](std::optional<ScanError>) { firstAnswered = true; });
+        manager.getInfoOfFolderFiles(second, &context, [&](std::optional<ScanError>) { secondAnswered = true; });
+        QTRY_VERIFY(secondAnswered);
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(!firstAnswered);
+        QCOMPARE(manager.filesByExtension.keys(), QList<QString>{u"gif"_s});
+    }
+
     void nothingArrivesAfterTheContextIsDestroyed_data() {
         QTest::addColumn<bool>("workFinishedFirst");
         QTest::newRow("destroyed while the scan runs") << false;
