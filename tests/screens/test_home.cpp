@@ -1,0 +1,213 @@
+#include "common/my_app.h"
+#include "common/navigator.h"
+#include "common/restartable_root.h"
+#include "common/theme.h"
+#include "common/title_bar.h"
+#include "components/my_step.h"
+#include "model/locale_model.h"
+#include "screens/home.h"
+#include "screens/select_folders.h"
+#include "screens/settings.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+class RefusingScreen final : public Screen {
+public:
+    RefusingScreen() { setObjectName(u"refusing"_s); }
+    bool acceptsBackRequest() const override { return false; }
+};
+} // namespace
+
+class TestHome final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { applyAppTheme(*qobject_cast<QApplication*>(QCoreApplication::instance())); }
+
+    void init() {
+        m_root = std::make_unique<RestartableRoot>();
+        m_root->resize(1280, 720);
+        m_root->show();
+        m_root->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_root.get()));
+        // The environment of the tests has English as the system language.
+        QCOMPARE(app()->languageCode(), u"en"_s);
+    }
+
+    void cleanup() { m_root.reset(); }
+
+    void showsTheStepsInEachLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("settings");
+        QTest::newRow("English")
+            << u"en"_s << u"Steps"_s
+            << QStringList{u"Select folders"_s,      u"Select files"_s,      u"Select type of organization"_s,
+                           u"Select copy or move"_s, u"Start the process"_s, u"Process summary"_s}
+            << u"Start"_s << u"Settings"_s;
+        QTest::newRow("Spanish") << u"es"_s << u"Pasos"_s << QStringList{u"Seleccionar carpetas"_s,
+                                                                         u"Seleccionar archivos"_s,
+                                                                         u"Seleccionar el tipo de organización"_s,
+                                                                         u"Seleccionar copiar o mover"_s,
+                                                                         u"Iniciar el proceso"_s,
+                                                                         u"Resumen del proceso"_s}
+                                 << u"Empezar"_s << u"Configuración"_s;
+        QTest::newRow("Catalan") << u"ca"_s << u"Passos"_s << QStringList{u"Seleccionar carpetes"_s,
+                                                                          u"Seleccionar arxius"_s,
+                                                                          u"Seleccionar el tipus d'organització"_s,
+                                                                          u"Seleccionar copiar o moure"_s,
+                                                                          u"Iniciar el procés"_s,
+                                                                          u"Resum del procés"_s}
+                                 << u"Començar"_s << u"Configuració"_s;
+    }
+
+    void showsTheStepsInEachLanguage() {
+        QFETCH(QString, language);
+        QFETCH(QString, heading);
+        QFETCH(QStringList, steps);
+        QFETCH(QString, start);
+        QFETCH(QString, settings);
+
+        app()->localeModel().set(QLocale(language));
+        MyHome* home = this->home();
+        QCOMPARE(home->title(), u"Plivra"_s);
+        QVERIFY(!home->showsBackArrow());
+        QCOMPARE(home->findChild<QLabel*>(u"stepsHeading"_s)->text(), heading);
+
+        const QList<MyStep*> shown = home->findChildren<MyStep*>();
+        QCOMPARE(shown.size(), 6);
+        for (int i = 0; i < 6; ++i) {
+            QCOMPARE(shown[i]->number(), i + 1);
+            QCOMPARE(shown[i]->label(), steps[i]);
+        }
+        QCOMPARE(startButton()->text(), start);
+        QVERIFY(startButton()->isEnabled());
+        auto* gear = home->findChild<QToolButton*>(u"settingsButton"_s);
+        QCOMPARE(gear->accessibleName(), settings);
+        QCOMPARE(gear->toolTip(), settings);
+    }
+
+    void pageLook() {
+        MyHome* home = this->home();
+        auto* heading = home->findChild<QLabel*>(u"stepsHeading"_s);
+        QCOMPARE(QFontInfo(heading->font()).pixelSize(), 34);
+        QVERIFY(heading->font().bold());
+        QCOMPARE(home->findChild<QWidget*>(u"stepsDivider"_s)->height(), 2);
+        QTRY_VERIFY(home->findChild<QWidget*>(u"homePage"_s)->height() >= 576);
+
+        // Everything fits a 1280 × 720 window; a small window scrolls.
+        auto* scroll = home->findChild<QScrollArea*>(u"homeScroll"_s);
+        QTRY_COMPARE(scroll->verticalScrollBar()->maximum(), 0);
+        QVERIFY(startButton()->isVisible());
+        m_root->resize(640, 480);
+        QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 0);
+    }
+
+    void startPushesANewSelectFoldersScreenEachTime() {
+        Navigator* navigator = app()->navigator();
+        QTest::mouseClick(startButton(), Qt::LeftButton);
+        QCOMPARE(navigator->depth(), 2);
+        QPointer<MySelectFolders> first = qobject_cast<MySelectFolders*>(navigator->topScreen());
+        QVERIFY(first);
+        QCOMPARE(first->title(), u"Select folders"_s);
+        QVERIFY(first->showsBackArrow());
+
+        QTest::mouseClick(first->titleBar()->backButton(), Qt::LeftButton);
+        QCOMPARE(navigator->depth(), 1);
+        QCOMPARE(navigator->topScreen(), home());
+        QTRY_VERIFY(first.isNull());
+
+        QTRY_VERIFY(startButton()->isVisible());
+        QTest::mouseClick(startButton(), Qt::LeftButton);
+        QCOMPARE(navigator->depth(), 2);
+        QVERIFY(qobject_cast<MySelectFolders*>(navigator->topScreen()));
+    }
+
+    void gearOpensTheSettingsWithTheVersionHeldNow() {
+        Navigator* navigator = app()->navigator();
+        QCOMPARE(home()->appVersion(), u""_s);
+        auto* gear = home()->findChild<QToolButton*>(u"settingsButton"_s);
+        QTest::mouseClick(gear, Qt::LeftButton);
+        auto* settings = qobject_cast<MySettings*>(navigator->topScreen());
+        QVERIFY(settings);
+        QCOMPARE(settings->appVersion(), u""_s);
+        QCOMPARE(settings->title(), u"Settings"_s);
+
+        QVERIFY(navigator->requestBack());
+        home()->setAppVersion(u"1.4.0"_s);
+        QTRY_VERIFY(gear->isVisible());
+        QTest::mouseClick(gear, Qt::LeftButton);
+        settings = qobject_cast<MySettings*>(navigator->topScreen());
+        QVERIFY(settings);
+        QCOMPARE(settings->appVersion(), u"1.4.0"_s);
+    }
+
+    void languageChangeRedrawsHomeAndThePushedScreenAtOnce() {
+        Navigator* navigator = app()->navigator();
+        QTest::mouseClick(home()->findChild<QToolButton*>(u"settingsButton"_s), Qt::LeftButton);
+        Screen* settings = navigator->topScreen();
+        QCOMPARE(settings->title(), u"Settings"_s);
+
+        app()->localeModel().set(QLocale(u"es"_s));
+        QCOMPARE(settings->title(), u"Configuración"_s);
+        QCOMPARE(home()->findChild<QLabel*>(u"stepsHeading"_s)->text(), u"Pasos"_s);
+        QCOMPARE(startButton()->text(), u"Empezar"_s);
+        QCOMPARE(navigator->depth(), 2);
+
+        QVERIFY(navigator->requestBack());
+        QCOMPARE(home()->title(), u"Plivra"_s);
+        QCOMPARE(home()->findChildren<MyStep*>().first()->label(), u"Seleccionar carpetas"_s);
+    }
+
+    void restartDropsTheStackAndTheChosenLanguage() {
+        QPointer<MyHome> oldHome = home();
+        app()->localeModel().set(QLocale(u"ca"_s));
+        QTest::mouseClick(startButton(), Qt::LeftButton);
+        QCOMPARE(app()->navigator()->depth(), 2);
+
+        restartFromRoot(app()->navigator()->topScreen());
+        QCOMPARE(app()->navigator()->depth(), 1);
+        QVERIFY(home() != oldHome);
+        QVERIFY(!app()->localeModel().locale().has_value());
+        QCOMPARE(home()->findChild<QLabel*>(u"stepsHeading"_s)->text(), u"Steps"_s);
+        QCOMPARE(home()->appVersion(), u""_s);
+        QTRY_VERIFY(oldHome.isNull());
+    }
+
+    void backKeysDoNothingOnHomeOrOnARefusingScreen() {
+        Navigator* navigator = app()->navigator();
+        QTest::keyClick(m_root.get(), Qt::Key_Escape);
+        QCOMPARE(navigator->depth(), 1);
+        QCOMPARE(navigator->topScreen(), home());
+
+        auto* refusing = new RefusingScreen;
+        navigator->push(refusing);
+        QTest::keyClick(m_root.get(), Qt::Key_Escape);
+        QTest::keyClick(m_root.get(), Qt::Key_Left, Qt::AltModifier);
+        QCOMPARE(navigator->topScreen(), refusing);
+    }
+
+private:
+    MyApp* app() const { return m_root->app(); }
+    MyHome* home() const { return qobject_cast<MyHome*>(app()->navigator()->screens().first()); }
+    QPushButton* startButton() const { return home()->findChild<QPushButton*>(u"nextStepButton"_s); }
+
+    std::unique_ptr<RestartableRoot> m_root;
+};
+
+QTEST_MAIN(TestHome)
+#include "test_home.moc"
