@@ -38,12 +38,13 @@ QLabel* makeText(const QString& text, int pixelSize, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(u"messageBarText"_s);
     label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
     label->setFont(AppTheme::font(pixelSize));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, Qt::white);
     label->setPalette(palette);
     label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // After the size policy, which would otherwise drop the height-for-width that wrapping needs.
+    label->setWordWrap(true);
     return label;
 }
 
@@ -73,7 +74,9 @@ QWidget* makeBusyNotice(const QString& text, QWidget* parent) {
     row->addWidget(MaterialIcons::label(MaterialIcon::info, 30, Qt::white, box), 0, Qt::AlignVCenter);
     row->addStretch(1);
     QLabel* label = makeText(text, 24, box);
-    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    label->setSizePolicy(policy);
     row->addWidget(label, 0, Qt::AlignVCenter);
     row->addStretch(1);
 

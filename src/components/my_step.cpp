@@ -51,9 +51,10 @@ MyStep::MyStep(int number, const QString& label, QWidget* parent)
     setObjectName(u"step%1"_s.arg(number));
     m_label->setObjectName(u"stepLabel"_s);
     m_label->setTextFormat(Qt::PlainText);
-    m_label->setWordWrap(true);
     m_label->setFont(AppTheme::font(23));
     m_label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // After the size policy, which would otherwise drop the height-for-width that wrapping needs.
+    m_label->setWordWrap(true);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -96,6 +96,8 @@ bool render(const ScreenEntry& entry, const QString& language, const QDir& out) 
         qWarning("render_screens: could not reach \"%s\" in %s", qUtf8Printable(entry.name), qUtf8Printable(language));
         return false;
     }
+    // No hover marks in the picture: the pointer rests in a corner of the window.
+    QTest::mouseMove(&root, QPoint(root.width() - 2, root.height() - 2));
     QTest::qWait(400); // let slides and fades end
     const QString file = out.filePath(u"%1-%2.png"_s.arg(entry.name, language));
     if (!root.grab().save(file)) {

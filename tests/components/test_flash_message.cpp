@@ -135,6 +135,21 @@ private slots:
         QCOMPARE(area.width(), m_root->width());
         QVERIFY(area.height() < m_root->height() / 4);
         QCOMPARE(bar->grab().toImage().pixelColor(2, 2), AppTheme::error());
+        // One line of text: the bar is no taller than the line and its margins.
+        QVERIFY2(area.height() <= 14 + QFontMetrics(text->font()).lineSpacing() + 14 + 4,
+                 qPrintable(QString::number(area.height())));
+    }
+
+    void longErrorWrapsAndShowsWhole() {
+        const QString text = u"Please select a valid folder either from internal or external storage. "_s.repeated(4);
+        FlashMessage::showSnackBarError(m_screen, text);
+        QWidget* bar = m_host->currentBar();
+        QTRY_VERIFY(bar->isVisible());
+        auto* label = bar->findChild<QLabel*>(u"messageBarText"_s);
+        const int lineSpacing = QFontMetrics(label->font()).lineSpacing();
+        QVERIFY(label->height() >= 3 * lineSpacing);
+        QVERIFY(label->height() >= label->heightForWidth(label->width()));
+        QCOMPARE(m_host->mapTo(m_root.get(), QPoint(0, m_host->height() - 1)).y(), m_root->height() - 1);
     }
 
     void busyNoticeCoversTheWindowAndFollowsItsSize() {

@@ -132,7 +132,7 @@ private slots:
         QVERIFY(button->height() >= 65);
         QCOMPARE(QFontInfo(button->font()).pixelSize(), 24);
         // A short label still gets the whole padding on both sides.
-        QVERIFY(button->width() >= QFontMetrics(button->font()).horizontalAdvance(u"Go"_s) + 2 * 128);
+        QTRY_VERIFY(button->width() >= QFontMetrics(button->font()).horizontalAdvance(u"Go"_s) + 2 * 128);
 
         m_root->resize(800, 600);
         QTRY_COMPARE(button->property("horizontalPadding").toInt(), 80);
