@@ -230,6 +230,10 @@ int runOrganizeCommand(const CliOptions& options) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Without TZ, the C library checks /etc/localtime again at every local-time conversion: two
+    // system calls per file of a scan. Naming the same zone file once keeps the result and drops them.
+    if (!qEnvironmentVariableIsSet("TZ"))
+        qputenv("TZ", ":/etc/localtime");
     QCoreApplication app(argc, argv);
 
     // Paths may be any bytes; take them from argv as they are.
