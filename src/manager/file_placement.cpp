@@ -266,7 +266,28 @@ int syncFileSystemOf(const QString& path) {
     return error;
 }
 
+namespace {
+
+// Whether `time`, a local date-time, shows the same local date and time to the millisecond as
+// `precise`. Reads the local fields alone: converting a local date-time to the epoch consults the
+// time-zone file again on every call, once or twice per placed file.
+bool sameLocalMillisecond(const QDateTime& time, const timespec& precise) {
+    tm local{};
+    const time_t seconds = precise.tv_sec;
+    if (!::localtime_r(&seconds, &local))
+        return false;
+    const QDate date = time.date();
+    const QTime clock = time.time();
+    return date.year() == local.tm_year + 1900 && date.month() == local.tm_mon + 1 && date.day() == local.tm_mday &&
+           clock.hour() == local.tm_hour && clock.minute() == local.tm_min && clock.second() == local.tm_sec &&
+           clock.msec() == precise.tv_nsec / 1000000;
+}
+
+} // namespace
+
 timespec systemTime(const QDateTime& time, const timespec& precise) {
+    if (time.timeSpec() == Qt::LocalTime && sameLocalMillisecond(time, precise))
+        return precise;
     const qint64 milliseconds = time.toMSecsSinceEpoch();
     // Round toward minus infinity, as times before 1970 are read from the disk.
     const qint64 seconds = milliseconds >= 0 ? milliseconds / 1000 : -((-milliseconds + 999) / 1000);
