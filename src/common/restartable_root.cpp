@@ -2,7 +2,10 @@
 
 #include "app_icon.h"
 #include "my_app.h"
+#include "navigator.h"
+#include "screen.h"
 
+#include <QCloseEvent>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -35,6 +38,18 @@ void RestartableRoot::restart() {
     m_layout->addWidget(m_app);
     m_app->show();
     emit restarted(m_app);
+}
+
+void RestartableRoot::closeEvent(QCloseEvent* event) {
+    // The top screen is asked first; a screen beneath may still hold unfinished work.
+    const QList<Screen*> stack = m_app->navigator()->screens();
+    for (auto screen = stack.crbegin(); screen != stack.crend(); ++screen) {
+        if (!(*screen)->handleWindowCloseRequest()) {
+            event->ignore();
+            return;
+        }
+    }
+    QWidget::closeEvent(event);
 }
 
 RestartableRoot* RestartableRoot::of(const QWidget* widget) {

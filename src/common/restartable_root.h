@@ -27,6 +27,10 @@ public:
 signals:
     void restarted(MyApp* app);
 
+protected:
+    // Every screen on the stack may keep the window open (Screen::handleWindowCloseRequest()).
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     MyApp* m_app = nullptr;
     QVBoxLayout* m_layout;

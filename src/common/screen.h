@@ -44,6 +44,11 @@ public:
     // False keeps the screen on the stack when the back arrow, Escape, Alt+Left or the system asks to go back.
     virtual bool acceptsBackRequest() const { return true; }
 
+    // The user asks to close the window while this screen is on the stack. True lets the window close now;
+    // false keeps it open, the screen having taken the request over (it may ask first, and close the window
+    // itself once its work allows).
+    virtual bool handleWindowCloseRequest() { return true; }
+
     // True while the screen is on the navigation stack of the live interface. Work that resumes after a wait
     // checks this before it shows or pushes anything.
     bool isInInterface() const;

@@ -1,9 +1,243 @@
 #include "screens/moving.h"
 
+#include "common/icons.h"
+#include "common/navigator.h"
+#include "common/theme.h"
+#include "components/my_container_padding.h"
+#include "localization/app_localizations.h"
 #include "manager/file_manager.h"
+#include "screens/complete.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+// A one-line label for a path that may be longer than the window is wide: it shows the path elided in the
+// middle (both the start and the file name stay readable) and the whole path in its tooltip.
+class ElidedPathLabel final : public QLabel {
+public:
+    explicit ElidedPathLabel(QWidget* parent = nullptr)
+        : QLabel(parent) {
+        // The path never widens the page; it gives way to the width it gets.
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setMinimumWidth(0);
+    }
+
+    void setPath(const QString& path) {
+        if (path == m_path)
+            return;
+        m_path = path;
+        setToolTip(path);
+        elide();
+    }
+
+    QString path() const { return m_path; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        elide();
+    }
+
+    void changeEvent(QEvent* event) override {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange)
+            elide();
+    }
+
+private:
+    void elide() { setText(fontMetrics().elidedText(m_path, Qt::ElideMiddle, qMax(0, contentsRect().width()))); }
+
+    QString m_path;
+};
+
+namespace {
+struct RunSeams {
+    std::optional<MyMoving::StopAnswer> nextStopAnswer;
+    std::function<void(qsizetype)> fileStartedHook;
+};
+
+RunSeams& seams() {
+    static RunSeams instance;
+    return instance;
+}
+
+// The bar's scale: fine enough that every file moves it on a run of ten thousand files.
+constexpr int barScale = 10000;
+
+QLabel* makeLine(const QString& objectName, QWidget* parent) {
+    auto* line = new QLabel(parent);
+    line->setObjectName(objectName);
+    line->setFont(AppTheme::font(20));
+    line->setAlignment(Qt::AlignCenter);
+    line->setTextInteractionFlags(Qt::NoTextInteraction);
+    return line;
+}
+} // namespace
 
 MyMoving::MyMoving(std::shared_ptr<FileManager> fileManager_, QWidget* parent)
     : Screen(parent)
-    , fileManager(std::move(fileManager_)) {}
+    , fileManager(std::move(fileManager_))
+    , m_run(new OrganizeRun(*fileManager, this)) {
+    setObjectName(u"moving"_s);
+    setShowsBackArrow(false);
+    setTitleCentered(true);
+
+    auto* page = new QWidget;
+    page->setObjectName(u"movingPage"_s);
+    m_icon = MaterialIcons::label(MaterialIcon::copy, 50, AppTheme::textPrimary(), page);
+    m_icon->setObjectName(u"movingIcon"_s);
+    m_progressLine = makeLine(u"movingProgressLine"_s, page);
+    m_counter = makeLine(u"movingCounter"_s, page);
+    m_currentPath = new ElidedPathLabel(page);
+    m_currentPath->setObjectName(u"movingCurrentPath"_s);
+    m_currentPath->setFont(AppTheme::font(20));
+    m_currentPath->setAlignment(Qt::AlignCenter);
+    m_bar = new QProgressBar(page);
+    m_bar->setObjectName(u"movingProgressBar"_s);
+    m_bar->setTextVisible(false);
+    m_bar->setFixedHeight(20);
+    m_bar->setRange(0, barScale);
+    m_bar->setStyleSheet(u"QProgressBar { background-color: %1; border: none; border-radius: 0px; }"
+                         u"QProgressBar::chunk { background-color: %2; }"_s.arg(
+                             styleSheetColor(QColor(0xBD, 0xBD, 0xBD)), styleSheetColor(AppTheme::success())));
+
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(16);
+    layout->addStretch(1);
+    layout->addWidget(m_icon, 0, Qt::AlignHCenter);
+    layout->addWidget(m_progressLine);
+    layout->addWidget(m_counter);
+    layout->addWidget(m_currentPath);
+    layout->addSpacing(8);
+    layout->addWidget(m_bar);
+    layout->addStretch(1);
+    setContent(myContainerPadding(page, this));
+
+    // The run reports at most about thirty times a second, whatever the number of files, and always once
+    // more in its final state: the screen does no work per file.
+    connect(m_run, &OrganizeRun::progressChanged, this, &MyMoving::showProgress);
+    connect(m_run, &OrganizeRun::finished, this, &MyMoving::runFinished);
+    if (seams().fileStartedHook)
+        m_run->setFileStartedHook(seams().fileStartedHook);
+    redraw();
+    m_run->start();
+}
 
 MyMoving::~MyMoving() = default;
+
+QMessageBox* MyMoving::stopQuestion() const {
+    return m_stopQuestion;
+}
+
+void MyMoving::setNextStopAnswer(std::optional<StopAnswer> answer) {
+    seams().nextStopAnswer = answer;
+}
+
+void MyMoving::setFileStartedHook(std::function<void(qsizetype processed)> hook) {
+    seams().fileStartedHook = std::move(hook);
+}
+
+void MyMoving::retranslate() {
+    const AppLocalizations& texts = AppLocalizations::of(this);
+    const bool copying = fileManager->moveOption == MoveOption::copy;
+    setTitle(copying ? texts.pageMovingTitleCopy() : texts.pageMovingTitleMove());
+    m_progressLine->setText((copying ? texts.pageMovingCopying() : texts.pageMovingMoving()) + u"..."_s);
+}
+
+void MyMoving::redraw() {
+    const bool copying = fileManager->moveOption == MoveOption::copy;
+    m_icon->setText(MaterialIcons::text(copying ? MaterialIcon::copy : MaterialIcon::move));
+    m_counter->setText(u"%1/%2"_s.arg(m_progress.processed).arg(m_progress.total));
+    m_currentPath->setPath(m_progress.currentPath);
+    int filled = 0;
+    if (m_progress.total > 0) {
+        filled = m_progress.processed >= m_progress.total
+                     ? barScale
+                     : static_cast<int>(static_cast<double>(m_progress.processed) * barScale / m_progress.total);
+    }
+    m_bar->setValue(filled);
+}
+
+void MyMoving::showProgress(const RunProgress& progress) {
+    m_progress = progress;
+    redraw();
+}
+
+void MyMoving::runFinished(const RunResult& result) {
+    m_runFinished = true;
+    m_progress.errors = result.errors;
+    redraw();
+    if (result.flushFailure)
+        qWarning("Moving: %s", qUtf8Printable(result.flushFailure->text()));
+
+    if (m_closeWhenFinished) {
+        // The user asked to close during the run: the file in flight is done, so the window may go now.
+        if (m_stopQuestion)
+            m_stopQuestion->close();
+        if (QWidget* shell = window(); shell && isInInterface())
+            shell->close();
+        return;
+    }
+
+    auto errors = std::make_shared<const QList<FileFailure>>(result.errors);
+    const qsizetype total = result.total;
+    QTimer::singleShot(pauseBeforeSummaryMs, this, [this, errors, total] {
+        if (!isInInterface() || m_closeWhenFinished)
+            return;
+        navigator()->push(new MyComplete(fileManager, errors, total));
+    });
+}
+
+bool MyMoving::handleWindowCloseRequest() {
+    if (m_runFinished)
+        return true;
+    if (!m_closeWhenFinished && !m_stopQuestion)
+        askToStop();
+    return m_runFinished; // a question answered at once may have let the run end already
+}
+
+void MyMoving::askToStop() {
+    if (const std::optional<StopAnswer> scripted = std::exchange(seams().nextStopAnswer, std::nullopt)) {
+        answerStopQuestion(*scripted);
+        return;
+    }
+    const AppLocalizations& texts = AppLocalizations::of(this);
+    auto* question = new QMessageBox(this);
+    question->setObjectName(u"stopQuestion"_s);
+    question->setAttribute(Qt::WA_DeleteOnClose);
+    question->setWindowModality(Qt::WindowModal);
+    question->setIcon(QMessageBox::Question);
+    question->setWindowTitle(texts.pageMovingStopTitle());
+    question->setText(texts.pageMovingStopQuestion());
+    QPushButton* stop = question->addButton(texts.pageMovingStop(), QMessageBox::DestructiveRole);
+    stop->setObjectName(u"stopButton"_s);
+    QPushButton* keepGoing = question->addButton(texts.pageMovingKeepGoing(), QMessageBox::RejectRole);
+    keepGoing->setObjectName(u"keepGoingButton"_s);
+    question->setDefaultButton(keepGoing);
+    question->setEscapeButton(keepGoing);
+    connect(question, &QMessageBox::finished, this, [this, question, stop] {
+        answerStopQuestion(question->clickedButton() == stop ? StopAnswer::stop : StopAnswer::keepGoing);
+    });
+    m_stopQuestion = question;
+    question->open();
+}
+
+void MyMoving::answerStopQuestion(StopAnswer answer) {
+    if (answer == StopAnswer::keepGoing)
+        return;
+    if (m_runFinished) {
+        if (QWidget* shell = window(); shell && isInInterface())
+            shell->close();
+        return;
+    }
+    m_closeWhenFinished = true;
+    m_run->requestStop();
+}

@@ -1,0 +1,149 @@
+#include "screens/complete.h"
+
+#include "common/icons.h"
+#include "common/navigator.h"
+#include "common/restartable_root.h"
+#include "common/theme.h"
+#include "components/my_container_padding.h"
+#include "localization/app_localizations.h"
+#include "manager/file_manager.h"
+#include "screens/error_files.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+constexpr int lineSize = 30;
+
+QLabel* makeText(const QString& objectName, const QColor& color, bool bold, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(objectName);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(AppTheme::font(lineSize, bold ? QFont::Bold : QFont::Normal));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+// A centred row of the page holding `widgets` side by side.
+QWidget* makeRow(const QList<QWidget*>& widgets, QWidget* parent) {
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addStretch(1);
+    for (QWidget* widget : widgets)
+        layout->addWidget(widget, 0, Qt::AlignVCenter);
+    layout->addStretch(1);
+    return row;
+}
+} // namespace
+
+MyComplete::MyComplete(std::shared_ptr<FileManager> fileManager_, std::shared_ptr<const QList<FileFailure>> errors_,
+                       qsizetype total_, QWidget* parent)
+    : Screen(parent)
+    , fileManager(std::move(fileManager_))
+    , errors(errors_ ? std::move(errors_) : std::make_shared<const QList<FileFailure>>())
+    , total(total_) {
+    setObjectName(u"complete"_s);
+    setShowsBackArrow(false);
+    setTitleCentered(true);
+    m_homeButton = addTitleAction(u"homeButton"_s, MaterialIcon::home, [this] { returnHome(); });
+
+    auto* page = new QWidget;
+    page->setObjectName(u"completePage"_s);
+
+    m_resultIcon = hasErrors() ? MaterialIcons::label(MaterialIcon::warning, 150, AppTheme::error(), page)
+                               : MaterialIcons::label(MaterialIcon::checkCircle, 150, AppTheme::success(), page);
+    m_resultIcon->setObjectName(hasErrors() ? u"resultWarningIcon"_s : u"resultCheckIcon"_s);
+
+    m_countLabel = makeText(u"countLabel"_s, Qt::black, false, page);
+    m_countNumber = makeText(u"countNumber"_s, AppTheme::success(), true, page);
+    m_countNumber->setText(QString::number(numberPlaced()));
+    QWidget* countRow = makeRow({m_countLabel, m_countNumber}, page);
+
+    m_errorLabel = makeText(u"errorLabel"_s, Qt::black, false, page);
+    m_errorNumber = makeText(u"errorNumber"_s, AppTheme::error(), true, page);
+    m_errorNumber->setText(QString::number(numberFailed()));
+    QList<QWidget*> errorWidgets{m_errorLabel, m_errorNumber};
+    if (hasErrors()) {
+        m_showErrorsButton = new QPushButton(page);
+        m_showErrorsButton->setObjectName(u"showErrorFilesButton"_s);
+        m_showErrorsButton->setCursor(Qt::PointingHandCursor);
+        m_showErrorsButton->setIcon(MaterialIcons::icon(MaterialIcon::visibility, AppTheme::onPrimary(), 24));
+        m_showErrorsButton->setIconSize(QSize(24, 24));
+        m_showErrorsButton->setFixedSize(40, 40);
+        m_showErrorsButton->setStyleSheet(u"QPushButton { padding: 0px; border-radius: 6px; }"_s);
+        connect(m_showErrorsButton, &QPushButton::clicked, this, &MyComplete::showErrorFiles);
+        auto* gap = new QWidget(page);
+        gap->setFixedWidth(12);
+        errorWidgets << gap << m_showErrorsButton;
+    }
+    QWidget* errorRow = makeRow(errorWidgets, page);
+
+    m_returnButton = new QPushButton(page);
+    m_returnButton->setObjectName(u"returnHomeButton"_s);
+    m_returnButton->setCursor(Qt::PointingHandCursor);
+    m_returnButton->setIcon(MaterialIcons::icon(MaterialIcon::home, AppTheme::onPrimary(), lineSize));
+    m_returnButton->setIconSize(QSize(lineSize, lineSize));
+    m_returnButton->setFont(AppTheme::font(lineSize));
+    m_returnButton->setStyleSheet(
+        u"QPushButton { padding: 14px 32px; border-radius: 10px; font-size: %1px; }"_s.arg(lineSize));
+    connect(m_returnButton, &QPushButton::clicked, this, &MyComplete::returnHome);
+
+    // Spread evenly: the same room above, between and below the four parts.
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    layout->addStretch(1);
+    layout->addWidget(m_resultIcon, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+    layout->addWidget(countRow);
+    layout->addStretch(1);
+    layout->addWidget(errorRow);
+    layout->addStretch(1);
+    layout->addWidget(m_returnButton, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(u"completeScroll"_s);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setWidget(myContainerPadding(page, this));
+    setContent(scroll);
+}
+
+MyComplete::~MyComplete() = default;
+
+void MyComplete::retranslate() {
+    const AppLocalizations& texts = AppLocalizations::of(this);
+    setTitle(texts.pageCompleteTitle());
+    setTitleActionText(m_homeButton, texts.pageCompleteReturnHome());
+    const bool copied = fileManager && fileManager->moveOption == MoveOption::copy;
+    m_countLabel->setText((copied ? texts.pageCompleteCopied() : texts.pageCompleteMoved()) + u": "_s);
+    m_errorLabel->setText(texts.pageCompleteErrorFiles());
+    if (m_showErrorsButton) {
+        m_showErrorsButton->setToolTip(texts.pageErrorFilesShow());
+        m_showErrorsButton->setAccessibleName(texts.pageErrorFilesShow());
+    }
+    m_returnButton->setText(texts.pageCompleteReturnHome());
+}
+
+void MyComplete::showErrorFiles() {
+    if (Navigator* stack = navigator())
+        stack->push(new MyErrorFiles(errors));
+}
+
+void MyComplete::returnHome() {
+    // A fresh home screen: every screen, the job and the chosen language go.
+    if (isInInterface())
+        restartFromRoot(this);
+}

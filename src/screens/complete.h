@@ -1,0 +1,54 @@
+#pragma once
+
+#include "common/screen.h"
+#include "manager/file_failure.h"
+
+#include <QList>
+
+#include <memory>
+
+class FileManager;
+class QLabel;
+class QPushButton;
+class QToolButton;
+
+// The summary of a run: how many files were copied or moved and how many failed, with the list of the
+// failures one press away. It cannot be left by going back; its home button and its return button start
+// the whole interface over from a fresh home screen.
+class MyComplete final : public Screen {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(MyComplete)
+
+public:
+    // `errors`: the run's failures, in order (the list object is shared with the error-files screen);
+    // `total`: the number of files the run tried to place.
+    MyComplete(std::shared_ptr<FileManager> fileManager, std::shared_ptr<const QList<FileFailure>> errors,
+               qsizetype total, QWidget* parent = nullptr);
+    ~MyComplete() override;
+
+    bool acceptsBackRequest() const override { return false; }
+
+    const std::shared_ptr<FileManager> fileManager;
+    const std::shared_ptr<const QList<FileFailure>> errors;
+    const qsizetype total;
+
+    qsizetype numberPlaced() const { return total - numberFailed(); }
+    qsizetype numberFailed() const { return errors ? errors->size() : 0; }
+    bool hasErrors() const { return numberFailed() > 0; }
+
+protected:
+    void retranslate() override;
+
+private:
+    void showErrorFiles();
+    void returnHome();
+
+    QToolButton* m_homeButton;
+    QLabel* m_resultIcon;
+    QLabel* m_countLabel;
+    QLabel* m_countNumber;
+    QLabel* m_errorLabel;
+    QLabel* m_errorNumber;
+    QPushButton* m_showErrorsButton = nullptr;
+    QPushButton* m_returnButton;
+};

@@ -1,0 +1,110 @@
+#include "screens/error_files.h"
+
+#include "common/theme.h"
+#include "components/my_container_padding.h"
+
+#include <QAbstractListModel>
+#include <QApplication>
+#include <QClipboard>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QListView>
+#include <QShortcut>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// The failures as list lines; each line's text is made only when the view asks for it, so a list of a
+// hundred thousand failures opens at once.
+class FailureListModel final : public QAbstractListModel {
+public:
+    FailureListModel(std::shared_ptr<const QList<FileFailure>> failures, QObject* parent)
+        : QAbstractListModel(parent)
+        , m_failures(std::move(failures)) {}
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : static_cast<int>(std::min<qsizetype>(m_failures->size(), INT_MAX));
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= rowCount())
+            return {};
+        if (role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::ToolTipRole)
+            return m_failures->at(index.row()).text();
+        return {};
+    }
+
+    // Editable only so that a line can be opened in a read-only field to select part of it.
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        return QAbstractListModel::flags(index) | Qt::ItemIsEditable;
+    }
+
+    bool setData(const QModelIndex&, const QVariant&, int) override { return false; }
+
+private:
+    std::shared_ptr<const QList<FileFailure>> m_failures;
+};
+
+// Opens a line as read-only text, so part of it (a path) can be selected and copied.
+class ReadOnlyLineDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* field = qobject_cast<QLineEdit*>(editor)) {
+            field->setReadOnly(true);
+            field->setObjectName(u"errorLineText"_s);
+        }
+        return editor;
+    }
+
+    void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override {}
+};
+} // namespace
+
+MyErrorFiles::MyErrorFiles(std::shared_ptr<const QList<FileFailure>> errors_, QWidget* parent)
+    : Screen(parent)
+    , errors(errors_ ? std::move(errors_) : std::make_shared<const QList<FileFailure>>())
+    , m_list(new QListView) {
+    setObjectName(u"errorFiles"_s);
+
+    m_list->setObjectName(u"errorFilesList"_s);
+    m_list->setModel(new FailureListModel(errors, m_list));
+    m_list->setItemDelegate(new ReadOnlyLineDelegate(m_list));
+    m_list->setUniformItemSizes(true);
+    m_list->setLayoutMode(QListView::Batched);
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_list->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_list->setFont(AppTheme::body());
+    m_list->setFrameShape(QFrame::NoFrame);
+
+    // Ctrl+C copies the selected lines, in list order, one per line.
+    auto* copy = new QShortcut(QKeySequence::Copy, m_list);
+    copy->setContext(Qt::WidgetShortcut);
+    connect(copy, &QShortcut::activated, this, [this] {
+        QModelIndexList selected = m_list->selectionModel()->selectedIndexes();
+        std::sort(selected.begin(), selected.end(),
+                  [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+        QStringList lines;
+        lines.reserve(selected.size());
+        for (const QModelIndex& index : std::as_const(selected))
+            lines.append(index.data().toString());
+        if (!lines.isEmpty())
+            QApplication::clipboard()->setText(lines.join(u'\n'));
+    });
+
+    setContent(myContainerPadding(m_list, this));
+}
+
+MyErrorFiles::~MyErrorFiles() = default;
+
+void MyErrorFiles::retranslate() {
+    // The same words in every language.
+    setTitle(u"Error Files"_s);
+}
