@@ -332,6 +332,32 @@ private slots:
         QCOMPARE(result.removedFolders, QStringList{other + u"/sub"_s});
     }
 
+    void aDateFolderThatVanishesIsMadeAgain_data() {
+        QTest::addColumn<MoveOption>("option");
+        QTest::newRow("copy") << MoveOption::copy;
+        QTest::newRow("move") << MoveOption::move;
+    }
+
+    void aDateFolderThatVanishesIsMadeAgain() {
+        QFETCH(MoveOption, option);
+        add(u"a.jpg"_s, "a");
+        add(u"b.jpg"_s, "b");
+        add(u"c.jpg"_s, "c");
+        job().moveOption = option;
+        RunObserver observer;
+        observer.progress = [&](const QString&, qsizetype processed, qsizetype) {
+            // Someone removes the date folders the run has already made and remembers.
+            if (processed == 2)
+                QVERIFY(QDir(m_destination + u"/2024"_s).removeRecursively());
+        };
+
+        const RunResult result = runOrganize(job(), observer);
+
+        QVERIFY2(result.errors.isEmpty(), qPrintable(result.errors.value(0).text()));
+        QCOMPARE(entriesUnder(m_destination + u"/2024/05/17"_s), (QSet<QString>{u"b.jpg"_s, u"c.jpg"_s}));
+        QCOMPARE(readFile(m_destination + u"/2024/05/17/b.jpg"_s), QByteArray("b"));
+    }
+
     void awkwardNamesArePlacedAsTheyAre_data() {
         QTest::addColumn<MoveOption>("option");
         QTest::newRow("copy") << MoveOption::copy;
