@@ -11,6 +11,7 @@
 #include <QListView>
 #include <QShortcut>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -48,10 +49,24 @@ private:
     std::shared_ptr<const QList<FileFailure>> m_failures;
 };
 
-// Opens a line as read-only text, so part of it (a path) can be selected and copied.
-class ReadOnlyLineDelegate final : public QStyledItemDelegate {
+// Draws the failure lines and opens one as read-only text, so part of it (a path) can be selected and
+// copied. Every line has the height of the first and the width of the widest, so the view lays out a hundred
+// thousand lines at once and scrolls sideways to the end of the longest. The widest line is measured a slice
+// at a time on later turns of the event loop, so a long list never holds up the interface.
+class FailureLineDelegate final : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    FailureLineDelegate(std::shared_ptr<const QList<FileFailure>> failures, QListView* view)
+        : QStyledItemDelegate(view)
+        , m_view(view)
+        , m_failures(std::move(failures)) {
+        measureFrom(0);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setWidth(std::max(size.width(), m_widestLine + lineMargins));
+        return size;
+    }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override {
@@ -64,6 +79,30 @@ public:
     }
 
     void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override {}
+
+private:
+    static constexpr int linesPerSlice = 1000;
+    static constexpr int lineMargins = 16;
+
+    void measureFrom(qsizetype first) {
+        const QFontMetrics metrics(m_view->font());
+        const qsizetype end = std::min(first + linesPerSlice, m_failures->size());
+        int widest = m_widestLine;
+        for (qsizetype row = first; row < end; ++row)
+            widest = std::max(widest, metrics.horizontalAdvance(m_failures->at(row).text()));
+        if (widest > m_widestLine && m_view->model() && m_view->model()->rowCount() > 0) {
+            m_widestLine = widest;
+            emit sizeHintChanged(m_view->model()->index(0, 0));
+        } else {
+            m_widestLine = widest;
+        }
+        if (end < m_failures->size())
+            QTimer::singleShot(0, this, [this, end] { measureFrom(end); });
+    }
+
+    QListView* m_view;
+    std::shared_ptr<const QList<FileFailure>> m_failures;
+    int m_widestLine = 0;
 };
 } // namespace
 
@@ -74,14 +113,14 @@ MyErrorFiles::MyErrorFiles(std::shared_ptr<const QList<FileFailure>> errors_, QW
     setObjectName(u"errorFiles"_s);
 
     m_list->setObjectName(u"errorFilesList"_s);
+    m_list->setFont(AppTheme::body());
     m_list->setModel(new FailureListModel(errors, m_list));
-    m_list->setItemDelegate(new ReadOnlyLineDelegate(m_list));
     m_list->setUniformItemSizes(true);
-    m_list->setLayoutMode(QListView::Batched);
+    m_list->setTextElideMode(Qt::ElideNone);
+    m_list->setItemDelegate(new FailureLineDelegate(errors, m_list));
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_list->setFont(AppTheme::body());
     m_list->setFrameShape(QFrame::NoFrame);
 
     // Ctrl+C copies the selected lines, in list order, one per line.

@@ -1,0 +1,296 @@
+#include "common/icons.h"
+#include "common/my_app.h"
+#include "common/navigator.h"
+#include "common/restartable_root.h"
+#include "common/theme.h"
+#include "common/title_bar.h"
+#include "file_manager.h"
+#include "model/locale_model.h"
+#include "screens/complete.h"
+#include "screens/error_files.h"
+#include "screens/home.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolButton>
+
+#include <cerrno>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(MoveOption)
+
+namespace {
+using Failures = std::shared_ptr<const QList<FileFailure>>;
+
+// `count` failures; the one at 77777, when there is one, names a path far longer than the others.
+Failures failures(int count) {
+    QList<FileFailure> list;
+    list.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const QString source = i == 77777 ? u"/origin/"_s + u"a-very-long-folder-name/"_s.repeated(20) + u"x.jpg"_s
+                                          : u"/origin/photo-%1.jpg"_s.arg(i);
+        list.append(FileFailure::fromErrno(
+            source, u"Cannot copy file to '/destination/2024/05/17/photo-%1.jpg'"_s.arg(i), source, ENOENT));
+    }
+    return std::make_shared<const QList<FileFailure>>(std::move(list));
+}
+
+std::shared_ptr<FileManager> jobOf(MoveOption option) {
+    auto job = std::make_shared<FileManager>();
+    job->moveOption = option;
+    return job;
+}
+
+QColor textColor(const QLabel* label) {
+    return label->palette().color(QPalette::WindowText);
+}
+} // namespace
+
+class TestComplete final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { applyAppTheme(*qobject_cast<QApplication*>(QCoreApplication::instance())); }
+
+    void init() {
+        m_root = std::make_unique<RestartableRoot>();
+        m_root->resize(1280, 720);
+        m_root->show();
+        m_root->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_root.get()));
+        QCOMPARE(m_root->app()->languageCode(), u"en"_s);
+    }
+
+    void cleanup() { m_root.reset(); }
+
+    void showsTheSummary_data() {
+        QTest::addColumn<MoveOption>("option");
+        QTest::addColumn<int>("total");
+        QTest::addColumn<int>("failed");
+        QTest::addColumn<QString>("countLabel");
+        QTest::newRow("copy of 10 with 2 failures") << MoveOption::copy << 10 << 2 << u"Copied: "_s;
+        QTest::newRow("move of 7 without failures") << MoveOption::move << 7 << 0 << u"Moved: "_s;
+        QTest::newRow("no selected file") << MoveOption::copy << 0 << 0 << u"Copied: "_s;
+    }
+
+    void showsTheSummary() {
+        QFETCH(MoveOption, option);
+        QFETCH(int, total);
+        QFETCH(int, failed);
+        QFETCH(QString, countLabel);
+        MyComplete* complete = push(jobOf(option), failures(failed), total);
+
+        QCOMPARE(complete->title(), u"Complete"_s);
+        QVERIFY(!complete->showsBackArrow());
+        auto* home = complete->findChild<QToolButton*>(u"homeButton"_s);
+        QVERIFY(home && home->isVisible());
+        QCOMPARE(home->accessibleName(), u"Return to home"_s);
+
+        QLabel* icon = complete->findChild<QLabel*>(failed ? u"resultWarningIcon"_s : u"resultCheckIcon"_s);
+        QVERIFY(icon);
+        QCOMPARE(icon->size(), QSize(150, 150));
+        QCOMPARE(icon->text(), MaterialIcons::text(failed ? MaterialIcon::warning : MaterialIcon::checkCircle));
+        QCOMPARE(textColor(icon), failed ? AppTheme::error() : AppTheme::success());
+
+        QCOMPARE(label(complete, u"countLabel"_s)->text(), countLabel);
+        QCOMPARE(label(complete, u"countNumber"_s)->text(), QString::number(total - failed));
+        QCOMPARE(label(complete, u"errorLabel"_s)->text(), u"Error files: "_s);
+        QCOMPARE(label(complete, u"errorNumber"_s)->text(), QString::number(failed));
+        for (const QString& name : {u"countLabel"_s, u"countNumber"_s, u"errorLabel"_s, u"errorNumber"_s})
+            QCOMPARE(QFontInfo(label(complete, name)->font()).pixelSize(), 30);
+        QVERIFY(!label(complete, u"countLabel"_s)->font().bold());
+        QVERIFY(label(complete, u"countNumber"_s)->font().bold());
+        QVERIFY(label(complete, u"errorNumber"_s)->font().bold());
+        QCOMPARE(textColor(label(complete, u"countLabel"_s)), QColor(Qt::black));
+        QCOMPARE(textColor(label(complete, u"errorLabel"_s)), QColor(Qt::black));
+        QCOMPARE(textColor(label(complete, u"countNumber"_s)), AppTheme::success());
+        QCOMPARE(textColor(label(complete, u"errorNumber"_s)), AppTheme::error());
+
+        auto* eye = complete->findChild<QPushButton*>(u"showErrorFilesButton"_s);
+        QCOMPARE(eye != nullptr, failed > 0);
+        if (eye) {
+            QVERIFY(eye->isVisible());
+            QCOMPARE(eye->accessibleName(), u"Show error files"_s);
+        }
+        auto* returnHome = complete->findChild<QPushButton*>(u"returnHomeButton"_s);
+        QCOMPARE(returnHome->text(), u"Return to home"_s);
+        QCOMPARE(QFontInfo(returnHome->font()).pixelSize(), 30);
+        QVERIFY(!returnHome->icon().isNull());
+
+        // Spread evenly down the page: the icon above the lines, the lines above the return button.
+        QTRY_VERIFY(returnHome->isVisible());
+        const auto top = [complete](QWidget* widget) { return widget->mapTo(complete, QPoint(0, 0)).y(); };
+        QVERIFY(top(icon) < top(label(complete, u"countLabel"_s)));
+        QVERIFY(top(label(complete, u"countLabel"_s)) < top(label(complete, u"errorLabel"_s)));
+        QVERIFY(top(label(complete, u"errorLabel"_s)) < top(returnHome));
+        // On a page that scrolls when the window is too small; the smallest window shows it all.
+        auto* scroll = complete->findChild<QScrollArea*>(u"completeScroll"_s);
+        QVERIFY(scroll && scroll->isAncestorOf(returnHome));
+        m_root->resize(640, 480);
+        QTRY_COMPARE(scroll->verticalScrollBar()->maximum(), 0);
+    }
+
+    void textsInEachLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("countLabel");
+        QTest::addColumn<QString>("errorLabel");
+        QTest::addColumn<QString>("returnHome");
+        QTest::addColumn<QString>("show");
+        QTest::newRow("Spanish") << u"es"_s << u"Proceso completado"_s << u"Movidos: "_s << u"Archivos con errores: "_s
+                                 << u"Volver al inicio"_s << u"Mostrar archivos con errores"_s;
+        QTest::newRow("Catalan") << u"ca"_s << u"Procés completat"_s << u"Moguts: "_s << u"Fitxers amb algun error: "_s
+                                 << u"Tornar a començar"_s << u"Mostrar fitxers amb errors"_s;
+    }
+
+    void textsInEachLanguage() {
+        QFETCH(QString, language);
+        QFETCH(QString, title);
+        QFETCH(QString, countLabel);
+        QFETCH(QString, errorLabel);
+        QFETCH(QString, returnHome);
+        QFETCH(QString, show);
+        MyComplete* complete = push(jobOf(MoveOption::move), failures(1), 3);
+        m_root->app()->localeModel().set(QLocale(language));
+        QCOMPARE(complete->title(), title);
+        QCOMPARE(label(complete, u"countLabel"_s)->text(), countLabel);
+        QCOMPARE(label(complete, u"errorLabel"_s)->text(), errorLabel);
+        QCOMPARE(complete->findChild<QPushButton*>(u"returnHomeButton"_s)->text(), returnHome);
+        QCOMPARE(complete->findChild<QToolButton*>(u"homeButton"_s)->accessibleName(), returnHome);
+        QCOMPARE(complete->findChild<QPushButton*>(u"showErrorFilesButton"_s)->accessibleName(), show);
+
+        QTest::mouseClick(complete->findChild<QPushButton*>(u"showErrorFilesButton"_s), Qt::LeftButton);
+        auto* errorFiles = qobject_cast<MyErrorFiles*>(navigator()->topScreen());
+        QVERIFY(errorFiles);
+        QCOMPARE(errorFiles->title(), u"Error Files"_s);
+    }
+
+    void eyeOpensTheListOfTheSameFailures() {
+        const Failures errors = failures(2);
+        MyComplete* complete = push(jobOf(MoveOption::copy), errors, 10);
+        for (int time = 0; time < 2; ++time) {
+            auto* eye = complete->findChild<QPushButton*>(u"showErrorFilesButton"_s);
+            QTRY_VERIFY(eye->isVisible());
+            QTest::mouseClick(eye, Qt::LeftButton);
+            auto* errorFiles = qobject_cast<MyErrorFiles*>(navigator()->topScreen());
+            QVERIFY(errorFiles);
+            QCOMPARE(errorFiles->title(), u"Error Files"_s);
+            QVERIFY(errorFiles->showsBackArrow());
+            QCOMPARE(errorFiles->errors.get(), errors.get()); // the list itself, not a copy
+            QAbstractItemModel* model = errorFiles->list()->model();
+            QCOMPARE(model->rowCount(), 2);
+            for (int row = 0; row < 2; ++row)
+                QCOMPARE(model->index(row, 0).data().toString(), errors->at(row).text());
+            QVERIFY(model->index(0, 0).data().toString().startsWith(
+                u"Cannot copy file to '/destination/2024/05/17/photo-0.jpg', path = '/origin/photo-0.jpg'"_s));
+
+            QTest::mouseClick(errorFiles->titleBar()->backButton(), Qt::LeftButton);
+            QCOMPARE(navigator()->topScreen(), complete);
+        }
+    }
+
+    void refusesEveryBackRequest() {
+        MyComplete* complete = push(jobOf(MoveOption::copy), failures(0), 4);
+        const int depth = navigator()->depth();
+        QTest::keyClick(m_root.get(), Qt::Key_Escape);
+        QTest::keyClick(m_root.get(), Qt::Key_Left, Qt::AltModifier);
+        QVERIFY(!navigator()->requestBack());
+        QCOMPARE(navigator()->topScreen(), complete);
+        QCOMPARE(navigator()->depth(), depth);
+    }
+
+    void bothExitsStartOverFromTheRoot_data() {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("title-bar home button") << u"homeButton"_s;
+        QTest::newRow("return button") << u"returnHomeButton"_s;
+    }
+
+    void bothExitsStartOverFromTheRoot() {
+        QFETCH(QString, button);
+        auto job = jobOf(MoveOption::copy);
+        std::weak_ptr<FileManager> heldJob = job;
+        QPointer<MyApp> oldApp = m_root->app();
+        QPointer<Screen> oldHome = navigator()->topScreen();
+        oldApp->localeModel().set(QLocale(u"es"_s));
+        MyComplete* complete = push(std::move(job), failures(1), 2);
+        QCOMPARE(complete->title(), u"Proceso completado"_s);
+
+        auto* exit = complete->findChild<QAbstractButton*>(button);
+        QTRY_VERIFY(exit->isVisible());
+        QTest::mouseClick(exit, Qt::LeftButton);
+
+        QVERIFY(m_root->app() != oldApp);
+        QCOMPARE(navigator()->depth(), 1);
+        auto* home = qobject_cast<MyHome*>(navigator()->topScreen());
+        QVERIFY(home);
+        QVERIFY(home != oldHome);
+        // The chosen language went with the old interface: the system's language again.
+        QVERIFY(!m_root->app()->localeModel().locale());
+        QCOMPARE(m_root->app()->languageCode(), u"en"_s);
+        QCOMPARE(home->title(), u"Plivra"_s);
+        // Every screen of the pass goes, and the job with them.
+        QTRY_VERIFY(oldApp.isNull());
+        QVERIFY(heldJob.expired());
+    }
+
+    void listOfManyFailures() {
+        const Failures errors = failures(100000);
+        push(jobOf(MoveOption::copy), errors, 100000);
+        auto* errorFiles = new MyErrorFiles(errors);
+        navigator()->push(errorFiles);
+        QListView* list = errorFiles->list();
+        QCOMPARE(list->model()->rowCount(), 100000);
+        QTRY_VERIFY(list->isVisible());
+        list->scrollToBottom();
+        const QModelIndex last = list->model()->index(99999, 0);
+        QTRY_VERIFY(list->viewport()->rect().intersects(list->visualRect(last)));
+        QCOMPARE(last.data().toString(), errors->last().text());
+
+        // The list scrolls sideways to the end of its widest line, also one far down the list.
+        const int widest = list->fontMetrics().horizontalAdvance(errors->at(77777).text());
+        QTRY_VERIFY(list->visualRect(last).width() >= widest);
+        QVERIFY(list->horizontalScrollBar()->maximum() > 0);
+
+        // Selected lines copy as text, in list order.
+        list->setFocus();
+        QItemSelectionModel* selection = list->selectionModel();
+        selection->select(list->model()->index(99999, 0), QItemSelectionModel::Select);
+        selection->select(list->model()->index(99998, 0), QItemSelectionModel::Select);
+        QTest::keySequence(list, QKeySequence::Copy);
+        QCOMPARE(QApplication::clipboard()->text(), errors->at(99998).text() + u'\n' + errors->at(99999).text());
+
+        // A line opens as read-only text, so part of it can be selected.
+        list->edit(last);
+        auto* field = list->findChild<QLineEdit*>(u"errorLineText"_s);
+        QVERIFY(field);
+        QVERIFY(field->isReadOnly());
+        QCOMPARE(field->text(), errors->last().text());
+    }
+
+private:
+    Navigator* navigator() const { return m_root->app()->navigator(); }
+
+    MyComplete* push(std::shared_ptr<FileManager> job, Failures errors, qsizetype total) {
+        auto* complete = new MyComplete(std::move(job), std::move(errors), total);
+        navigator()->push(complete);
+        return complete;
+    }
+
+    static QLabel* label(MyComplete* complete, const QString& name) { return complete->findChild<QLabel*>(name); }
+
+    std::unique_ptr<RestartableRoot> m_root;
+};
+
+QTEST_MAIN(TestComplete)
+#include "test_complete.moc"
