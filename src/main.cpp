@@ -53,6 +53,11 @@ void registerPlatformFacilities() {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Without TZ, the C library checks /etc/localtime again at every local-time conversion (two system
+    // calls per file of a scan or a run). Naming the same zone file once keeps the result and drops them.
+    if (!qEnvironmentVariableIsSet("TZ"))
+        qputenv("TZ", ":/etc/localtime");
+
     // 1. The system's facilities.
     registerPlatformFacilities();
 
