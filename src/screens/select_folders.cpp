@@ -1,12 +1,288 @@
 #include "select_folders.h"
 
+#include "common/catalogue.h"
+#include "common/icons.h"
+#include "common/navigator.h"
+#include "common/theme.h"
+#include "components/flash_message.h"
+#include "components/my_container_padding.h"
+#include "components/next_step.h"
 #include "localization/app_localizations.h"
+#include "manager/file_manager.h"
+#include "platform_services.h"
+#include "screens/select_files.h"
+#include "screens/wizard_controls.h"
 
-MySelectFolders::MySelectFolders(QWidget* parent)
-    : Screen(parent) {
-    setObjectName(QStringLiteral("selectFolders"));
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+constexpr int choiceIconSize = 60;
+// The pause between putting the busy notice on screen and starting the scan.
+constexpr std::chrono::milliseconds noticeBeforeScan{250};
+
+const QString originStep = u"origin"_s;
+const QString destinationStep = u"destination"_s;
+
+bool runsOnAndroid() {
+    const std::shared_ptr<const OsIdentity>& os = platformServices().osIdentity;
+    return os ? os->isAndroid() : SystemOsIdentity().isAndroid();
 }
 
+// A path that may break after each separator, so that a long one wraps instead of widening the page.
+QString breakablePath(const QString& path) {
+    QString result;
+    result.reserve(path.size() + path.size() / 8);
+    for (const QChar c : path) {
+        result.append(c);
+        if (c == u'/' || c == u'\\')
+            result.append(QChar(0x200B)); // zero-width space
+    }
+    return result;
+}
+
+QLabel* makePathLine(const QString& objectName, QWidget* parent) {
+    auto* line = new QLabel(parent);
+    line->setObjectName(objectName);
+    line->setTextFormat(Qt::PlainText);
+    line->setWordWrap(true);
+    line->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    line->setFont(AppTheme::font(16));
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::WindowText, AppTheme::textSecondary());
+    line->setPalette(palette);
+    return line;
+}
+} // namespace
+
+MySelectFolders::MySelectFolders(QWidget* parent)
+    : Screen(parent)
+    , fileManager(std::make_shared<FileManager>())
+    , m_permissionReady(!runsOnAndroid()) {
+    setObjectName(u"selectFolders"_s);
+
+    auto* page = new QWidget;
+    page->setObjectName(u"selectFoldersPage"_s);
+    m_originButton = new BigButton(MaterialIcon::folderUpload, choiceIconSize, BigButton::Arrangement::IconAbove, page);
+    m_originButton->setObjectName(u"originButton"_s);
+    m_originButton->setInnerMargins(20, 20);
+    connect(m_originButton, &QPushButton::clicked, this, &MySelectFolders::onOriginPressed);
+    m_originLine = makePathLine(u"originPath"_s, page);
+
+    m_destinationButton =
+        new BigButton(MaterialIcon::fileMove, choiceIconSize, BigButton::Arrangement::IconAbove, page);
+    m_destinationButton->setObjectName(u"destinationButton"_s);
+    m_destinationButton->setInnerMargins(20, 20);
+    connect(m_destinationButton, &QPushButton::clicked, this, &MySelectFolders::onDestinationPressed);
+    m_destinationLine = makePathLine(u"destinationPath"_s, page);
+
+    m_continueButton = myNextStep(this, [this] { onContinuePressed(); });
+    m_continueButton->setAutoDefault(true);
+
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_originButton);
+    layout->addSpacing(8);
+    layout->addWidget(m_originLine);
+    layout->addStretch(1);
+    layout->addSpacing(24);
+    layout->addWidget(m_destinationButton);
+    layout->addSpacing(8);
+    layout->addWidget(m_destinationLine);
+    layout->addStretch(1);
+    layout->addSpacing(24);
+    layout->addWidget(m_continueButton, 0, Qt::AlignHCenter);
+
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(u"selectFoldersScroll"_s);
+    scroll->setFrameShape(QFrame::NoFrame);
+    // Tab goes from control to control; the page scrolls to show the one that takes the focus.
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(myContainerPadding(page, this));
+    setContent(scroll);
+
+    redraw();
+}
+
+MySelectFolders::~MySelectFolders() = default;
+
 void MySelectFolders::retranslate() {
-    setTitle(AppLocalizations::of(this).pageSelectFoldersTitle());
+    const AppLocalizations& texts = AppLocalizations::of(this);
+    setTitle(texts.pageSelectFoldersTitle());
+    m_originButton->setLabel(texts.pageSelectFoldersSelectOriginFolder());
+    m_destinationButton->setLabel(texts.pageSelectFoldersSelectDestinationFolder());
+    redraw();
+}
+
+void MySelectFolders::redraw() {
+    m_continueButton->setEnabled(m_canContinue);
+    const AppLocalizations* texts = catalogueAt(this);
+    if (!texts)
+        return; // not in the interface yet: retranslate() draws the texts
+    const auto pathLine = [](QLabel* line, const QString& caption, const std::optional<QString>& chosen,
+                             const std::optional<QString>& path) {
+        const QString shown = chosen && path ? *path : u"-"_s;
+        line->setText(caption + u": "_s + breakablePath(shown));
+        line->setAccessibleName(caption + u": "_s + shown);
+    };
+    pathLine(m_originLine, texts->pageSelectFoldersOriginPath(), m_chosenOrigin, fileManager->originPath);
+    pathLine(m_destinationLine, texts->pageSelectFoldersDestinationPath(), m_chosenDestination,
+             fileManager->destinationPath);
+}
+
+void MySelectFolders::onOriginPressed() {
+    const QString scanText = AppLocalizations::of(this).pageSelectFoldersInfoOriginFolder();
+    _requestAndroidPermission([this, scanText] {
+        _selectOriginDirectory(scanText, [this](std::optional<ScanError> failure) {
+            FlashMessage::closeSnackBar(this);
+            if (failure)
+                reportScanFailure(*failure);
+            else
+                _checkStep(originStep);
+            emit choiceSettled();
+        });
+    });
+}
+
+void MySelectFolders::onDestinationPressed() {
+    _requestAndroidPermission([this] {
+        _selectDestinationDirectory([this] {
+            _checkStep(destinationStep);
+            emit choiceSettled();
+        });
+    });
+}
+
+void MySelectFolders::onContinuePressed() {
+    if (!m_canContinue || !isInInterface())
+        return;
+    navigator()->push(new MySelectFiles(fileManager));
+}
+
+void MySelectFolders::_requestAndroidPermission(std::function<void()> then) {
+    if (m_permissionReady) {
+        then();
+        return;
+    }
+    const std::shared_ptr<PermissionService> service = platformServices().permissionService;
+    if (!service) {
+        qWarning("No permission service is registered; the folder choice goes on without asking");
+        then();
+        return;
+    }
+    // Denied answers send the user to the system's page of the application, then the status is read again.
+    const auto settle = [this, service, then](PermissionStatus status) {
+        if (status == PermissionStatus::Denied || status == PermissionStatus::PermanentlyDenied) {
+            service->openAppSettings(this, [this, service, then] {
+                service->storageStatus(this, [this, then](PermissionStatus again) {
+                    if (again == PermissionStatus::Granted)
+                        setPermissionReady(true);
+                    then();
+                });
+            });
+            return;
+        }
+        if (status == PermissionStatus::Granted)
+            setPermissionReady(true);
+        then();
+    };
+    service->storageStatus(this, [this, service, settle](PermissionStatus status) {
+        if (status == PermissionStatus::Granted) {
+            settle(status);
+            return;
+        }
+        service->requestStorage(this, [settle](std::optional<PermissionStatus> answer) {
+            settle(answer.value_or(PermissionStatus::Denied));
+        });
+    });
+}
+
+void MySelectFolders::_selectOriginDirectory(const QString& scanText,
+                                             std::function<void(std::optional<ScanError>)> then) {
+    fileManager->selectOriginDirectory(this, [this, scanText, then](std::optional<QString> chosen) {
+        const quint64 choice = ++m_originChoice;
+        m_catalogueOfShownOrigin = false;
+        setChosenOrigin(std::move(chosen));
+        if (!fileManager->originPath) {
+            then(std::nullopt);
+            return;
+        }
+        // The job still holds the catalogue of an earlier origin: nothing may go on with it.
+        setCanContinue(false);
+        if (isInInterface())
+            FlashMessage::showSnackBarInfinite(this, scanText);
+        QTimer::singleShot(noticeBeforeScan, this, [this, choice, then] {
+            if (choice != m_originChoice || !fileManager->originPath)
+                return;
+            fileManager->getInfoOfFolderFiles(*fileManager->originPath, this,
+                                              [this, choice, then](std::optional<ScanError> failure) {
+                                                  if (choice != m_originChoice)
+                                                      return;
+                                                  m_catalogueOfShownOrigin = !failure;
+                                                  then(std::move(failure));
+                                              });
+        });
+    });
+}
+
+void MySelectFolders::_selectDestinationDirectory(std::function<void()> then) {
+    fileManager->selectDestinationDirectory(this, [this, then](std::optional<QString> chosen) {
+        setChosenDestination(std::move(chosen));
+        then();
+    });
+}
+
+void MySelectFolders::_checkStep(const QString& step) {
+    setCanContinue(false);
+    FlashMessage::closeSnackBar(this);
+    // Without a catalogue the screen has left the interface, and nobody would see a message.
+    const AppLocalizations* texts = catalogueAt(this);
+    if (!fileManager->validDestination && step == destinationStep && texts)
+        FlashMessage::showSnackBarError(this, texts->pageSelectFoldersErrorInvalidDestination());
+    if (!fileManager->destinationPath || !fileManager->originPath)
+        return;
+    // A failed scan was reported when it failed; the catalogue in the job is not the origin's.
+    if (!m_catalogueOfShownOrigin)
+        return;
+    if (fileManager->filesByExtension.isEmpty()) {
+        if (texts)
+            FlashMessage::showSnackBarError(this, texts->pageSelectFoldersErrorNoFiles());
+        return;
+    }
+    setCanContinue(true);
+}
+
+void MySelectFolders::reportScanFailure(const ScanError& error) {
+    setCanContinue(false);
+    FlashMessage::closeSnackBar(this);
+    if (const AppLocalizations* texts = catalogueAt(this))
+        FlashMessage::showSnackBarError(this, texts->pageSelectFoldersErrorScanFailed() + error.message);
+}
+
+void MySelectFolders::setChosenOrigin(std::optional<QString> origin) {
+    m_chosenOrigin = std::move(origin);
+    redraw();
+}
+
+void MySelectFolders::setChosenDestination(std::optional<QString> destination) {
+    m_chosenDestination = std::move(destination);
+    redraw();
+}
+
+void MySelectFolders::setCanContinue(bool canContinue) {
+    m_canContinue = canContinue;
+    redraw();
+}
+
+void MySelectFolders::setPermissionReady(bool ready) {
+    m_permissionReady = ready;
+    redraw();
 }

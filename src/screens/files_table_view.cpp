@@ -1,0 +1,335 @@
+#include "files_table_view.h"
+
+#include "common/catalogue.h"
+#include "common/icons.h"
+#include "common/theme.h"
+#include "localization/app_localizations.h"
+#include "manager/file_presentation.h"
+#include "screens/files_table.h"
+#include "screens/wizard_controls.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+constexpr int frame = 1;
+constexpr int headingHeight = 76;
+constexpr int separator = 1;
+constexpr int rowHeight = 40;
+constexpr int footerHeight = 44;
+constexpr int sidePadding = 12;
+
+constexpr char16_t chevronLeft = 0xe5cb;
+constexpr char16_t chevronRight = 0xe5cc;
+
+char16_t groupGlyph(const QString& extension) {
+    if (isImage(extension))
+        return MaterialIcon::image;
+    if (isVideo(extension))
+        return MaterialIcon::videocam;
+    return MaterialIcon::insertDriveFile;
+}
+
+QLabel* makeTextLabel(const QString& objectName, int pixelSize, QFont::Weight weight, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(objectName);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(AppTheme::font(pixelSize, weight));
+    return label;
+}
+
+// The heading's box: its state is set from the group's totals only, a click asks for the other state.
+class SelectAllBox final : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    void nextCheckState() override {}
+};
+
+// A row of the table: a click anywhere on it works its check box.
+class RowBox final : public QWidget {
+public:
+    RowBox(QWidget* parent)
+        : QWidget(parent) {}
+    QCheckBox* check = nullptr;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && check->isVisible())
+            check->click();
+    }
+};
+} // namespace
+
+ElidedLabel::ElidedLabel(QWidget* parent)
+    : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+    setWordWrap(false);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+}
+
+void ElidedLabel::setFullText(const QString& text) {
+    if (text == m_fullText && !QLabel::text().isEmpty())
+        return;
+    m_fullText = text;
+    setToolTip(text);
+    elide();
+}
+
+QSize ElidedLabel::minimumSizeHint() const {
+    return QSize(fontMetrics().horizontalAdvance(u"…"_s), QLabel::minimumSizeHint().height());
+}
+
+void ElidedLabel::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    elide();
+}
+
+void ElidedLabel::elide() {
+    const int room = contentsRect().width();
+    setText(room > 0 ? fontMetrics().elidedText(m_fullText, Qt::ElideRight, room) : m_fullText);
+}
+
+FilesTableCard::FilesTableCard(MyFilesTable* table, int page, QWidget* parent)
+    : QWidget(parent)
+    , m_table(table)
+    , m_page(page) {
+    setObjectName(u"filesTable"_s);
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    const int rows = table->rowsPerPage();
+    setFixedHeight(cardHeight(rows));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(frame, frame, frame, frame);
+    layout->setSpacing(0);
+    layout->addWidget(makeHeading());
+    layout->addWidget(makeDivider(separator, this));
+    for (int slot = 0; slot < rows; ++slot) {
+        m_rows.append(makeRow(slot));
+        layout->addWidget(m_rows.last().box);
+    }
+    layout->addWidget(makeDivider(separator, this));
+    layout->addWidget(makeFooter());
+
+    // The list that holds the tables walks the keyboard focus through them (FilesTableList), so that Tab also
+    // reaches tables that do not exist yet; the window's own tab chain skips these controls.
+    for (QWidget* control : focusableControls())
+        control->setFocusPolicy(Qt::ClickFocus);
+    refresh();
+}
+
+int FilesTableCard::cardHeight(int rowsPerPage) {
+    return 2 * frame + headingHeight + separator + rowsPerPage * rowHeight + separator + footerHeight;
+}
+
+QWidget* FilesTableCard::makeHeading() {
+    auto* heading = new QWidget(this);
+    heading->setObjectName(u"groupHeading"_s);
+    heading->setFixedHeight(headingHeight);
+
+    m_selectAll = new SelectAllBox(heading);
+    m_selectAll->setObjectName(u"selectAllBox"_s);
+    m_selectAll->setTristate(true);
+    pressOnEnter(m_selectAll);
+    connect(m_selectAll, &QCheckBox::clicked, this, &FilesTableCard::onSelectAllClicked);
+
+    // The icon above the extension.
+    auto* kind = new QWidget(heading);
+    auto* kindLayout = new QVBoxLayout(kind);
+    kindLayout->setContentsMargins(0, 0, 0, 0);
+    kindLayout->setSpacing(2);
+    const char16_t glyph = groupGlyph(m_table->extension);
+    m_icon = MaterialIcons::label(glyph, 32, AppTheme::primary(), kind);
+    m_icon->setObjectName(u"groupIcon"_s);
+    m_extension = new ElidedLabel(kind);
+    m_extension->setObjectName(u"groupExtension"_s);
+    m_extension->setFont(AppTheme::font(16, QFont::Medium));
+    kindLayout->addWidget(m_icon, 0, Qt::AlignLeft);
+    kindLayout->addWidget(m_extension);
+
+    // The totals at the right.
+    auto* totals = new QWidget(heading);
+    auto* totalsLayout = new QVBoxLayout(totals);
+    totalsLayout->setContentsMargins(0, 0, 0, 0);
+    totalsLayout->setSpacing(2);
+    m_count = makeTextLabel(u"groupCount"_s, 16, QFont::Medium, totals);
+    m_size = makeTextLabel(u"groupSize"_s, 14, QFont::Normal, totals);
+    QPalette secondary = m_size->palette();
+    secondary.setColor(QPalette::WindowText, AppTheme::textSecondary());
+    m_size->setPalette(secondary);
+    m_count->setAlignment(Qt::AlignRight);
+    m_size->setAlignment(Qt::AlignRight);
+    totalsLayout->addStretch(1);
+    totalsLayout->addWidget(m_count);
+    totalsLayout->addWidget(m_size);
+    totalsLayout->addStretch(1);
+
+    auto* layout = new QHBoxLayout(heading);
+    layout->setContentsMargins(sidePadding, 6, sidePadding + 4, 6);
+    layout->setSpacing(16);
+    layout->addWidget(m_selectAll, 0, Qt::AlignVCenter);
+    layout->addWidget(kind, 1, Qt::AlignVCenter);
+    layout->addWidget(totals, 0, Qt::AlignVCenter);
+    return heading;
+}
+
+FilesTableCard::Row FilesTableCard::makeRow(int slot) {
+    auto* box = new RowBox(this);
+    box->setObjectName(u"fileRow%1"_s.arg(slot));
+    box->setFixedHeight(rowHeight);
+    auto* check = new QCheckBox(box);
+    check->setObjectName(u"fileCheck"_s);
+    pressOnEnter(check);
+    connect(check, &QCheckBox::clicked, this, [this, slot](bool checked) { onRowClicked(slot, checked); });
+    box->check = check;
+    auto* name = new ElidedLabel(box);
+    name->setObjectName(u"fileName"_s);
+    name->setFont(AppTheme::font(15));
+    name->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* layout = new QHBoxLayout(box);
+    layout->setContentsMargins(sidePadding, 0, sidePadding, 0);
+    layout->setSpacing(16);
+    layout->addWidget(check, 0, Qt::AlignVCenter);
+    layout->addWidget(name, 1, Qt::AlignVCenter);
+    return Row{box, check, name};
+}
+
+QWidget* FilesTableCard::makeFooter() {
+    auto* footer = new QWidget(this);
+    footer->setObjectName(u"pageControls"_s);
+    footer->setFixedHeight(footerHeight);
+    m_range = makeTextLabel(u"pageRange"_s, 13, QFont::Normal, footer);
+    const auto makeArrow = [this, footer](const QString& objectName, char16_t glyph) {
+        auto* button = new QToolButton(footer);
+        button->setObjectName(objectName);
+        button->setIcon(MaterialIcons::icon(glyph, AppTheme::textPrimary(), 24));
+        button->setIconSize(QSize(24, 24));
+        button->setAutoRaise(true);
+        button->setCursor(Qt::PointingHandCursor);
+        pressOnEnter(button);
+        return button;
+    };
+    m_previous = makeArrow(u"previousPage"_s, chevronLeft);
+    m_next = makeArrow(u"nextPage"_s, chevronRight);
+    connect(m_previous, &QToolButton::clicked, this, [this] { setPage(m_page - 1); });
+    connect(m_next, &QToolButton::clicked, this, [this] { setPage(m_page + 1); });
+
+    auto* layout = new QHBoxLayout(footer);
+    layout->setContentsMargins(sidePadding, 0, sidePadding, 0);
+    layout->setSpacing(8);
+    layout->addStretch(1);
+    layout->addWidget(m_range, 0, Qt::AlignVCenter);
+    layout->addSpacing(16);
+    layout->addWidget(m_previous, 0, Qt::AlignVCenter);
+    layout->addWidget(m_next, 0, Qt::AlignVCenter);
+    return footer;
+}
+
+int FilesTableCard::pageCount() const {
+    const int perPage = m_table->rowsPerPage();
+    return perPage == 0 ? 1 : static_cast<int>((m_table->rowCount() + perPage - 1) / perPage);
+}
+
+void FilesTableCard::setPage(int page) {
+    page = qBound(0, page, pageCount() - 1);
+    if (page == m_page)
+        return;
+    // A page arrow that is about to be disabled hands the focus to the other one, not to the next table.
+    if ((m_next->hasFocus() && page == pageCount() - 1) || (m_previous->hasFocus() && page == 0))
+        (m_next->hasFocus() ? m_previous : m_next)->setFocus(Qt::TabFocusReason);
+    m_page = page;
+    refresh();
+    emit pageChanged(m_page);
+}
+
+QList<QWidget*> FilesTableCard::focusableControls() const {
+    QList<QWidget*> controls{m_selectAll};
+    for (const Row& row : m_rows) {
+        if (row.check->isVisibleTo(this))
+            controls.append(row.check);
+    }
+    controls.append(m_previous);
+    controls.append(m_next);
+    return controls;
+}
+
+void FilesTableCard::refresh() {
+    if (!m_table)
+        return;
+    MyFilesTable& table = *m_table;
+    const qsizetype count = table.rowCount();
+    const int perPage = table.rowsPerPage();
+    const qsizetype first = qsizetype(m_page) * perPage;
+
+    const qint64 ticked = table.totalFiles();
+    m_selectAll->setCheckState(ticked >= count ? Qt::Checked : ticked <= 0 ? Qt::Unchecked : Qt::PartiallyChecked);
+    m_extension->setFullText(u"."_s + table.extension);
+    m_size->setText(bytesToSize(table.totalSize()));
+
+    for (int slot = 0; slot < m_rows.size(); ++slot) {
+        const Row& row = m_rows.at(slot);
+        const qsizetype index = first + slot;
+        const bool present = index < count;
+        row.check->setVisible(present);
+        row.name->setVisible(present);
+        if (!present)
+            continue;
+        const FilesTableRow shown = table.getRow(index);
+        row.check->setChecked(shown.selected);
+        row.name->setFullText(shown.name);
+        row.check->setAccessibleName(shown.name);
+    }
+    const qsizetype last = qMin(first + perPage, count);
+    m_previous->setEnabled(m_page > 0);
+    m_next->setEnabled(last < count);
+
+    const AppLocalizations* texts = catalogueAt(this);
+    if (!texts)
+        return;
+    m_count->setText(QString::number(ticked) + u" "_s + texts->pageSelectFilesFiles());
+    m_range->setText(QString::number(first + 1) + u"–"_s + QString::number(last) + texts->pageFilesTableOf() +
+                     QString::number(count));
+    m_selectAll->setAccessibleName(texts->pageFilesTableSelectAll() + u" ."_s + table.extension);
+    m_selectAll->setToolTip(texts->pageFilesTableSelectAll());
+    m_previous->setAccessibleName(texts->pageFilesTablePreviousPage());
+    m_previous->setToolTip(texts->pageFilesTablePreviousPage());
+    m_next->setAccessibleName(texts->pageFilesTableNextPage());
+    m_next->setToolTip(texts->pageFilesTableNextPage());
+}
+
+void FilesTableCard::onRowClicked(int slot, bool checked) {
+    if (!m_table)
+        return;
+    const qsizetype index = qsizetype(m_page) * m_table->rowsPerPage() + slot;
+    if (index >= m_table->rowCount())
+        return;
+    m_table->getRow(index).onSelectChanged(checked);
+}
+
+void FilesTableCard::onSelectAllClicked() {
+    if (!m_table)
+        return;
+    // Every file ticked: the box unticks them all; otherwise it ticks them all.
+    m_table->_selectAll(m_table->totalFiles() < m_table->rowCount());
+}
+
+void FilesTableCard::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange)
+        refresh();
+    QWidget::changeEvent(event);
+}
+
+void FilesTableCard::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(AppTheme::divider(), frame));
+    painter.setBrush(AppTheme::surface());
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+}

@@ -1,0 +1,245 @@
+#include "move.h"
+
+#include "common/bottom_sheet.h"
+#include "common/catalogue.h"
+#include "common/icons.h"
+#include "common/navigator.h"
+#include "common/theme.h"
+#include "common/window_size.h"
+#include "components/my_container_padding.h"
+#include "localization/app_localizations.h"
+#include "manager/file_manager.h"
+#include "platform_services.h"
+#include "screens/moving.h"
+#include "screens/wizard_controls.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+constexpr int choiceIconSize = 50;
+constexpr int iconGap = 10;
+// The pause between the choice and the moving screen, while the preparing sheet is on view.
+constexpr std::chrono::milliseconds sheetBeforeRun{250};
+
+// The white panel of the preparing sheet: rounded top corners and the text in its centre.
+class PreparingPanel final : public QWidget {
+public:
+    explicit PreparingPanel(QWidget* parent)
+        : QWidget(parent)
+        , m_text(new QLabel(this)) {
+        setObjectName(u"preparingPanel"_s);
+        m_text->setObjectName(u"preparingText"_s);
+        m_text->setTextFormat(Qt::PlainText);
+        m_text->setFont(AppTheme::font(16));
+        m_text->setAlignment(Qt::AlignCenter);
+        m_text->setWordWrap(true);
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(m_text);
+    }
+
+    void takeText(const QWidget* place) {
+        if (const AppLocalizations* texts = catalogueAt(place))
+            m_text->setText(texts->pageMovePreparingFiles());
+    }
+
+protected:
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::LanguageChange)
+            takeText(this);
+        QWidget::changeEvent(event);
+    }
+
+    void paintEvent(QPaintEvent*) override {
+        constexpr qreal radius = 10;
+        QPainterPath shape;
+        const QRectF area = rect();
+        shape.moveTo(area.bottomLeft());
+        shape.lineTo(area.left(), area.top() + radius);
+        shape.quadTo(area.topLeft(), QPointF(area.left() + radius, area.top()));
+        shape.lineTo(area.right() - radius, area.top());
+        shape.quadTo(area.topRight(), QPointF(area.right(), area.top() + radius));
+        shape.lineTo(area.bottomRight());
+        shape.closeSubpath();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(shape, Qt::white);
+    }
+
+private:
+    QLabel* m_text;
+};
+
+bool runsOnAndroid() {
+    const std::shared_ptr<const OsIdentity>& os = platformServices().osIdentity;
+    return os ? os->isAndroid() : SystemOsIdentity().isAndroid();
+}
+
+BigButton* makeChoiceButton(const QString& objectName, char16_t glyph, QWidget* parent) {
+    auto* button = new BigButton(glyph, choiceIconSize, BigButton::Arrangement::IconBeside, parent);
+    button->setObjectName(objectName);
+    button->setGap(iconGap);
+    button->labelWidget()->setWordWrap(false);
+    followWindowSize(button, [button](QSize window) {
+        button->setInnerMargins(qRound(window.width() * 0.30), qRound(window.height() * 0.10));
+    });
+    return button;
+}
+} // namespace
+
+BottomSheet* prepareModal(QWidget* context) {
+    // The sheet's box is see-through; the white panel fills it.
+    auto* box = new QWidget;
+    box->setObjectName(u"preparingBox"_s);
+    box->setAttribute(Qt::WA_TranslucentBackground);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* panel = new PreparingPanel(box);
+    panel->takeText(context);
+    layout->addWidget(panel);
+    return BottomSheet::open(context, box, 0.30);
+}
+
+MyMove::MyMove(std::shared_ptr<FileManager> fileManager_, QWidget* parent)
+    : Screen(parent)
+    , fileManager(std::move(fileManager_))
+    , m_android(runsOnAndroid()) {
+    setObjectName(u"move"_s);
+
+    auto* page = new QWidget;
+    page->setObjectName(u"movePage"_s);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    m_copyButton = makeChoiceButton(u"copyButton"_s, MaterialIcon::copy, page);
+    connect(m_copyButton, &QPushButton::clicked, this, &MyMove::onCopyPressed);
+    layout->addWidget(m_copyButton);
+    layout->addStretch(1);
+    layout->addSpacing(16);
+    layout->addWidget(makeDivider(2, page));
+    layout->addSpacing(16);
+    layout->addStretch(1);
+
+    if (m_android) {
+        m_androidNotice = new QLabel(page);
+        m_androidNotice->setObjectName(u"notAvailableNotice"_s);
+        m_androidNotice->setTextFormat(Qt::RichText);
+        m_androidNotice->setWordWrap(true);
+        m_androidNotice->setAlignment(Qt::AlignCenter);
+        m_androidNotice->setFont(AppTheme::font(26));
+        followWindowSize(m_androidNotice,
+                         [this](QSize window) { m_androidNotice->setFixedHeight(qRound(window.height() * 0.20)); });
+        layout->addWidget(m_androidNotice);
+    } else {
+        m_moveButton = makeChoiceButton(u"moveButton"_s, MaterialIcon::move, page);
+        connect(m_moveButton, &QPushButton::clicked, this, &MyMove::onMovePressed);
+        layout->addWidget(m_moveButton);
+        layout->addSpacing(16);
+
+        m_note = new QLabel(page);
+        m_note->setObjectName(u"moveNote"_s);
+        m_note->setTextFormat(Qt::PlainText);
+        m_note->setWordWrap(true);
+        m_note->setFont(AppTheme::font(16));
+        layout->addWidget(m_note);
+        layout->addSpacing(12);
+
+        auto* row = new QWidget(page);
+        row->setObjectName(u"deleteEmptyFoldersRow"_s);
+        auto* rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(0, 0, 0, 0);
+        rowLayout->setSpacing(12);
+        m_deleteLabel = new QLabel(row);
+        m_deleteLabel->setObjectName(u"deleteEmptyFoldersLabel"_s);
+        m_deleteLabel->setTextFormat(Qt::PlainText);
+        m_deleteLabel->setWordWrap(true);
+        m_deleteLabel->setFont(AppTheme::font(22));
+        m_deleteBox = new QCheckBox(row);
+        m_deleteBox->setObjectName(u"deleteEmptyFoldersBox"_s);
+        m_deleteBox->setStyleSheet(u"QCheckBox::indicator { width: 22px; height: 22px; }"_s);
+        m_deleteLabel->setBuddy(m_deleteBox);
+        pressOnEnter(m_deleteBox);
+        connect(m_deleteBox, &QCheckBox::clicked, this, &MyMove::onDeleteEmptyFoldersClicked);
+        rowLayout->addStretch(1);
+        rowLayout->addWidget(m_deleteLabel);
+        rowLayout->addWidget(m_deleteBox);
+        rowLayout->addStretch(1);
+        layout->addWidget(row);
+    }
+
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(u"moveScroll"_s);
+    scroll->setFrameShape(QFrame::NoFrame);
+    // Tab goes from control to control; the page scrolls to show the one that takes the focus.
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(myContainerPadding(page, this));
+    setContent(scroll);
+
+    redraw();
+}
+
+MyMove::~MyMove() = default;
+
+void MyMove::retranslate() {
+    const AppLocalizations& texts = AppLocalizations::of(this);
+    setTitle(texts.pageMoveTitle());
+    m_copyButton->setLabel(texts.pageMoveCopy());
+    if (m_android) {
+        m_androidNotice->setText(u"<p style=\"line-height: 150%;\">"_s +
+                                 texts.pageMoveNotAvailableAndroid().toHtmlEscaped() + u"</p>"_s);
+        m_androidNotice->setAccessibleName(texts.pageMoveNotAvailableAndroid());
+        return;
+    }
+    m_moveButton->setLabel(texts.pageMoveMove());
+    m_note->setText(texts.pageMoveInfoFolders() + u". "_s + texts.pageMoveInfoDeleteEmptyFolders());
+    m_deleteLabel->setText(texts.pageMoveDeleteEmptyFolders());
+    m_deleteBox->setAccessibleName(texts.pageMoveDeleteEmptyFolders());
+}
+
+void MyMove::redraw() {
+    if (m_deleteBox)
+        m_deleteBox->setChecked(fileManager->deleteEmptyFolders);
+}
+
+void MyMove::onCopyPressed() {
+    if (m_runPending)
+        return;
+    fileManager->deleteEmptyFolders = false;
+    redraw();
+    fileManager->moveOption = MoveOption::copy;
+    startRun();
+}
+
+void MyMove::onMovePressed() {
+    if (m_runPending)
+        return;
+    fileManager->moveOption = MoveOption::move;
+    startRun();
+}
+
+void MyMove::onDeleteEmptyFoldersClicked(bool checked) {
+    fileManager->deleteEmptyFolders = checked;
+    redraw();
+}
+
+void MyMove::startRun() {
+    m_runPending = true;
+    prepareModal(this);
+    QTimer::singleShot(sheetBeforeRun, this, [this] {
+        // Also when the sheet was closed meanwhile; but never from a screen that has left the interface.
+        if (isInInterface())
+            navigator()->push(new MyMoving(fileManager));
+    });
+}

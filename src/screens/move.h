@@ -1,0 +1,51 @@
+#pragma once
+
+#include "common/screen.h"
+
+#include <memory>
+
+class BigButton;
+class BottomSheet;
+class FileManager;
+class QCheckBox;
+class QLabel;
+
+// Opens the "Preparing files" sheet over the screen that holds `context` and returns at once. Nothing closes
+// it: it stays on that screen, beneath the screens pushed later. Returns the sheet (nullptr outside a screen).
+BottomSheet* prepareModal(QWidget* context);
+
+// The fourth step of the wizard: copy or move the selected files (on Android only copy) and, for a move,
+// whether the origin folders it empties are deleted. Copy or Move writes the choice into the job, raises the
+// preparing sheet and opens the moving screen 250 ms later.
+class MyMove final : public Screen {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(MyMove)
+
+public:
+    explicit MyMove(std::shared_ptr<FileManager> fileManager, QWidget* parent = nullptr);
+    ~MyMove() override;
+
+    const std::shared_ptr<FileManager> fileManager;
+
+    // A press of Copy or Move is waiting for the moving screen; later presses are ignored.
+    bool isRunPending() const { return m_runPending; }
+
+protected:
+    void retranslate() override;
+
+private:
+    void onCopyPressed();
+    void onMovePressed();
+    void onDeleteEmptyFoldersClicked(bool checked);
+    void startRun();
+    void redraw();
+
+    const bool m_android;
+    bool m_runPending = false;
+    BigButton* m_copyButton;
+    BigButton* m_moveButton = nullptr;
+    QLabel* m_note = nullptr;
+    QLabel* m_deleteLabel = nullptr;
+    QCheckBox* m_deleteBox = nullptr;
+    QLabel* m_androidNotice = nullptr;
+};

@@ -1,0 +1,253 @@
+#include "select_organization.h"
+
+#include "common/icons.h"
+#include "common/navigator.h"
+#include "common/theme.h"
+#include "components/my_container_padding.h"
+#include "components/next_step.h"
+#include "localization/app_localizations.h"
+#include "manager/date_layout.h"
+#include "manager/file_manager.h"
+#include "screens/move.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+constexpr int arrowIconSize = 30;
+constexpr int lineIconSize = 40;
+constexpr int captionSize = 13;
+
+// A drop-down in an outlined box whose caption sits in a gap of the outline's top edge.
+class OutlinedField final : public QWidget {
+public:
+    OutlinedField(QLabel* caption, QWidget* field, QWidget* parent)
+        : QWidget(parent)
+        , m_caption(caption) {
+        caption->setParent(this);
+        caption->setFont(AppTheme::font(captionSize));
+        QPalette palette = caption->palette();
+        palette.setColor(QPalette::WindowText, AppTheme::primary());
+        caption->setPalette(palette);
+        auto* layout = new QVBoxLayout(this);
+        const int top = QFontMetrics(caption->font()).height() / 2;
+        layout->setContentsMargins(12, top + 8, 12, 8);
+        layout->addWidget(field);
+        field->setParent(this);
+        // The outline is drawn thicker, in the primary colour, while the field holds the focus.
+        connect(qApp, &QApplication::focusChanged, this, [this] { update(); });
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        m_caption->adjustSize();
+        m_caption->move(12, 0);
+    }
+
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const int top = m_caption->height() / 2;
+        const QRectF box = QRectF(rect()).adjusted(1, top + 1, -1, -1);
+        painter.setPen(
+            QPen(hasFocusInside() ? AppTheme::primary() : AppTheme::textSecondary(), hasFocusInside() ? 2 : 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(box, 4, 4);
+        // The gap behind the caption.
+        painter.fillRect(QRect(m_caption->x() - 4, 0, m_caption->width() + 8, m_caption->height()),
+                         palette().color(QPalette::Window));
+    }
+
+private:
+    bool hasFocusInside() const {
+        const QWidget* focus = QApplication::focusWidget();
+        return focus && isAncestorOf(focus);
+    }
+
+    QLabel* m_caption;
+};
+
+QLabel* makeHeadlineLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(AppTheme::headlineSmall());
+    return label;
+}
+
+// One line of the example tree: the arrow, an icon and a text, `indent` from the left.
+QWidget* makeTreeLine(const QString& objectName, int indent, char16_t glyph, const QString& text, QWidget* parent) {
+    auto* line = new QWidget(parent);
+    line->setObjectName(objectName);
+    auto* layout = new QHBoxLayout(line);
+    layout->setContentsMargins(indent, 0, 0, 0);
+    layout->setSpacing(6);
+    layout->addWidget(
+        MaterialIcons::label(MaterialIcon::subdirectoryArrowRight, arrowIconSize, AppTheme::textSecondary(), line));
+    QLabel* icon = MaterialIcons::label(glyph, lineIconSize, AppTheme::primary(), line);
+    icon->setObjectName(u"lineIcon"_s);
+    layout->addWidget(icon);
+    QLabel* label = makeHeadlineLabel(text, line);
+    label->setObjectName(u"lineText"_s);
+    layout->addWidget(label);
+    layout->addStretch(1);
+    return line;
+}
+} // namespace
+
+MySelectOrganization::MySelectOrganization(std::shared_ptr<FileManager> fileManager_, QWidget* parent)
+    : Screen(parent)
+    , fileManager(std::move(fileManager_))
+    , m_selectedOrganization(dateLayout::_dateFormatsKeys().first()) {
+    setObjectName(u"selectOrganization"_s);
+    if (!fileManager->destinationPath)
+        qFatal("MySelectOrganization: the job has no destination folder");
+
+    auto* page = new QWidget;
+    page->setObjectName(u"selectOrganizationPage"_s);
+
+    m_fieldLabel = new QLabel;
+    m_fieldLabel->setObjectName(u"dateFormatLabel"_s);
+    m_dropdown = new QComboBox;
+    m_dropdown->setObjectName(u"dateFormatDropdown"_s);
+    m_dropdown->setFont(AppTheme::font(18));
+    m_dropdown->setMinimumHeight(40);
+    m_fieldLabel->setBuddy(m_dropdown);
+    for (const QString& key : dateLayout::_dateFormatsKeys())
+        m_dropdown->addItem(QString(), key);
+    m_dropdown->setCurrentIndex(0);
+    connect(m_dropdown, &QComboBox::currentIndexChanged, this,
+            [this](int index) { selectOrganization(m_dropdown->itemData(index).toString()); });
+    auto* field = new OutlinedField(m_fieldLabel, m_dropdown, page);
+    field->setObjectName(u"dateFormatField"_s);
+
+    m_sentence = new QLabel(page);
+    m_sentence->setObjectName(u"exampleSentence"_s);
+    m_sentence->setTextFormat(Qt::RichText);
+    m_sentence->setWordWrap(true);
+    m_sentence->setAlignment(Qt::AlignCenter);
+    m_sentence->setFont(AppTheme::font(20));
+
+    // The tree: the short destination and one line per level, as a block centred on the page.
+    auto* example = new QWidget(page);
+    example->setObjectName(u"exampleTree"_s);
+    auto* exampleLayout = new QVBoxLayout(example);
+    exampleLayout->setContentsMargins(0, 0, 0, 0);
+    exampleLayout->setSpacing(4);
+    m_destination = makeHeadlineLabel(_simplifyDestinationPath(), example);
+    m_destination->setObjectName(u"exampleDestination"_s);
+    exampleLayout->addWidget(m_destination);
+    m_tree = new QWidget(example);
+    m_treeLayout = new QVBoxLayout(m_tree);
+    m_treeLayout->setContentsMargins(0, 0, 0, 0);
+    m_treeLayout->setSpacing(4);
+    exampleLayout->addWidget(m_tree);
+
+    m_continueButton = myNextStep(this, [this] { onContinuePressed(); });
+    m_continueButton->setAutoDefault(true);
+
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(field);
+    layout->addStretch(1);
+    layout->addSpacing(24);
+    layout->addWidget(m_sentence);
+    layout->addSpacing(16);
+    layout->addWidget(example, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+    layout->addSpacing(24);
+    layout->addWidget(m_continueButton, 0, Qt::AlignHCenter);
+
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(u"selectOrganizationScroll"_s);
+    scroll->setFrameShape(QFrame::NoFrame);
+    // Tab goes from control to control; the page scrolls to show the one that takes the focus.
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(myContainerPadding(page, this));
+    setContent(scroll);
+
+    rebuildTree();
+}
+
+MySelectOrganization::~MySelectOrganization() = default;
+
+QStringList MySelectOrganization::_buildExample() const {
+    for (const dateLayout::DateFormat& format : dateLayout::_dateFormats()) {
+        if (format.key == m_selectedOrganization)
+            return format.example.split(u'-');
+    }
+    qFatal("MySelectOrganization: no date layout \"%s\"", qUtf8Printable(m_selectedOrganization));
+}
+
+QString MySelectOrganization::_simplifyDestinationPath() const {
+    return _simplifyDestinationPath(fileManager->destinationPath.value_or(QString()));
+}
+
+QString MySelectOrganization::_simplifyDestinationPath(const QString& destinationPath) {
+    const QStringList parts = destinationPath.split(u'\\', Qt::KeepEmptyParts);
+    if (parts.size() == 1)
+        return destinationPath;
+    if (parts.size() == 2)
+        return parts.at(0) + u"/"_s + parts.at(1);
+    return u".../"_s + parts.at(parts.size() - 2) + u"/"_s + parts.last();
+}
+
+void MySelectOrganization::retranslate() {
+    const AppLocalizations& texts = AppLocalizations::of(this);
+    setTitle(texts.pageSelectOrganizationTitle());
+    m_fieldLabel->setText(texts.pageSelectOrganizationDateFormat());
+    m_dropdown->setAccessibleName(texts.pageSelectOrganizationDateFormat());
+    for (int i = 0; i < m_dropdown->count(); ++i)
+        m_dropdown->setItemText(i, texts.pageSelectOrganizationDropdownValues(m_dropdown->itemData(i).toString()));
+    m_fieldLabel->parentWidget()->update();
+    redraw();
+}
+
+void MySelectOrganization::selectOrganization(const QString& key) {
+    if (key == m_selectedOrganization)
+        return;
+    m_selectedOrganization = key;
+    rebuildTree();
+}
+
+void MySelectOrganization::redraw() {
+    const AppLocalizations& texts = AppLocalizations::of(this);
+    const QString date = dateLayout::now().toString(u" yyyy-MM-dd "_s);
+    m_sentence->setText(texts.pageSelectOrganizationExample().toHtmlEscaped() + u"<b>"_s + date.toHtmlEscaped() +
+                        u"</b>"_s + texts.pageSelectOrganizationWillBe().toHtmlEscaped());
+    m_sentence->setAccessibleName(texts.pageSelectOrganizationExample() + date + texts.pageSelectOrganizationWillBe());
+}
+
+void MySelectOrganization::rebuildTree() {
+    const int index = static_cast<int>(dateLayout::_dateFormatsKeys().indexOf(m_selectedOrganization));
+    if (m_dropdown->currentIndex() != index)
+        m_dropdown->setCurrentIndex(index);
+    while (QLayoutItem* item = m_treeLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const QStringList folders = _buildExample();
+    for (int i = 0; i < folders.size(); ++i) {
+        m_treeLayout->addWidget(makeTreeLine(u"exampleFolderLine%1"_s.arg(i), folderLineIndent(i),
+                                             MaterialIcon::folderOpen, folders.at(i), m_tree));
+    }
+    m_treeLayout->addWidget(makeTreeLine(u"exampleFileLine"_s, fileLineIndent(static_cast<int>(folders.size())),
+                                         MaterialIcon::image, u"file.jpg"_s, m_tree));
+}
+
+void MySelectOrganization::onContinuePressed() {
+    fileManager->organization = m_selectedOrganization;
+    if (isInInterface())
+        navigator()->push(new MyMove(fileManager));
+}

@@ -1,0 +1,220 @@
+#include "wizard_fixture.h"
+
+#include "common/bottom_sheet.h"
+#include "common/title_bar.h"
+#include "screens/move.h"
+#include "screens/moving.h"
+#include "screens/select_organization.h"
+#include "screens/wizard_controls.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+
+class TestMove final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { BottomSheet::setAnimationDuration(0); }
+
+    void init() {
+        m_wizard.setUp();
+        QVERIFY(m_folders.isValid());
+    }
+
+    void cleanup() { m_wizard.tearDown(); }
+
+    void desktopShowsCopyMoveTheNoteAndTheBox() {
+        MyMove* screen = open();
+        QCOMPARE(screen->title(), u"Select the move option"_s);
+        BigButton* copy = button(u"copyButton"_s);
+        BigButton* move = button(u"moveButton"_s);
+        QVERIFY(copy && move);
+        QCOMPARE(copy->label(), u"Copy"_s);
+        QCOMPARE(copy->accessibleName(), u"Copy"_s);
+        QCOMPARE(move->label(), u"Move"_s);
+        QCOMPARE(copy->iconWidget()->size(), QSize(50, 50));
+        QCOMPARE(copy->layout()->spacing(), 10);
+        QCOMPARE(copy->labelWidget()->font(), AppTheme::displayLarge());
+        QTRY_COMPARE(copy->layout()->contentsMargins(), QMargins(384, 72, 384, 72));
+        QCOMPARE(move->layout()->contentsMargins(), copy->layout()->contentsMargins());
+        QCOMPARE(screen->findChild<QWidget*>(u"divider"_s)->height(), 2);
+
+        auto* note = screen->findChild<QLabel*>(u"moveNote"_s);
+        QCOMPARE(note->text(), u"When files are moved, we don't move the folders. If you want to delete empty "
+                               "folders, check the box below"_s);
+        QCOMPARE(QFontInfo(note->font()).pixelSize(), 16);
+        auto* label = screen->findChild<QLabel*>(u"deleteEmptyFoldersLabel"_s);
+        QCOMPARE(label->text(), u"Delete empty folders"_s);
+        QCOMPARE(QFontInfo(label->font()).pixelSize(), 22);
+        QCheckBox* box = this->box();
+        QVERIFY(!box->isChecked());
+        QCOMPARE(box->accessibleName(), u"Delete empty folders"_s);
+        QVERIFY(!screen->findChild<QLabel*>(u"notAvailableNotice"_s));
+    }
+
+    void androidShowsCopyAndTheNoticeOnly() {
+        m_wizard.tearDown();
+        m_wizard.setUp(OperatingSystem::Android);
+        MyMove* screen = open();
+        QVERIFY(button(u"copyButton"_s));
+        QVERIFY(!button(u"moveButton"_s));
+        QVERIFY(!box());
+        QVERIFY(!screen->findChild<QLabel*>(u"moveNote"_s));
+        auto* notice = screen->findChild<QLabel*>(u"notAvailableNotice"_s);
+        QVERIFY(notice);
+        QVERIFY(notice->text().contains(u"The move option is not yet available on Android"_s));
+        QVERIFY(notice->text().contains(u"line-height: 150%"_s));
+        QCOMPARE(QFontInfo(notice->font()).pixelSize(), 26);
+        QTRY_COMPARE(notice->height(), 144); // 20 % of the window's 720
+        QVERIFY(notice->alignment() & Qt::AlignHCenter);
+    }
+
+    void copyClearsTheBoxAndOpensTheRunOverTheSheet() {
+        MyMove* screen = open();
+        QTest::mouseClick(box(), Qt::LeftButton);
+        QVERIFY(screen->fileManager->deleteEmptyFolders);
+        screen->fileManager->moveOption = MoveOption::move;
+
+        QTest::mouseClick(button(u"copyButton"_s), Qt::LeftButton);
+        QVERIFY(!box()->isChecked());
+        QVERIFY(!screen->fileManager->deleteEmptyFolders);
+        QVERIFY(screen->fileManager->moveOption == MoveOption::copy);
+        BottomSheet* sheet = BottomSheet::openOn(screen);
+        QVERIFY(sheet);
+        QCOMPARE(sheet->content()->findChild<QLabel*>(u"preparingText"_s)->text(), u"Preparing files"_s);
+        QCOMPARE(QFontInfo(sheet->content()->findChild<QLabel*>(u"preparingText"_s)->font()).pixelSize(), 16);
+        QTRY_COMPARE(sheet->content()->height(), 216); // 30 % of the window's 720
+        QCOMPARE(m_wizard.navigator()->topScreen(), screen);
+
+        QTRY_VERIFY(m_wizard.top<MyMoving>());
+        auto* moving = m_wizard.top<MyMoving>();
+        QCOMPARE(moving->fileManager, screen->fileManager);
+        // The sheet stays beneath the moving screen.
+        QCOMPARE(BottomSheet::openOn(screen), sheet);
+    }
+
+    void moveKeepsTheBox_data() {
+        QTest::addColumn<bool>("checked");
+        QTest::newRow("box checked: a move that deletes empty folders") << true;
+        QTest::newRow("box clear: a move that deletes none") << false;
+    }
+
+    void moveKeepsTheBox() {
+        QFETCH(bool, checked);
+        MyMove* screen = open();
+        if (checked)
+            QTest::mouseClick(box(), Qt::LeftButton);
+        QTest::mouseClick(button(u"moveButton"_s), Qt::LeftButton);
+        QVERIFY(screen->fileManager->moveOption == MoveOption::move);
+        QCOMPARE(screen->fileManager->deleteEmptyFolders, checked);
+        QCOMPARE(box()->isChecked(), checked);
+        QVERIFY(BottomSheet::openOn(screen));
+        QTRY_VERIFY(m_wizard.top<MyMoving>());
+    }
+
+    void aSecondPressStartsNoSecondRun() {
+        MyMove* screen = open();
+        QTest::mouseClick(button(u"copyButton"_s), Qt::LeftButton);
+        // The sheet closed within the pause; then Move and Copy again.
+        QVERIFY(m_wizard.navigator()->requestBack());
+        QCOMPARE(m_wizard.navigator()->topScreen(), screen);
+        QTRY_VERIFY(!BottomSheet::openOn(screen));
+        QTest::mouseClick(button(u"moveButton"_s), Qt::LeftButton);
+        QTest::mouseClick(button(u"copyButton"_s), Qt::LeftButton);
+        QVERIFY(screen->isRunPending());
+        QVERIFY(screen->fileManager->moveOption == MoveOption::copy);
+
+        // The run opens anyway, once.
+        QTRY_VERIFY(m_wizard.top<MyMoving>());
+        QTest::qWait(400);
+        int moving = 0;
+        for (Screen* shown : m_wizard.navigator()->screens())
+            moving += qobject_cast<MyMoving*>(shown) ? 1 : 0;
+        QCOMPARE(moving, 1);
+    }
+
+    void theBoxShowsTheJobOnReturn() {
+        auto job = makeJob();
+        auto* organization = new MySelectOrganization(job);
+        m_wizard.navigator()->push(organization);
+        QTest::mouseClick(organization->findChild<QPushButton*>(u"nextStepButton"_s), Qt::LeftButton);
+        QVERIFY(m_wizard.top<MyMove>());
+        QTest::mouseClick(box(), Qt::LeftButton);
+        QVERIFY(m_wizard.navigator()->requestBack());
+        QTest::mouseClick(organization->findChild<QPushButton*>(u"nextStepButton"_s), Qt::LeftButton);
+        QVERIFY(m_wizard.top<MyMove>());
+        QVERIFY(box()->isChecked());
+        QVERIFY(job->deleteEmptyFolders);
+    }
+
+    void followsTheLanguageAtOnce() {
+        MyMove* screen = open();
+        m_wizard.setLanguage(u"es"_s);
+        QCOMPARE(screen->title(), u"Seleccionar opción de movimiento"_s);
+        QCOMPARE(button(u"copyButton"_s)->label(), u"Copiar"_s);
+        QCOMPARE(button(u"moveButton"_s)->label(), u"Mover"_s);
+        QCOMPARE(box()->accessibleName(), u"Eliminar carpetas vacías"_s);
+        QTest::mouseClick(button(u"copyButton"_s), Qt::LeftButton);
+        QCOMPARE(BottomSheet::openOn(screen)->content()->findChild<QLabel*>(u"preparingText"_s)->text(),
+                 u"Preparando archivos"_s);
+        m_wizard.setLanguage(u"ca"_s);
+        QCOMPARE(BottomSheet::openOn(screen)->content()->findChild<QLabel*>(u"preparingText"_s)->text(),
+                 u"Preparant fitxers"_s);
+    }
+
+    void worksFromTheKeyboard() {
+        MyMove* screen = open();
+        screen->titleBar()->backButton()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), button(u"copyButton"_s));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), button(u"moveButton"_s));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), box());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(screen->fileManager->deleteEmptyFolders);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(!screen->fileManager->deleteEmptyFolders);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+        QVERIFY(screen->fileManager->moveOption == MoveOption::move);
+        QTRY_VERIFY(m_wizard.top<MyMoving>());
+    }
+
+private:
+    // A job over empty temporary folders: the run that the moving screen starts has nothing to place.
+    std::shared_ptr<FileManager> makeJob() {
+        auto job = std::make_shared<FileManager>();
+        job->originPath = m_folders.filePath(u"origin"_s);
+        job->destinationPath = m_folders.filePath(u"destination"_s);
+        job->validDestination = true;
+        QDir().mkpath(*job->originPath);
+        QDir().mkpath(*job->destinationPath);
+        return job;
+    }
+
+    MyMove* open() {
+        auto* screen = new MyMove(makeJob());
+        m_wizard.navigator()->push(screen);
+        return screen;
+    }
+
+    BigButton* button(const QString& name) const {
+        return m_wizard.navigator()->topScreen()->findChild<BigButton*>(name);
+    }
+    QCheckBox* box() const {
+        return m_wizard.navigator()->topScreen()->findChild<QCheckBox*>(u"deleteEmptyFoldersBox"_s);
+    }
+
+    WizardFixture m_wizard;
+    QTemporaryDir m_folders;
+};
+
+QTEST_MAIN(TestMove)
+#include "test_move.moc"

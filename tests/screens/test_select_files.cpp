@@ -1,0 +1,380 @@
+#include "wizard_fixture.h"
+
+#include "common/icons.h"
+#include "common/title_bar.h"
+#include "manager/file_presentation.h"
+#include "screens/files_table.h"
+#include "screens/files_table_list.h"
+#include "screens/files_table_view.h"
+#include "screens/select_files.h"
+#include "screens/select_organization.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// Groups of `sizes.size()` files named <ext>-<n>.<ext> with those sizes, in the order given.
+struct GroupSpec {
+    QString extension;
+    QList<qint64> sizes;
+};
+
+QList<qint64> sizesUpTo(int count) {
+    QList<qint64> sizes;
+    for (int i = 1; i <= count; ++i)
+        sizes.append(i * 100);
+    return sizes;
+}
+
+std::shared_ptr<FileManager> makeJob(const QList<GroupSpec>& groups) {
+    auto job = std::make_shared<FileManager>();
+    job->originPath = u"/origin"_s;
+    job->destinationPath = u"/destination"_s;
+    job->validDestination = true;
+    for (const GroupSpec& spec : groups) {
+        QList<FileRecordPtr> records;
+        for (qsizetype i = 0; i < spec.sizes.size(); ++i)
+            records.append(makeRecord(u"/origin/%1-%2.%1"_s.arg(spec.extension).arg(i + 1), spec.sizes.at(i)));
+        job->filesByExtension.insert(spec.extension, makeGroup(records));
+    }
+    return job;
+}
+
+int visibleRows(const FilesTableCard* card) {
+    int rows = 0;
+    for (const QCheckBox* check : card->findChildren<QCheckBox*>(u"fileCheck"_s))
+        rows += check->isVisibleTo(card) ? 1 : 0;
+    return rows;
+}
+
+QStringList shownNames(const FilesTableCard* card) {
+    QStringList names;
+    for (const ElidedLabel* name : card->findChildren<ElidedLabel*>(u"fileName"_s)) {
+        if (name->isVisibleTo(card))
+            names.append(name->fullText());
+    }
+    return names;
+}
+
+QString text(const FilesTableCard* card, const QString& name) {
+    return card->findChild<QLabel*>(name)->text();
+}
+
+int widgetCount(const QWidget* screen) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return static_cast<int>(screen->findChildren<QWidget*>().size());
+}
+} // namespace
+
+class TestSelectFiles final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { m_wizard.setUp(); }
+    void cleanup() { m_wizard.tearDown(); }
+
+    void showsOneTableForEachGroupInCatalogueOrder() {
+        MySelectFiles* screen =
+            open({{u"png"_s, {1}}, {u"JPG"_s, {2}}, {u"mp4"_s, {3}}, {u"jpg"_s, {4}}, {u"pdf"_s, {5}}});
+        QCOMPARE(screen->title(), u"Select files"_s);
+        QCOMPARE(screen->findChild<QLabel*>(u"selectFilesInfo"_s)->text(), u"Select the files to be organized"_s);
+        QCOMPARE(screen->shownGroups().keys(), (QStringList{u"png"_s, u"JPG"_s, u"mp4"_s, u"jpg"_s, u"pdf"_s}));
+        FilesTableList* list = screen->list();
+        QCOMPARE(list->groupCount(), 5);
+        const QStringList extensions{u".png"_s, u".JPG"_s, u".mp4"_s, u".jpg"_s, u".pdf"_s};
+        const QList<char16_t> glyphs{MaterialIcon::image, MaterialIcon::insertDriveFile, MaterialIcon::videocam,
+                                     MaterialIcon::image, MaterialIcon::image};
+        int lastTop = -1;
+        for (int i = 0; i < 5; ++i) {
+            FilesTableCard* card = list->showGroup(i);
+            QVERIFY(card);
+            QCOMPARE(card->findChild<ElidedLabel*>(u"groupExtension"_s)->fullText(), extensions.at(i));
+            QCOMPARE(card->findChild<QLabel*>(u"groupIcon"_s)->text(), MaterialIcons::text(glyphs.at(i)));
+            const int top = card->mapTo(list, QPoint(0, 0)).y() + list->verticalScrollBar()->value();
+            QVERIFY(top > lastTop);
+            lastTop = top;
+        }
+        QVERIFY(screen->findChild<QPushButton*>(u"nextStepButton"_s)->isEnabled());
+    }
+
+    void pagesHoldFiveRowsAtMost_data() {
+        QTest::addColumn<int>("files");
+        QTest::addColumn<QStringList>("ranges");
+        QTest::addColumn<QList<int>>("rows");
+        QTest::newRow("one file") << 1 << QStringList{u"1–1 of 1"_s} << QList<int>{1};
+        QTest::newRow("3 files, one page") << 3 << QStringList{u"1–3 of 3"_s} << QList<int>{3};
+        QTest::newRow("5 files, one page") << 5 << QStringList{u"1–5 of 5"_s} << QList<int>{5};
+        QTest::newRow("12 files, three pages")
+            << 12 << QStringList{u"1–5 of 12"_s, u"6–10 of 12"_s, u"11–12 of 12"_s} << QList<int>{5, 5, 2};
+    }
+
+    void pagesHoldFiveRowsAtMost() {
+        QFETCH(int, files);
+        QFETCH(QStringList, ranges);
+        QFETCH(QList<int>, rows);
+        MySelectFiles* screen = open({{u"jpg"_s, sizesUpTo(files)}});
+        FilesTableCard* card = screen->list()->showGroup(0);
+        QCOMPARE(card->pageCount(), ranges.size());
+        auto* previous = card->findChild<QToolButton*>(u"previousPage"_s);
+        auto* next = card->findChild<QToolButton*>(u"nextPage"_s);
+        for (int page = 0; page < ranges.size(); ++page) {
+            QCOMPARE(text(card, u"pageRange"_s), ranges.at(page));
+            QCOMPARE(visibleRows(card), rows.at(page));
+            QCOMPARE(shownNames(card).first(), u"jpg-%1.jpg"_s.arg(page * 5 + 1));
+            QCOMPARE(previous->isEnabled(), page > 0);
+            QCOMPARE(next->isEnabled(), page + 1 < ranges.size());
+            if (next->isEnabled())
+                QTest::mouseClick(next, Qt::LeftButton);
+        }
+        // The table's height stays that of a full page.
+        QCOMPARE(card->height(), FilesTableCard::cardHeight(qMin(files, 5)));
+    }
+
+    void ticksKeepTheGroupTotals() {
+        MySelectFiles* screen = open({{u"jpg"_s, sizesUpTo(10)}});
+        FilesTableCard* card = screen->list()->showGroup(0);
+        const qint64 fullSize = 5500;
+        QCOMPARE(text(card, u"groupCount"_s), u"10 files"_s);
+        QCOMPARE(text(card, u"groupSize"_s), bytesToSize(fullSize));
+        auto* selectAll = card->findChild<QCheckBox*>(u"selectAllBox"_s);
+        QCOMPARE(selectAll->checkState(), Qt::Checked);
+
+        // Untick two files of the first page: 100 and 200 bytes.
+        const QList<QCheckBox*> checks = card->findChildren<QCheckBox*>(u"fileCheck"_s);
+        QTest::mouseClick(checks.at(0), Qt::LeftButton);
+        QTest::mouseClick(checks.at(1), Qt::LeftButton);
+        QCOMPARE(text(card, u"groupCount"_s), u"8 files"_s);
+        QCOMPARE(text(card, u"groupSize"_s), bytesToSize(fullSize - 300));
+        QCOMPARE(selectAll->checkState(), Qt::PartiallyChecked);
+        const ExtensionGroupPtr group = screen->fileManager->filesByExtension.value(u"jpg"_s);
+        QCOMPARE(group->totalFiles, 8);
+        QCOMPARE(group->totalSize, fullSize - 300);
+        QVERIFY(!group->files.at(0)->selected);
+        QVERIFY(!group->files.at(1)->selected);
+
+        // The box selects all (every page), then deselects all, then selects all again.
+        QTest::mouseClick(selectAll, Qt::LeftButton);
+        QCOMPARE(text(card, u"groupCount"_s), u"10 files"_s);
+        QCOMPARE(text(card, u"groupSize"_s), bytesToSize(fullSize));
+        QCOMPARE(selectAll->checkState(), Qt::Checked);
+        QVERIFY(checks.at(0)->isChecked());
+        QTest::mouseClick(selectAll, Qt::LeftButton);
+        QCOMPARE(text(card, u"groupCount"_s), u"0 files"_s);
+        QCOMPARE(text(card, u"groupSize"_s), u"0 Byte"_s);
+        QCOMPARE(selectAll->checkState(), Qt::Unchecked);
+        for (const FileRecordPtr& record : std::as_const(group->files))
+            QVERIFY(!record->selected);
+        QVERIFY(group->selected); // the group's own flag never changes
+        QTest::mouseClick(selectAll, Qt::LeftButton);
+        QCOMPARE(group->totalFiles, 10);
+        QCOMPARE(group->totalSize, fullSize);
+
+        // Unticking every file one by one ends at 0 and "0 Byte".
+        for (int page = 0; page < card->pageCount(); ++page) {
+            card->setPage(page);
+            for (QCheckBox* check : card->findChildren<QCheckBox*>(u"fileCheck"_s)) {
+                if (check->isVisibleTo(card))
+                    QTest::mouseClick(check, Qt::LeftButton);
+            }
+        }
+        QCOMPARE(text(card, u"groupCount"_s), u"0 files"_s);
+        QCOMPARE(text(card, u"groupSize"_s), u"0 Byte"_s);
+        QCOMPARE(group->totalSize, 0);
+    }
+
+    void tablesWorkOnTheJobsOwnRecords() {
+        MySelectFiles* screen = open({{u"jpg"_s, sizesUpTo(3)}, {u"png"_s, sizesUpTo(2)}});
+        const FilesByExtension& job = screen->fileManager->filesByExtension;
+        for (qsizetype i = 0; i < job.size(); ++i) {
+            QCOMPARE(screen->shownGroups().at(i), job.at(i));
+            MyFilesTable* table = screen->tableAt(i);
+            QCOMPARE(table->extensionGroup, job.at(i));
+            QCOMPARE(table->fileManager, screen->fileManager);
+            QCOMPARE(&table->shownGroups, &screen->shownGroups());
+            for (qsizetype row = 0; row < table->rowCount(); ++row)
+                QCOMPARE(table->extensionGroup->files.at(row).get(), job.at(i)->files.at(row).get());
+        }
+        MyFilesTable* png = screen->tableAt(1);
+        QSignalSpy changed(png, &MyFilesTable::changed);
+        FilesTableRow row = png->getRow(1);
+        QCOMPARE(row.name, u"png-2.png"_s);
+        QVERIFY(row.selected);
+        row.onSelectChanged(false);
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(!job.value(u"png"_s)->files.at(1)->selected);
+        QCOMPARE(job.value(u"png"_s)->totalFiles, 1);
+        QCOMPARE(job.value(u"png"_s)->totalSize, 100);
+        // The same answer again changes nothing.
+        png->setRowSelected(1, false);
+        QCOMPARE(job.value(u"png"_s)->totalFiles, 1);
+        QCOMPARE(screen->fileManager->getSelectedFiles().size(), 4);
+
+        // The heading on view follows the change.
+        FilesTableCard* card = screen->list()->showGroup(1);
+        QCOMPARE(text(card, u"groupCount"_s), u"1 files"_s);
+    }
+
+    void longNamesAreCutWithAnEllipsis() {
+        const QString longName = QString(300, u'n') + u".jpg"_s;
+        auto job = makeJob({});
+        job->filesByExtension.insert(
+            u"jpg"_s, makeGroup({makeRecord(u"/origin/"_s + longName, 1), makeRecord(u"/origin/short.jpg"_s, 1)}));
+        MySelectFiles* screen = openJob(job);
+        FilesTableCard* card = screen->list()->showGroup(0);
+        const QList<ElidedLabel*> names = card->findChildren<ElidedLabel*>(u"fileName"_s);
+        QTRY_VERIFY(names.at(0)->text().endsWith(u"…"_s));
+        QCOMPARE(names.at(0)->fullText(), longName);
+        QVERIFY(names.at(0)->width() < card->width());
+        QCOMPARE(names.at(1)->text(), u"short.jpg"_s);
+        QCOMPARE(card->findChildren<QCheckBox*>(u"fileCheck"_s).at(0)->accessibleName(), longName);
+    }
+
+    void followsTheLanguageAtOnce() {
+        MySelectFiles* screen = open({{u"jpg"_s, sizesUpTo(12)}});
+        FilesTableCard* card = screen->list()->showGroup(0);
+        m_wizard.setLanguage(u"es"_s);
+        QCOMPARE(screen->title(), u"Seleccionar archivos"_s);
+        QCOMPARE(text(card, u"groupCount"_s), u"12 archivos"_s);
+        QCOMPARE(text(card, u"pageRange"_s), u"1–5 de 12"_s);
+        QCOMPARE(card->findChild<QToolButton*>(u"nextPage"_s)->accessibleName(), u"Página siguiente"_s);
+        QCOMPARE(card->findChild<QToolButton*>(u"previousPage"_s)->accessibleName(), u"Página anterior"_s);
+        QVERIFY(card->findChild<QCheckBox*>(u"selectAllBox"_s)->accessibleName().startsWith(u"Seleccionar todo"_s));
+        m_wizard.setLanguage(u"ca"_s);
+        QCOMPARE(text(card, u"groupCount"_s), u"12 fitxers"_s);
+        QCOMPARE(screen->findChild<QPushButton*>(u"nextStepButton"_s)->text(), u"Continuar"_s);
+    }
+
+    void continueIsAlwaysEnabledAndHandsTheJobOn() {
+        MySelectFiles* screen = open({{u"jpg"_s, sizesUpTo(2)}});
+        screen->tableAt(0)->_selectAll(false);
+        auto* next = screen->findChild<QPushButton*>(u"nextStepButton"_s);
+        QVERIFY(next->isEnabled());
+        QTest::mouseClick(next, Qt::LeftButton);
+        auto* organization = m_wizard.top<MySelectOrganization>();
+        QVERIFY(organization);
+        QCOMPARE(organization->fileManager, screen->fileManager);
+        // Back shows the ticks as they were left.
+        QVERIFY(m_wizard.navigator()->requestBack());
+        QCOMPARE(text(screen->list()->showGroup(0), u"groupCount"_s), u"0 files"_s);
+    }
+
+    void aMillionFilesInOneGroupCostOnlyOnePage() {
+        constexpr int count = 1'000'000;
+        auto job = makeJob({});
+        QList<FileRecordPtr> records;
+        records.reserve(count);
+        const QString path = u"/origin/same.jpg"_s; // one shared text for every record
+        for (int i = 0; i < count; ++i)
+            records.append(makeRecord(path, 1));
+        job->filesByExtension.insert(u"jpg"_s, makeGroup(records));
+        MySelectFiles* screen = openJob(job);
+        FilesTableCard* card = screen->list()->showGroup(0);
+        QCOMPARE(visibleRows(card), 5);
+        QCOMPARE(text(card, u"pageRange"_s), u"1–5 of 1000000"_s);
+        QCOMPARE(card->pageCount(), 200000);
+        QVERIFY(widgetCount(screen) < 120);
+        QTest::mouseClick(card->findChild<QCheckBox*>(u"selectAllBox"_s), Qt::LeftButton);
+        QCOMPARE(text(card, u"groupCount"_s), u"0 files"_s);
+        QTest::mouseClick(card->findChild<QCheckBox*>(u"selectAllBox"_s), Qt::LeftButton);
+        QCOMPARE(text(card, u"groupCount"_s), u"1000000 files"_s);
+        QCOMPARE(text(card, u"groupSize"_s), bytesToSize(count));
+    }
+
+    void tenThousandGroupsMakeOnlyTheTablesOnView() {
+        constexpr int count = 10'000;
+        auto job = makeJob({});
+        for (int i = 0; i < count; ++i) {
+            // Files without a dot make a group of their own, keyed by their whole path.
+            const QString path = u"/origin/notes/readme%1"_s.arg(i);
+            job->filesByExtension.insert(path, makeGroup({makeRecord(path, i)}));
+        }
+        MySelectFiles* screen = openJob(job);
+        FilesTableList* list = screen->list();
+        QCOMPARE(list->groupCount(), count);
+        QTRY_VERIFY(!list->cards().isEmpty());
+        const int tables = static_cast<int>(list->cards().size());
+        QVERIFY2(tables <= 6, qPrintable(QString::number(tables)));
+        const int widgets = widgetCount(screen);
+        QVERIFY2(widgets < 200, qPrintable(QString::number(widgets)));
+        QVERIFY(list->cardOf(0));
+        QVERIFY(!list->cardOf(count - 1));
+
+        // Scrolling to the end makes the last tables and drops the first.
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        QVERIFY(list->cardOf(count - 1));
+        QVERIFY(!list->cardOf(0));
+        QCOMPARE(list->cardOf(count - 1)->findChild<ElidedLabel*>(u"groupExtension"_s)->fullText(),
+                 u"./origin/notes/readme9999"_s);
+        QVERIFY(widgetCount(screen) < 200);
+        QCOMPARE(list->cards().size(), tables);
+    }
+
+    void theKeyboardReachesEveryControlInOrder() {
+        // Eight groups of 12 files: more tables than the window shows at once.
+        QList<GroupSpec> groups;
+        for (int i = 0; i < 8; ++i)
+            groups.append({u"e%1"_s.arg(i), sizesUpTo(12)});
+        MySelectFiles* screen = open(groups);
+        FilesTableList* list = screen->list();
+        QVERIFY(!list->cardOf(7));
+
+        // From the back arrow, Tab enters the first table.
+        screen->titleBar()->backButton()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), list->cardOf(0)->findChild<QCheckBox*>(u"selectAllBox"_s));
+
+        // Through a whole table: select-all, five rows, the next-page arrow (the previous one is disabled).
+        QStringList visited;
+        for (int i = 0; i < 7; ++i) {
+            visited.append(QApplication::focusWidget()->objectName());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(visited, (QStringList{u"selectAllBox"_s, u"fileCheck"_s, u"fileCheck"_s, u"fileCheck"_s,
+                                       u"fileCheck"_s, u"fileCheck"_s, u"nextPage"_s}));
+        QCOMPARE(QApplication::focusWidget(), list->cardOf(1)->findChild<QCheckBox*>(u"selectAllBox"_s));
+
+        // Space works a row's box, Enter the select-all box and the page arrow.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(screen->fileManager->filesByExtension.at(1)->totalFiles, 0);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(screen->fileManager->filesByExtension.at(1)->totalFiles, 1);
+        QVERIFY(screen->fileManager->filesByExtension.at(1)->files.at(0)->selected);
+        for (int i = 0; i < 5; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), u"nextPage"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+        QCOMPARE(list->cardOf(1)->page(), 1);
+
+        // On to the last table, which scrolls into view, and from there to Continue.
+        for (int i = 0; i < 200 && QApplication::focusWidget()->objectName() != u"nextStepButton"_s; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), screen->findChild<QPushButton*>(u"nextStepButton"_s));
+        QVERIFY(list->cardOf(7));
+        // Shift+Tab goes back into the last table, to its last control.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), list->cardOf(7)->findChild<QToolButton*>(u"nextPage"_s));
+        QVERIFY(widgetCount(screen) < 200);
+    }
+
+private:
+    MySelectFiles* open(const QList<GroupSpec>& groups) { return openJob(makeJob(groups)); }
+
+    MySelectFiles* openJob(const std::shared_ptr<FileManager>& job) {
+        auto* screen = new MySelectFiles(job);
+        m_wizard.navigator()->push(screen);
+        QTest::qWait(0);
+        return screen;
+    }
+
+    WizardFixture m_wizard;
+};
+
+QTEST_MAIN(TestSelectFiles)
+#include "test_select_files.moc"

@@ -1,0 +1,395 @@
+#include "wizard_fixture.h"
+
+#include "common/title_bar.h"
+#include "screens/select_files.h"
+#include "screens/select_folders.h"
+#include "screens/wizard_controls.h"
+
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString analyzing = u"Busy: Analyzing files ..."_s;
+const QString noFiles = u"Error: No files found on the origin folder"_s;
+const QString invalidDestination =
+    u"Error: Please select a valid folder either from internal or external storage. Valid folders are: DCIM, "
+    "Pictures, Documents, Movies, Alarms, Audiobooks, Music, Podcasts, Ringtones, and Notifications"_s;
+// Set in the environment of a copy of this program that runs one test as an unprivileged user.
+const char* const unprivilegedRun = "PLIVRA_TEST_UNPRIVILEGED";
+
+QString shownText(const QLabel* label) {
+    return label->text().remove(QChar(0x200B));
+}
+} // namespace
+
+class TestSelectFolders final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        m_wizard.setUp();
+        QVERIFY(m_folders.isValid());
+        m_withFiles = m_folders.filePath(u"photos"_s);
+        QVERIFY(writeFile(m_withFiles, u"a.jpg"_s, 10));
+        QVERIFY(writeFile(m_withFiles, u"trip/b.png"_s, 20));
+        m_onlyEmptyFolders = m_folders.filePath(u"empty"_s);
+        QVERIFY(QDir().mkpath(m_onlyEmptyFolders + u"/one/two"_s));
+        QVERIFY(QDir().mkpath(m_onlyEmptyFolders + u"/three"_s));
+        m_destination = m_folders.filePath(u"sorted"_s);
+        QVERIFY(QDir().mkpath(m_destination));
+        openScreen();
+    }
+
+    void cleanup() { m_wizard.tearDown(); }
+
+    void startsWithNothingChosen() {
+        MySelectFolders* screen = this->screen();
+        QCOMPARE(screen->title(), u"Select folders"_s);
+        QVERIFY(screen->showsBackArrow());
+        QVERIFY(!screen->chosenOrigin());
+        QVERIFY(!screen->chosenDestination());
+        QVERIFY(!screen->canContinue());
+        QVERIFY(screen->permissionReady());
+        QVERIFY(!continueButton()->isEnabled());
+        QCOMPARE(shownText(line(u"originPath"_s)), u"Origin path: -"_s);
+        QCOMPARE(shownText(line(u"destinationPath"_s)), u"Destination path: -"_s);
+        QCOMPARE(button(u"originButton"_s)->label(), u"Select the folder to organize"_s);
+        QCOMPARE(button(u"destinationButton"_s)->label(), u"Select the destination folder"_s);
+        QCOMPARE(button(u"originButton"_s)->accessibleName(), u"Select the folder to organize"_s);
+        QVERIFY(screen->fileManager);
+        QVERIFY(!screen->fileManager->originPath);
+        QVERIFY(screen->fileManager->filesByExtension.isEmpty());
+    }
+
+    // Each step: "origin:<folder>" or "destination:<folder>", with the folders "files", "empty", "sorted"
+    // and "cancel".
+    void continueFollowsTheChoices_data() {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("originShown");
+        QTest::addColumn<QString>("destinationShown");
+        QTest::addColumn<QStringList>("messages");
+
+        QTest::newRow("destination first, then an origin with files")
+            << QStringList{u"destination:sorted"_s, u"origin:files"_s} << true << u"files"_s << u"sorted"_s
+            << QStringList{analyzing};
+        QTest::newRow("origin with files, then the destination")
+            << QStringList{u"origin:files"_s, u"destination:sorted"_s} << true << u"files"_s << u"sorted"_s
+            << QStringList{analyzing};
+        QTest::newRow("the same folder for both") << QStringList{u"origin:files"_s, u"destination:files"_s} << true
+                                                  << u"files"_s << u"files"_s << QStringList{analyzing};
+        QTest::newRow("origin of empty folders, destination not chosen")
+            << QStringList{u"origin:empty"_s} << false << u"empty"_s << u"-"_s << QStringList{analyzing};
+        QTest::newRow("origin of empty folders, then the destination")
+            << QStringList{u"origin:empty"_s, u"destination:sorted"_s} << false << u"empty"_s << u"sorted"_s
+            << QStringList{analyzing, noFiles};
+        QTest::newRow("destination first, then an origin of empty folders")
+            << QStringList{u"destination:sorted"_s, u"origin:empty"_s} << false << u"empty"_s << u"sorted"_s
+            << QStringList{analyzing, noFiles};
+        QTest::newRow("origin cancelled after a good choice")
+            << QStringList{u"origin:files"_s, u"destination:sorted"_s, u"origin:cancel"_s} << false << u"-"_s
+            << u"sorted"_s << QStringList{analyzing};
+        QTest::newRow("destination cancelled after a good choice")
+            << QStringList{u"origin:files"_s, u"destination:sorted"_s, u"destination:cancel"_s} << false << u"files"_s
+            << u"-"_s << QStringList{analyzing};
+        QTest::newRow("a second origin replaces the first")
+            << QStringList{u"origin:empty"_s, u"destination:sorted"_s, u"origin:files"_s} << true << u"files"_s
+            << u"sorted"_s << QStringList{analyzing, noFiles, analyzing};
+    }
+
+    void continueFollowsTheChoices() {
+        QFETCH(QStringList, steps);
+        QFETCH(bool, enabled);
+        QFETCH(QString, originShown);
+        QFETCH(QString, destinationShown);
+        QFETCH(QStringList, messages);
+
+        for (const QString& step : std::as_const(steps)) {
+            const QString kind = step.section(u':', 0, 0);
+            const QString folder = step.section(u':', 1);
+            choose(kind, folder == u"cancel"_s ? std::nullopt : std::optional<QString>(folderPath(folder)));
+        }
+        MySelectFolders* screen = this->screen();
+        QCOMPARE(screen->canContinue(), enabled);
+        QCOMPARE(continueButton()->isEnabled(), enabled);
+        QCOMPARE(m_wizard.bars->shown(), messages);
+        // Only an error may still be on view; the busy notice is gone.
+        QVERIFY(m_wizard.host()->currentKind() != MessageBarHost::Kind::Busy);
+        const auto shownPath = [this](const QString& folder) { return folder == u"-"_s ? folder : folderPath(folder); };
+        QCOMPARE(shownText(line(u"originPath"_s)), u"Origin path: "_s + shownPath(originShown));
+        QCOMPARE(shownText(line(u"destinationPath"_s)), u"Destination path: "_s + shownPath(destinationShown));
+    }
+
+    void cancelledOriginKeepsTheOldCatalogueInTheJob() {
+        choose(u"origin"_s, m_withFiles);
+        choose(u"destination"_s, m_destination);
+        const FilesByExtension before = screen()->fileManager->filesByExtension;
+        QCOMPARE(before.keys(), (QStringList{u"jpg"_s, u"png"_s}));
+        choose(u"origin"_s, std::nullopt);
+        QVERIFY(!screen()->chosenOrigin());
+        QVERIFY(!screen()->fileManager->originPath);
+        QCOMPARE(screen()->fileManager->filesByExtension.keys(), before.keys());
+        QCOMPARE(screen()->fileManager->filesByExtension.at(0), before.at(0));
+        QVERIFY(!continueButton()->isEnabled());
+    }
+
+    void continuePushesTheFilesScreenWithTheSameJob() {
+        choose(u"origin"_s, m_withFiles);
+        choose(u"destination"_s, m_destination);
+        QVERIFY(continueButton()->isEnabled());
+        const std::shared_ptr<FileManager> job = screen()->fileManager;
+        QTest::mouseClick(continueButton(), Qt::LeftButton);
+        auto* files = m_wizard.top<MySelectFiles>();
+        QVERIFY(files);
+        QCOMPARE(files->fileManager, job);
+
+        // Back shows the same choices and the same enabled Continue.
+        QVERIFY(m_wizard.navigator()->requestBack());
+        QCOMPARE(screen()->fileManager, job);
+        QVERIFY(continueButton()->isEnabled());
+        QCOMPARE(shownText(line(u"originPath"_s)), u"Origin path: "_s + m_withFiles);
+    }
+
+    void aNewerOriginOvertakesTheScanOfAnOlderOne() {
+        choose(u"destination"_s, m_destination);
+        // Two origin choices in a row: the first scan's answer, whenever it comes, counts for nothing.
+        m_wizard.picker->setNextAnswer(m_onlyEmptyFolders);
+        m_wizard.picker->setNextAnswer(m_withFiles);
+        const int picks = m_wizard.picker->pickCount();
+        QTest::mouseClick(button(u"originButton"_s), Qt::LeftButton);
+        QTRY_COMPARE(m_wizard.picker->pickCount(), picks + 1);
+        QTRY_COMPARE(screen()->chosenOrigin(), std::optional<QString>(m_onlyEmptyFolders));
+        QTest::mouseClick(button(u"originButton"_s), Qt::LeftButton);
+        QTRY_COMPARE(screen()->chosenOrigin(), std::optional<QString>(m_withFiles));
+        QTRY_VERIFY(screen()->canContinue());
+        QTRY_VERIFY(!m_wizard.host()->isShowingBar());
+        QCOMPARE(screen()->fileManager->filesByExtension.keys(), (QStringList{u"jpg"_s, u"png"_s}));
+        QVERIFY(!m_wizard.bars->shown().contains(noFiles));
+        QTest::qWait(400); // nothing of the first choice arrives later
+        QVERIFY(screen()->canContinue());
+        QVERIFY(!m_wizard.host()->isShowingBar());
+    }
+
+    void aFailedScanIsReportedAndKeepsContinueDisabled() {
+        if (qEnvironmentVariableIsSet(unprivilegedRun) || geteuid() != 0) {
+            failedScanAsThisUser();
+            return;
+        }
+        // Root reads any folder: run this test again in a copy of the program as an unprivileged user.
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(unprivilegedRun), u"1"_s);
+        environment.insert(u"HOME"_s, u"/tmp"_s);
+        environment.remove(u"XDG_RUNTIME_DIR"_s);
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(u"setpriv"_s,
+                    {u"--reuid=65534"_s, u"--regid=65534"_s, u"--clear-groups"_s,
+                     QCoreApplication::applicationFilePath(), u"aFailedScanIsReportedAndKeepsContinueDisabled"_s});
+        if (!child.waitForStarted())
+            QSKIP("setpriv is not available to drop to an unprivileged user");
+        QVERIFY(child.waitForFinished(120000));
+        const QByteArray output = child.readAll();
+        if (child.exitCode() != 0)
+            qWarning("%s", output.constData());
+        QCOMPARE(child.exitCode(), 0);
+        QVERIFY2(!output.contains("SKIP"), output.constData());
+    }
+
+    void onAndroidARefusedDestinationNamesTheValidFolders() {
+        m_wizard.tearDown();
+        m_wizard.setUp(OperatingSystem::Android);
+        m_wizard.permissions->setStatuses({PermissionStatus::Granted});
+        openScreen();
+        QVERIFY(!screen()->permissionReady());
+        choose(u"origin"_s, m_withFiles);
+        choose(u"destination"_s, u"/storage/emulated/0/Download"_s);
+        QVERIFY(!screen()->fileManager->destinationPath);
+        QVERIFY(!screen()->fileManager->validDestination);
+        QCOMPARE(shownText(line(u"destinationPath"_s)), u"Destination path: -"_s);
+        QCOMPARE(m_wizard.bars->shown(), (QStringList{analyzing, invalidDestination}));
+        QVERIFY(!continueButton()->isEnabled());
+
+        choose(u"destination"_s, u"/storage/emulated/0/DCIM"_s);
+        QVERIFY(continueButton()->isEnabled());
+        QCOMPARE(shownText(line(u"destinationPath"_s)), u"Destination path: /storage/emulated/0/DCIM"_s);
+    }
+
+    void androidPermissionStep_data() {
+        QTest::addColumn<QList<PermissionStatus>>("statuses");
+        QTest::addColumn<QList<std::optional<PermissionStatus>>>("requests");
+        QTest::addColumn<int>("statusCalls");
+        QTest::addColumn<int>("requestCalls");
+        QTest::addColumn<int>("settingsCalls");
+        QTest::addColumn<bool>("ready");
+        using S = PermissionStatus;
+        using Answers = QList<std::optional<PermissionStatus>>;
+
+        QTest::newRow("granted already") << QList<S>{S::Granted} << Answers{} << 1 << 0 << 0 << true;
+        QTest::newRow("denied, the request grants")
+            << QList<S>{S::Denied} << Answers{S::Granted} << 1 << 1 << 0 << true;
+        QTest::newRow("denied, refused, granted in the settings")
+            << QList<S>{S::Denied, S::Granted} << Answers{S::Denied} << 2 << 1 << 1 << true;
+        QTest::newRow("permanently denied, still denied after the settings")
+            << QList<S>{S::PermanentlyDenied} << Answers{S::PermanentlyDenied} << 2 << 1 << 1 << false;
+        QTest::newRow("the request answers without a status")
+            << QList<S>{S::Denied} << Answers{std::nullopt} << 2 << 1 << 1 << false;
+        QTest::newRow("restricted") << QList<S>{S::Restricted} << Answers{S::Restricted} << 1 << 1 << 0 << false;
+        QTest::newRow("limited") << QList<S>{S::Denied} << Answers{S::Limited} << 1 << 1 << 0 << false;
+    }
+
+    void androidPermissionStep() {
+        QFETCH(QList<PermissionStatus>, statuses);
+        QFETCH(QList<std::optional<PermissionStatus>>, requests);
+        QFETCH(int, statusCalls);
+        QFETCH(int, requestCalls);
+        QFETCH(int, settingsCalls);
+        QFETCH(bool, ready);
+
+        m_wizard.tearDown();
+        m_wizard.setUp(OperatingSystem::Android);
+        m_wizard.permissions->setStatuses(statuses);
+        m_wizard.permissions->setRequestAnswers(requests);
+        openScreen();
+        QVERIFY(!screen()->permissionReady());
+
+        // The picker opens whatever the answer was.
+        choose(u"destination"_s, u"/storage/emulated/0/Pictures"_s);
+        QCOMPARE(m_wizard.picker->pickCount(), 1);
+        QCOMPARE(m_wizard.permissions->statusCalls(), statusCalls);
+        QCOMPARE(m_wizard.permissions->requestCalls(), requestCalls);
+        QCOMPARE(m_wizard.permissions->settingsCalls(), settingsCalls);
+        QCOMPARE(screen()->permissionReady(), ready);
+        QCOMPARE(screen()->chosenDestination(), std::optional<QString>(u"/storage/emulated/0/Pictures"_s));
+
+        // A granted permission is not asked for again; otherwise every press runs the step anew.
+        choose(u"origin"_s, m_withFiles);
+        QCOMPARE(m_wizard.picker->pickCount(), 2);
+        QCOMPARE(m_wizard.permissions->settingsCalls(), ready ? settingsCalls : 2 * settingsCalls);
+        QCOMPARE(m_wizard.permissions->statusCalls(), ready ? statusCalls : 2 * statusCalls);
+    }
+
+    void desktopNeverAsksForThePermission() {
+        choose(u"origin"_s, m_withFiles);
+        choose(u"destination"_s, m_destination);
+        QCOMPARE(m_wizard.permissions->statusCalls(), 0);
+        QCOMPARE(m_wizard.permissions->requestCalls(), 0);
+    }
+
+    void followsTheLanguageAtOnce() {
+        choose(u"origin"_s, m_withFiles);
+        m_wizard.setLanguage(u"es"_s);
+        QCOMPARE(screen()->title(), u"Seleccionar carpetas"_s);
+        QVERIFY(shownText(line(u"originPath"_s)).endsWith(u": "_s + m_withFiles));
+        QVERIFY(shownText(line(u"destinationPath"_s)).endsWith(u": -"_s));
+        QCOMPARE(continueButton()->text(), u"Continuar"_s);
+        m_wizard.setLanguage(u"ca"_s);
+        QCOMPARE(screen()->title(), u"Seleccionar carpetes"_s);
+        QVERIFY(button(u"originButton"_s)->label() != u"Select the folder to organize"_s);
+        QCOMPARE(button(u"originButton"_s)->accessibleName(), button(u"originButton"_s)->label());
+    }
+
+    void worksFromTheKeyboard() {
+        // Tab from the back arrow reaches the origin button, then the destination button; Enter presses.
+        screen()->titleBar()->backButton()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), button(u"originButton"_s));
+        m_wizard.picker->setNextAnswer(m_withFiles);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(screen()->chosenOrigin(), std::optional<QString>(m_withFiles));
+        QTRY_VERIFY(!m_wizard.host()->isShowingBar());
+
+        button(u"originButton"_s)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), button(u"destinationButton"_s));
+        m_wizard.picker->setNextAnswer(m_destination);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTRY_VERIFY(screen()->canContinue());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), continueButton());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+        QTRY_VERIFY(m_wizard.top<MySelectFiles>());
+    }
+
+private:
+    void openScreen() {
+        auto* start = m_wizard.navigator()->topScreen()->findChild<QPushButton*>(u"nextStepButton"_s);
+        QVERIFY(start);
+        QTest::mouseClick(start, Qt::LeftButton);
+        QVERIFY(screen());
+    }
+
+    // Scans a folder with a file and one that can't be listed, as a user that can't read it.
+    void failedScanAsThisUser() {
+        QTemporaryDir own;
+        QVERIFY(own.isValid());
+        const QString origin = own.filePath(u"origin"_s);
+        QVERIFY(writeFile(origin, u"a.jpg"_s));
+        const QString locked = origin + u"/locked"_s;
+        QVERIFY(writeFile(locked, u"hidden.jpg"_s));
+        QVERIFY(QFile::setPermissions(locked, QFileDevice::Permissions()));
+        QVERIFY(QDir().mkpath(own.filePath(u"sorted"_s)));
+
+        choose(u"destination"_s, own.filePath(u"sorted"_s));
+        choose(u"origin"_s, origin);
+        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+        QVERIFY(!screen()->canContinue());
+        QVERIFY(!continueButton()->isEnabled());
+        const QStringList shown = m_wizard.bars->shown();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown.at(0), analyzing);
+        QVERIFY2(shown.at(1).startsWith(u"Error: The origin folder could not be read: "_s), qPrintable(shown.at(1)));
+        QVERIFY2(shown.at(1).contains(locked), qPrintable(shown.at(1)));
+        QCOMPARE(m_wizard.host()->currentKind(), MessageBarHost::Kind::Error);
+        // The origin is shown, the job keeps its old (empty) catalogue.
+        QCOMPARE(shownText(line(u"originPath"_s)), u"Origin path: "_s + origin);
+        QVERIFY(screen()->fileManager->filesByExtension.isEmpty());
+
+        // A later destination choice does not enable Continue on a catalogue that is not the origin's.
+        choose(u"destination"_s, own.filePath(u"sorted"_s));
+        QVERIFY(!continueButton()->isEnabled());
+        // A good scan of the same origin does.
+        choose(u"origin"_s, origin);
+        QVERIFY(continueButton()->isEnabled());
+    }
+
+    // Answers the next folder choice with `folder` and presses the button of `kind`; returns when the choice
+    // and a scan it started are over.
+    void choose(const QString& kind, const std::optional<QString>& folder) {
+        QSignalSpy settled(screen(), &MySelectFolders::choiceSettled);
+        m_wizard.picker->setNextAnswer(folder);
+        QTest::mouseClick(button(kind == u"origin"_s ? u"originButton"_s : u"destinationButton"_s), Qt::LeftButton);
+        QTRY_COMPARE(settled.count(), 1);
+    }
+
+    QString folderPath(const QString& name) const {
+        if (name == u"files"_s)
+            return m_withFiles;
+        if (name == u"empty"_s)
+            return m_onlyEmptyFolders;
+        return m_destination;
+    }
+
+    MySelectFolders* screen() const { return m_wizard.top<MySelectFolders>(); }
+    BigButton* button(const QString& name) const { return screen()->findChild<BigButton*>(name); }
+    QLabel* line(const QString& name) const { return screen()->findChild<QLabel*>(name); }
+    QPushButton* continueButton() const { return screen()->findChild<QPushButton*>(u"nextStepButton"_s); }
+
+    WizardFixture m_wizard;
+    QTemporaryDir m_folders;
+    QString m_withFiles;
+    QString m_onlyEmptyFolders;
+    QString m_destination;
+};
+
+QTEST_MAIN(TestSelectFolders)
+#include "test_select_folders.moc"

@@ -1,0 +1,199 @@
+#include "wizard_fixture.h"
+
+#include "common/title_bar.h"
+#include "manager/date_layout.h"
+#include "screens/move.h"
+#include "screens/select_organization.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+std::shared_ptr<FileManager> makeJob(const QString& destination = u"C:\\Data\\Family\\Photos"_s) {
+    auto job = std::make_shared<FileManager>();
+    job->originPath = u"C:\\Origin"_s;
+    job->destinationPath = destination;
+    job->validDestination = true;
+    job->filesByExtension.insert(u"jpg"_s, makeGroup({makeRecord(u"C:\\Origin\\a.jpg"_s, 1)}));
+    return job;
+}
+
+QString example(const QString& pattern) {
+    return dateLayout::now().toString(pattern);
+}
+} // namespace
+
+class TestSelectOrganization final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { m_wizard.setUp(); }
+    void cleanup() { m_wizard.tearDown(); }
+
+    void startsAtYearMonthDayWithTheWholeExample() {
+        auto job = makeJob();
+        job->organization = u"month"_s; // an earlier Continue's choice is not read back
+        MySelectOrganization* screen = open(job);
+        QCOMPARE(screen->title(), u"Select Organization"_s);
+        QCOMPARE(screen->selectedOrganization(), u"yearMonthDay"_s);
+        QComboBox* dropdown = this->dropdown();
+        QCOMPARE(dropdown->currentText(), u"Year-Month-Day"_s);
+        QStringList labels;
+        QStringList keys;
+        for (int i = 0; i < dropdown->count(); ++i) {
+            labels.append(dropdown->itemText(i));
+            keys.append(dropdown->itemData(i).toString());
+        }
+        QCOMPARE(labels,
+                 (QStringList{u"Year-Month-Day"_s, u"Year-Month"_s, u"Month-Day"_s, u"Year"_s, u"Month"_s, u"Day"_s}));
+        QCOMPARE(keys, dateLayout::_dateFormatsKeys());
+        QCOMPARE(screen->findChild<QLabel*>(u"dateFormatLabel"_s)->text(), u"Date Format"_s);
+        QCOMPARE(dropdown->accessibleName(), u"Date Format"_s);
+
+        auto* sentence = screen->findChild<QLabel*>(u"exampleSentence"_s);
+        QCOMPARE(sentence->text(), u"The files will be organized in folders by date. For instance, a file created "
+                                   "on<b> "_s +
+                                       example(u"yyyy-MM-dd"_s) + u" </b>will be"_s);
+        QCOMPARE(QFontInfo(sentence->font()).pixelSize(), 20);
+        auto* destination = screen->findChild<QLabel*>(u"exampleDestination"_s);
+        QCOMPARE(destination->text(), u".../Family/Photos"_s);
+        QCOMPARE(destination->font(), AppTheme::headlineSmall());
+        QVERIFY(screen->findChild<QPushButton*>(u"nextStepButton"_s)->isEnabled());
+    }
+
+    void exampleTreeFollowsTheLayout_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QStringList>("folders");
+        QTest::addColumn<int>("fileIndent");
+        QTest::newRow("yearMonthDay") << 0 << u"yearMonthDay"_s
+                                      << QStringList{example(u"yyyy"_s), example(u"MM"_s), example(u"dd"_s)} << 240;
+        QTest::newRow("yearMonth") << 1 << u"yearMonth"_s << QStringList{example(u"yyyy"_s), example(u"MM"_s)} << 160;
+        QTest::newRow("monthDay") << 2 << u"monthDay"_s << QStringList{example(u"MM"_s), example(u"dd"_s)} << 160;
+        QTest::newRow("year") << 3 << u"year"_s << QStringList{example(u"yyyy"_s)} << 80;
+        QTest::newRow("month") << 4 << u"month"_s << QStringList{example(u"MM"_s)} << 80;
+        QTest::newRow("day") << 5 << u"day"_s << QStringList{example(u"dd"_s)} << 80;
+    }
+
+    void exampleTreeFollowsTheLayout() {
+        QFETCH(int, index);
+        QFETCH(QString, key);
+        QFETCH(QStringList, folders);
+        QFETCH(int, fileIndent);
+        MySelectOrganization* screen = open(makeJob());
+        // Chosen from the keyboard, as a user would: Home, then Down.
+        dropdown()->setFocus();
+        QTest::keyClick(dropdown(), Qt::Key_Home);
+        for (int i = 0; i < index; ++i)
+            QTest::keyClick(dropdown(), Qt::Key_Down);
+        QCOMPARE(screen->selectedOrganization(), key);
+        QCOMPARE(screen->_buildExample(), folders);
+        QCOMPARE(screen->fileManager->organization, u"yearMonthDay"_s); // the job is not changed
+
+        for (int i = 0; i < folders.size(); ++i) {
+            QWidget* line = screen->findChild<QWidget*>(u"exampleFolderLine%1"_s.arg(i));
+            QVERIFY(line);
+            QCOMPARE(line->layout()->contentsMargins().left(), 60 * i);
+            QCOMPARE(line->findChild<QLabel*>(u"lineText"_s)->text(), folders.at(i));
+            QCOMPARE(line->findChild<QLabel*>(u"lineIcon"_s)->width(), 40);
+        }
+        QVERIFY(!screen->findChild<QWidget*>(u"exampleFolderLine%1"_s.arg(folders.size())));
+        QWidget* file = screen->findChild<QWidget*>(u"exampleFileLine"_s);
+        QCOMPARE(file->layout()->contentsMargins().left(), fileIndent);
+        QCOMPARE(file->findChild<QLabel*>(u"lineText"_s)->text(), u"file.jpg"_s);
+    }
+
+    void continueWritesTheLayoutAndOpensTheMoveScreen() {
+        MySelectOrganization* screen = open(makeJob());
+        dropdown()->setCurrentIndex(4);
+        QCOMPARE(screen->fileManager->organization, u"yearMonthDay"_s);
+        QTest::mouseClick(screen->findChild<QPushButton*>(u"nextStepButton"_s), Qt::LeftButton);
+        QCOMPARE(screen->fileManager->organization, u"month"_s);
+        auto* move = m_wizard.top<MyMove>();
+        QVERIFY(move);
+        QCOMPARE(move->fileManager, screen->fileManager);
+        // Back returns to the same choice.
+        QVERIFY(m_wizard.navigator()->requestBack());
+        QCOMPARE(dropdown()->currentText(), u"Month"_s);
+        QCOMPARE(screen->selectedOrganization(), u"month"_s);
+    }
+
+    void leavingByTheBackArrowLeavesTheJobAlone() {
+        auto job = makeJob();
+        MySelectOrganization* screen = open(job);
+        dropdown()->setCurrentIndex(5);
+        QTest::mouseClick(screen->titleBar()->backButton(), Qt::LeftButton);
+        QCOMPARE(job->organization, u"yearMonthDay"_s);
+        // A new visit starts again at the first layout.
+        open(job);
+        QCOMPARE(m_wizard.top<MySelectOrganization>()->selectedOrganization(), u"yearMonthDay"_s);
+    }
+
+    void shortDestinationPath_data() {
+        QTest::addColumn<QString>("destination");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("four parts") << u"C:\\Data\\Family\\Photos"_s << u".../Family/Photos"_s;
+        QTest::newRow("five parts") << u"D:\\a\\b\\Family\\Photos"_s << u".../Family/Photos"_s;
+        QTest::newRow("network share") << u"\\\\server\\share\\photos"_s << u".../share/photos"_s;
+        QTest::newRow("no backslash") << u"/home/ana/Photos"_s << u"/home/ana/Photos"_s;
+        QTest::newRow("two parts") << u"C:\\Photos"_s << u"C:/Photos"_s;
+        QTest::newRow("drive root") << u"C:\\"_s << u"C:/"_s;
+        QTest::newRow("three parts") << u"C:\\Data\\Photos"_s << u".../Data/Photos"_s;
+    }
+
+    void shortDestinationPath() {
+        QFETCH(QString, destination);
+        QFETCH(QString, shown);
+        QCOMPARE(MySelectOrganization::_simplifyDestinationPath(destination), shown);
+        MySelectOrganization* screen = open(makeJob(destination));
+        QCOMPARE(screen->_simplifyDestinationPath(), shown);
+        QCOMPARE(screen->findChild<QLabel*>(u"exampleDestination"_s)->text(), shown);
+    }
+
+    void followsTheLanguageAtOnce() {
+        MySelectOrganization* screen = open(makeJob());
+        dropdown()->setCurrentIndex(1);
+        m_wizard.setLanguage(u"es"_s);
+        QCOMPARE(screen->title(), u"Seleccionar organización"_s);
+        QCOMPARE(dropdown()->currentText(), u"Año-Mes"_s);
+        QCOMPARE(dropdown()->itemText(5), u"Día"_s);
+        QCOMPARE(screen->findChild<QLabel*>(u"dateFormatLabel"_s)->text(), u"Formato de fecha"_s);
+        QVERIFY(screen->findChild<QLabel*>(u"exampleSentence"_s)->text().endsWith(u"</b>será"_s));
+        QCOMPARE(screen->selectedOrganization(), u"yearMonth"_s);
+    }
+
+    void worksFromTheKeyboard() {
+        MySelectOrganization* screen = open(makeJob());
+        screen->titleBar()->backButton()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), dropdown());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(screen->selectedOrganization(), u"yearMonth"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), screen->findChild<QPushButton*>(u"nextStepButton"_s));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(m_wizard.top<MyMove>());
+        QCOMPARE(screen->fileManager->organization, u"yearMonth"_s);
+    }
+
+private:
+    MySelectOrganization* open(const std::shared_ptr<FileManager>& job) {
+        auto* screen = new MySelectOrganization(job);
+        m_wizard.navigator()->push(screen);
+        return screen;
+    }
+
+    QComboBox* dropdown() const {
+        return m_wizard.navigator()->topScreen()->findChild<QComboBox*>(u"dateFormatDropdown"_s);
+    }
+
+    WizardFixture m_wizard;
+};
+
+QTEST_MAIN(TestSelectOrganization)
+#include "test_select_organization.moc"

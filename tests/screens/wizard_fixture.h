@@ -1,0 +1,120 @@
+#pragma once
+
+// Shared set-up of the wizard screen tests: a live interface with doubles for the folder chooser, the
+// permission service and the system identity, a log of the message bars, and small builders of folders and
+// catalogues.
+
+#include "common/message_bar_host.h"
+#include "common/my_app.h"
+#include "common/navigator.h"
+#include "common/restartable_root.h"
+#include "common/theme.h"
+#include "manager/file_manager.h"
+#include "manager/file_records.h"
+#include "model/locale_model.h"
+#include "platform_services.h"
+#include "scripted_folder_picker.h"
+#include "scripted_permission_service.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <QTest>
+
+#include <memory>
+
+// What the interface's message-bar host showed and closed, in order: "Error: text", "Busy: text", "closed".
+class BarLog final : public QObject {
+public:
+    explicit BarLog(MessageBarHost* host) {
+        connect(host, &MessageBarHost::barShown, this, [this](MessageBarHost::Kind kind, const QString& text) {
+            const QString name = kind == MessageBarHost::Kind::Error  ? QStringLiteral("Error")
+                                 : kind == MessageBarHost::Kind::Busy ? QStringLiteral("Busy")
+                                                                      : QStringLiteral("Plain");
+            entries.append(name + QStringLiteral(": ") + text);
+        });
+        connect(host, &MessageBarHost::barClosed, this, [this] { entries.append(QStringLiteral("closed")); });
+    }
+
+    // The bars shown, without the closings.
+    QStringList shown() const {
+        QStringList result = entries;
+        result.removeAll(QStringLiteral("closed"));
+        return result;
+    }
+
+    QStringList entries;
+};
+
+class WizardFixture {
+public:
+    // A fresh interface at 1280 × 720 with the doubles registered for `system`.
+    void setUp(OperatingSystem system = OperatingSystem::Linux) {
+        if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+            applyAppTheme(*app);
+        MessageBarHost::setDurations({std::chrono::minutes(5), std::chrono::minutes(5), std::chrono::minutes(5)});
+        picker = std::make_shared<ScriptedFolderPicker>();
+        permissions = std::make_shared<ScriptedPermissionService>();
+        os = std::make_shared<FixedOsIdentity>(system);
+        platformServices().folderPicker = picker;
+        platformServices().permissionService = permissions;
+        platformServices().osIdentity = os;
+        root = std::make_unique<RestartableRoot>();
+        root->resize(1280, 720);
+        root->show();
+        root->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(root.get()));
+        bars = std::make_unique<BarLog>(host());
+    }
+
+    void tearDown() {
+        bars.reset();
+        root.reset();
+        platformServices() = PlatformServices{};
+        MessageBarHost::setDurations({});
+    }
+
+    MyApp* app() const { return root->app(); }
+    Navigator* navigator() const { return app()->navigator(); }
+    MessageBarHost* host() const { return app()->messageBarHost(); }
+    template <typename T> T* top() const { return qobject_cast<T*>(navigator()->topScreen()); }
+    void setLanguage(const QString& code) const { app()->localeModel().set(QLocale(code)); }
+
+    std::shared_ptr<ScriptedFolderPicker> picker;
+    std::shared_ptr<ScriptedPermissionService> permissions;
+    std::shared_ptr<FixedOsIdentity> os;
+    std::unique_ptr<RestartableRoot> root;
+    std::unique_ptr<BarLog> bars;
+};
+
+// Writes a file of `size` bytes at `base`/`relative`, making its folders.
+inline bool writeFile(const QString& base, const QString& relative, qint64 size = 1) {
+    const QString path = base + QLatin1Char('/') + relative;
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    return file.write(QByteArray(size, 'x')) == size;
+}
+
+// One record of an in-memory catalogue.
+inline FileRecordPtr makeRecord(const QString& path, qint64 size) {
+    auto record = std::make_shared<FileRecord>();
+    record->path = path;
+    record->size = size;
+    record->modified = QDateTime(QDate(2024, 5, 17), QTime(12, 0));
+    record->created = record->modified;
+    return record;
+}
+
+// A group of the given records, all selected, with its totals.
+inline ExtensionGroupPtr makeGroup(const QList<FileRecordPtr>& records) {
+    auto group = std::make_shared<ExtensionGroup>();
+    group->files = records;
+    for (const FileRecordPtr& record : records)
+        group->totalSize += record->size;
+    group->totalFiles = records.size();
+    return group;
+}
