@@ -33,7 +33,12 @@ MyApp::MyApp(QWidget* parent)
     connect(m_localeModel, &LocaleModel::changed, this, &MyApp::applyLanguage);
 }
 
-MyApp::~MyApp() = default;
+MyApp::~MyApp() {
+    // The screens go before Qt's translations are removed below: that removal announces a language change to
+    // every window, and no screen should answer it while this app is half torn down.
+    delete m_messageBars;
+    delete m_navigator;
+}
 
 QString MyApp::languageCode() const {
     const AppLocalizations* catalogue = m_scope->catalogue();

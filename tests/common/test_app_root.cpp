@@ -81,6 +81,11 @@ private slots:
         QCOMPARE(icon.pixelColor(0, 0).alpha(), 0);
         QCOMPARE(m_root->size(), QSize(1280, 720));
         QVERIFY(m_root->minimumWidth() > 0 && m_root->minimumHeight() > 0);
+
+        // Indigo title bar, light page.
+        const QImage window = m_root->grab().toImage();
+        QCOMPARE(window.pixelColor(m_root->width() / 2, 4), AppTheme::primary());
+        QCOMPARE(window.pixelColor(m_root->width() / 2, m_root->height() - 4), AppTheme::background());
     }
 
     void startsOnTheHomeScreenWithAnEmptyChoice() {
