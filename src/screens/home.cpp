@@ -8,14 +8,21 @@
 #include "components/my_step.h"
 #include "components/next_step.h"
 #include "localization/app_localizations.h"
+#include "platform_services.h"
 #include "screens/select_folders.h"
 #include "screens/settings.h"
+#include "screens/update_dialog.h"
+#include "screens/version_check.h"
+#include "supabase.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -117,6 +124,62 @@ void MyHome::openSettings() {
 }
 
 void MyHome::startAfterCreation() {
-    // Hook: the version read and then the update check start here, one after the other, without waiting for
-    // either; the screen is usable at once.
+    // One after the other, without waiting for either; the screen is usable at once.
+    _getVersion();
+    _checkVersion();
+}
+
+void MyHome::_getVersion() {
+    // The metadata is read on the next turn of the event loop, as a system's metadata service answers.
+    QTimer::singleShot(0, this, [this] {
+        const std::shared_ptr<const AppMetadata> metadata = platformServices().appMetadata;
+        m_versionRead = metadata ? VersionRead::Done : VersionRead::Failed;
+        if (metadata) {
+            setAppVersion(metadata->version());
+            update();
+        }
+        if (std::function<void()> next = std::exchange(m_afterVersionRead, nullptr);
+            next && m_versionRead == VersionRead::Done)
+            next();
+    });
+}
+
+void MyHome::whenVersionRead(std::function<void()> next) {
+    switch (m_versionRead) {
+    case VersionRead::Done:
+        next();
+        break;
+    case VersionRead::Pending:
+        m_afterVersionRead = std::move(next);
+        break;
+    case VersionRead::Failed:
+        break;
+    }
+}
+
+void MyHome::_checkVersion() {
+    SupabaseClient* client = supabase();
+    if (!client)
+        return;
+    const UpdateTarget target = updateTargetFor(platformServices().osIdentity.get());
+    // The screen is the context: when it is gone, so is the answer.
+    client->fetchLatestVersion(target.platformKey, this,
+                               [this, target](std::optional<QString> published, const QString&) {
+                                   if (!published)
+                                       return;
+                                   whenVersionRead([this, target, version = *published] {
+                                       if (version != m_appVersion && isInInterface())
+                                           _showVersionDialog(target.address, version);
+                                   });
+                               });
+}
+
+void MyHome::_showVersionDialog(const QString& target, const QString& publishedVersion) {
+    // Over whatever screen is in view: the dialog covers the whole window of the interface.
+    auto* dialog = new UpdateDialog(this, publishedVersion, [target] { _launchURL(target); });
+    dialog->open();
+}
+
+void MyHome::_launchURL(const QString& address) {
+    launchAddress(address);
 }

@@ -4,6 +4,8 @@
 
 #include <QList>
 
+#include <functional>
+
 class MyStep;
 class QLabel;
 class QPushButton;
@@ -31,6 +33,20 @@ private:
     void openSettings();
     // Starts the work that follows the creation of the screen without waiting for it.
     void startAfterCreation();
+
+    // The update check. The version read finishes on a later turn of the event loop; the check asks the
+    // backend for the version published for this system and, when it differs from the running one, offers
+    // the update. Every failure ends the check without a trace.
+    void _getVersion();
+    void _checkVersion();
+    void _showVersionDialog(const QString& target, const QString& publishedVersion);
+    static void _launchURL(const QString& address);
+    // Runs `next` once the version has been read; never when the read failed.
+    void whenVersionRead(std::function<void()> next);
+
+    enum class VersionRead { Pending, Done, Failed };
+    VersionRead m_versionRead = VersionRead::Pending;
+    std::function<void()> m_afterVersionRead;
 
     QString m_appVersion;
     QToolButton* m_settingsButton;

@@ -1,0 +1,28 @@
+#include "version_check.h"
+
+#include "build_settings.h"
+#include "os_identity.h"
+#include "platform_services.h"
+
+#include <QUrl>
+
+UpdateTarget updateTargetFor(const OsIdentity* os) {
+    const SystemOsIdentity builtFor;
+    const OsIdentity& system = os ? *os : builtFor;
+    const QString website = QString::fromUtf8(BuildSettings::websiteUrl);
+    if (system.isLinux())
+        return {QStringLiteral("linux"), website};
+    if (system.isAndroid())
+        return {QStringLiteral("android"), QString::fromUtf8(BuildSettings::storeUrl)};
+    return {QStringLiteral("windows"), website};
+}
+
+void launchAddress(const QString& address) {
+    const QUrl url(address, QUrl::StrictMode);
+    const std::shared_ptr<UrlOpener> opener = platformServices().urlOpener;
+    if (!opener || !url.isValid() || !opener->canOpen(url)) {
+        qWarning("%s", qUtf8Printable(QStringLiteral("Could not launch ") + address));
+        return;
+    }
+    opener->open(url);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+class OsIdentity;
+
+// Where the update check looks for the published version and where its Update button leads, by the system
+// the program runs on: Linux first ("linux", the web site), then Android ("android", the store page), and
+// any other system as Windows ("windows", the web site).
+struct UpdateTarget {
+    QString platformKey; // the platform column of the backend's version table
+    QString address;     // what the update dialog opens
+};
+
+// `os` may be null (nothing registered): the system the program was built for answers then.
+UpdateTarget updateTargetFor(const OsIdentity* os);
+
+// Has the system open `address` through the registered URL opener and ignores its answer. An address the
+// system cannot open (or no opener at all) is reported on the diagnostic output as "Could not launch "
+// followed by the address, and nothing else happens.
+void launchAddress(const QString& address);
