@@ -121,6 +121,8 @@ int hostile(const std::string& dir) {
         "emoji-\xf0\x9f\x98\x80.txt",
         "bad-\xff\xfe-utf8.txt",
         "bad-\xc3-cut.txt",
+        // What a lossy decoding of the name above would give: it must not stand in for it.
+        "bad-\xef\xbf\xbd-cut.txt",
         "star*question?.txt",
         "semi;colon&amp$dollar.txt",
         "no-extension",
