@@ -65,6 +65,7 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QSize size = QStyledItemDelegate::sizeHint(option, index);
         size.setWidth(std::max(size.width(), m_widestLine + lineMargins));
+        size.setHeight(size.height() + lineSpacing);
         return size;
     }
 
@@ -83,6 +84,8 @@ public:
 private:
     static constexpr int linesPerSlice = 1000;
     static constexpr int lineMargins = 16;
+    // Air between the lines, so that each failure reads as one entry.
+    static constexpr int lineSpacing = 10;
 
     void measureFrom(qsizetype first) {
         const QFontMetrics metrics(m_view->font());
@@ -122,6 +125,7 @@ MyErrorFiles::MyErrorFiles(std::shared_ptr<const QList<FileFailure>> errors_, QW
     m_list->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setAlternatingRowColors(true);
 
     // Ctrl+C copies the selected lines, in list order, one per line.
     auto* copy = new QShortcut(QKeySequence::Copy, m_list);
