@@ -1,5 +1,6 @@
 #include "settings.h"
 
+#include "common/icons.h"
 #include "common/my_app.h"
 #include "common/theme.h"
 #include "common/window_size.h"
@@ -10,6 +11,7 @@
 #include "supabase.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -54,6 +56,25 @@ protected:
     }
 };
 
+// The drop-down list of languages with the arrow of a Material drop-down at its right end (the style sheet
+// that draws its underline leaves no arrow of its own).
+class LanguageList final : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QComboBox::paintEvent(event);
+        QPainter painter(this);
+        painter.setFont(MaterialIcons::font(24));
+        painter.setPen(isEnabled() ? AppTheme::textSecondary() : AppTheme::disabledText());
+        painter.drawText(QRect(width() - 32, 0, 28, height()), Qt::AlignCenter, MaterialIcons::text(_arrowDropDown));
+    }
+
+private:
+    static constexpr char16_t _arrowDropDown = 0xe5c5;
+};
+
 QLabel* makeHeading(const QString& objectName, QWidget* parent) {
     auto* heading = new QLabel(parent);
     heading->setObjectName(objectName);
@@ -64,14 +85,20 @@ QLabel* makeHeading(const QString& objectName, QWidget* parent) {
     return heading;
 }
 
-QWidget* makeSection(QLabel* heading, QWidget* body, Qt::Alignment bodyAlignment) {
+// A heading over its body, both centred; the body keeps its own width up to its maximum.
+QWidget* makeSection(QLabel* heading, QWidget* body) {
     auto* section = new QWidget;
     heading->setParent(section);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(0);
+    row->addStretch(1);
+    row->addWidget(body, 1000);
+    row->addStretch(1);
     auto* layout = new QVBoxLayout(section);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
     layout->addWidget(heading);
-    layout->addWidget(body, 0, bodyAlignment);
+    layout->addLayout(row);
     return section;
 }
 
@@ -141,17 +168,18 @@ MySettings::~MySettings() = default;
 
 QWidget* MySettings::makeLanguageSection() {
     m_languageHeading = makeHeading(u"languageHeading"_s, nullptr);
-    m_language = new QComboBox;
+    m_language = new LanguageList;
     m_language->setObjectName(u"languageDropdown"_s);
     m_language->setFont(AppTheme::font(16));
     m_language->setStyleSheet(languageListStyle());
     m_language->setFocusPolicy(Qt::StrongFocus);
+    m_language->setMaximumWidth(320);
     for (const QString& code : _languageCodes)
         m_language->addItem(QString(), code);
     m_languageHeading->setBuddy(m_language);
     // activated, not currentIndexChanged: choosing the language already in use still sets it.
     connect(m_language, &QComboBox::activated, this, &MySettings::chooseLanguage);
-    return makeSection(m_languageHeading, m_language, Qt::AlignHCenter);
+    return makeSection(m_languageHeading, m_language);
 }
 
 QWidget* MySettings::makeVersionSection() {
@@ -162,7 +190,7 @@ QWidget* MySettings::makeVersionSection() {
     m_version->setTextFormat(Qt::PlainText);
     m_version->setAlignment(Qt::AlignHCenter);
     m_version->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return makeSection(m_versionHeading, m_version, {});
+    return makeSection(m_versionHeading, m_version);
 }
 
 QWidget* MySettings::makeFeedbackSection() {
@@ -206,7 +234,7 @@ QWidget* MySettings::makeFeedbackSection() {
     layout->addSpacing(10);
     layout->addWidget(m_send, 0, Qt::AlignRight);
 
-    return makeSection(m_feedbackHeading, panel, {});
+    return makeSection(m_feedbackHeading, panel);
 }
 
 QString MySettings::feedbackText() const {

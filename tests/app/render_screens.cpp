@@ -13,12 +13,18 @@
 #include "common/theme.h"
 #include "model/locale_model.h"
 #include "platform_services.h"
+#include "postgrest_server.h"
+#include "screens/home.h"
+#include "screens/update_dialog.h"
+#include "screens/version_check.h"
 #include "scripted_folder_picker.h"
+#include "supabase.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -74,9 +80,50 @@ Screen* topScreen(Scenario& scenario) {
     return click(scenario, objectName) && waitFor([&] { return topScreen(scenario)->objectName() == next; });
 }
 
+// The loopback backend of the pictures: no version is published unless a scenario publishes one.
+PostgrestServer& backend() {
+    static PostgrestServer* server = [] {
+        auto* made = new PostgrestServer(QCoreApplication::instance());
+        initializeSupabase(made->endpoint(), PostgrestServer::defaultKey());
+        return made;
+    }();
+    return *server;
+}
+
+// Restarts the interface as the application starts it, with its metadata and a backend, in the language
+// chosen before; the new home screen reads the version and runs its update check.
+bool startWithBackend(Scenario& scenario) {
+    backend();
+    platformServices().appMetadata = std::make_shared<BuildAppMetadata>();
+    const QString language = scenario.root.app()->languageCode();
+    restartFromRoot(scenario.root.app());
+    scenario.root.app()->localeModel().set(QLocale(language));
+    auto* home = qobject_cast<MyHome*>(topScreen(scenario));
+    return home && waitFor([home] { return !home->appVersion().isEmpty(); }) &&
+           waitFor([] { return supabase()->pendingRequests() == 0; });
+}
+
+bool reachSettings(Scenario& scenario) {
+    return startWithBackend(scenario) && clickTo(scenario, u"settingsButton"_s, u"settings"_s);
+}
+
+// The update dialog over the home screen: the backend publishes another version for this system.
+bool reachUpdateDialog(Scenario& scenario) {
+    const UpdateTarget target = updateTargetFor(platformServices().osIdentity.get());
+    backend().publishVersion(target.platformKey, u"9.9.9"_s);
+    const bool reached = startWithBackend(scenario) && waitFor([&scenario] {
+                             auto* dialog = scenario.root.app()->findChild<UpdateDialog*>();
+                             return dialog && dialog->isVisible();
+                         });
+    backend().withdrawVersion(target.platformKey);
+    return reached;
+}
+
 QList<ScreenEntry> screens() {
     return {
         {u"home"_s, [](Scenario&) { return true; }},
+        {u"settings"_s, reachSettings},
+        {u"update-dialog"_s, reachUpdateDialog},
     };
 }
 
@@ -100,7 +147,17 @@ bool render(const ScreenEntry& entry, const QString& language, const QDir& out) 
     QTest::mouseMove(&root, QPoint(root.width() - 2, root.height() - 2));
     QTest::qWait(400); // let slides and fades end
     const QString file = out.filePath(u"%1-%2.png"_s.arg(entry.name, language));
-    if (!root.grab().save(file)) {
+    // Dialogs are windows of their own: drawn over the picture where they stand on the window.
+    QPixmap picture = root.grab();
+    {
+        QPainter painter(&picture);
+        const QList<QWidget*> windows = QApplication::topLevelWidgets();
+        for (QWidget* window : windows) {
+            if (window != &root && window->isVisible() && MyApp::of(window) == root.app())
+                painter.drawPixmap(window->mapToGlobal(QPoint(0, 0)) - root.mapToGlobal(QPoint(0, 0)), window->grab());
+        }
+    }
+    if (!picture.save(file)) {
         qWarning("render_screens: could not write %s", qUtf8Printable(file));
         return false;
     }
