@@ -102,7 +102,9 @@ FilesTableCard::FilesTableCard(MyFilesTable* table, int page, QWidget* parent)
     , m_table(table)
     , m_page(page) {
     setObjectName(u"filesTable"_s);
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    // The list's viewport draws on the Base role, which would make the labels here take their colour from Text
+    // instead of the WindowText that they set.
+    setBackgroundRole(QPalette::Window);
     const int rows = table->rowsPerPage();
     setFixedHeight(cardHeight(rows));
 

@@ -162,7 +162,6 @@ MyMove::MyMove(std::shared_ptr<FileManager> fileManager_, QWidget* parent)
         m_deleteLabel = new QLabel(row);
         m_deleteLabel->setObjectName(u"deleteEmptyFoldersLabel"_s);
         m_deleteLabel->setTextFormat(Qt::PlainText);
-        m_deleteLabel->setWordWrap(true);
         m_deleteLabel->setFont(AppTheme::font(22));
         m_deleteBox = new QCheckBox(row);
         m_deleteBox->setObjectName(u"deleteEmptyFoldersBox"_s);

@@ -120,6 +120,9 @@ MySelectOrganization::MySelectOrganization(std::shared_ptr<FileManager> fileMana
     m_dropdown->setObjectName(u"dateFormatDropdown"_s);
     m_dropdown->setFont(AppTheme::font(18));
     m_dropdown->setMinimumHeight(40);
+    m_dropdown->setFrame(false);
+    // The outlined field draws the box; the drop-down inside it draws none of its own.
+    m_dropdown->setStyleSheet(u"QComboBox { border: none; background: transparent; padding: 4px 4px; }"_s);
     m_fieldLabel->setBuddy(m_dropdown);
     for (const QString& key : dateLayout::_dateFormatsKeys())
         m_dropdown->addItem(QString(), key);
@@ -207,6 +210,7 @@ void MySelectOrganization::retranslate() {
     const AppLocalizations& texts = AppLocalizations::of(this);
     setTitle(texts.pageSelectOrganizationTitle());
     m_fieldLabel->setText(texts.pageSelectOrganizationDateFormat());
+    m_fieldLabel->adjustSize();
     m_dropdown->setAccessibleName(texts.pageSelectOrganizationDateFormat());
     for (int i = 0; i < m_dropdown->count(); ++i)
         m_dropdown->setItemText(i, texts.pageSelectOrganizationDropdownValues(m_dropdown->itemData(i).toString()));

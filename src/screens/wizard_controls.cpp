@@ -55,9 +55,11 @@ BigButton:focus { border: 3px solid %1; }
     m_label->setTextFormat(Qt::PlainText);
     m_label->setWordWrap(true);
     m_label->setFont(AppTheme::displayLarge());
-    QPalette palette = m_label->palette();
-    palette.setColor(QPalette::WindowText, AppTheme::displayLargeColor());
-    m_label->setPalette(palette);
+    // Below a widget with a style sheet a palette does not hold; the colour goes through the style sheet too.
+    const QString onButton =
+        u"color: %1; background: transparent;"_s.arg(styleSheetColor(AppTheme::displayLargeColor()));
+    m_label->setStyleSheet(onButton);
+    m_icon->setStyleSheet(onButton);
 
     const Qt::Alignment centre = Qt::AlignCenter;
     m_layout->setSpacing(8);

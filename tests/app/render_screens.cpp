@@ -6,6 +6,7 @@
 // to that screen (clicks through findChild + QTest::mouseClick, a ScriptedFolderPicker answering with
 // folders of the scenario's temporary directory, waits with waitFor()).
 
+#include "common/message_bar_host.h"
 #include "common/my_app.h"
 #include "common/navigator.h"
 #include "common/restartable_root.h"
@@ -14,7 +15,9 @@
 #include "model/locale_model.h"
 #include "platform_services.h"
 #include "postgrest_server.h"
+#include "screens/files_table_list.h"
 #include "screens/home.h"
+#include "screens/select_folders.h"
 #include "screens/update_dialog.h"
 #include "screens/version_check.h"
 #include "scripted_folder_picker.h"
@@ -24,7 +27,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -80,6 +85,65 @@ Screen* topScreen(Scenario& scenario) {
     return click(scenario, objectName) && waitFor([&] { return topScreen(scenario)->objectName() == next; });
 }
 
+// Makes a file of `size` bytes at `path`, with its folders.
+bool writeSample(const QString& path, qint64 size) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(QByteArray(size, 'x')) == size;
+}
+
+// From home to the select-folders screen with both folders chosen: an origin of sample photos, videos and
+// documents (a group of 12 pictures, a long name, an upper-case extension) and an empty destination.
+bool chooseFolders(Scenario& scenario) {
+    const QString origin = scenario.scratch.filePath(u"Photos"_s);
+    bool written = true;
+    for (int i = 1; i <= 12; ++i)
+        written =
+            writeSample(origin + u"/2024/IMG_%1.jpg"_s.arg(i, 4, 10, QLatin1Char('0')), 180000 + i * 3000) && written;
+    written = writeSample(origin + u"/Camera/DSC_0042.JPG"_s, 2400000) && written;
+    written =
+        writeSample(origin + u"/Videos/birthday party in the garden with the whole family.mp4"_s, 52000000) && written;
+    written = writeSample(origin + u"/Documents/Invoice 2024-03 electricity and water for the flat in town (copy "
+                                   "sent to the bank for the yearly statement).pdf"_s,
+                          84000) &&
+              written;
+    written = writeSample(origin + u"/Documents/notes.txt"_s, 900) && written;
+    written = writeSample(origin + u"/Documents/budget.txt"_s, 1500) && written;
+    const QString destination = scenario.scratch.filePath(u"Sorted"_s);
+    if (!written || !QDir().mkpath(destination) || !clickTo(scenario, u"nextStepButton"_s, u"selectFolders"_s))
+        return false;
+    auto* screen = qobject_cast<MySelectFolders*>(topScreen(scenario));
+    MessageBarHost* bars = scenario.root.app()->messageBarHost();
+    scenario.picker.setNextAnswer(origin);
+    if (!click(scenario, u"originButton"_s) ||
+        !waitFor([&] { return screen->chosenOrigin() && !bars->isShowingBar(); }))
+        return false;
+    scenario.picker.setNextAnswer(destination);
+    return click(scenario, u"destinationButton"_s) && waitFor([&] { return screen->canContinue(); });
+}
+
+bool reachSelectFiles(Scenario& scenario) {
+    return chooseFolders(scenario) && clickTo(scenario, u"nextStepButton"_s, u"selectFiles"_s);
+}
+
+// The select-files screen scrolled to its last tables.
+bool reachSelectFilesEnd(Scenario& scenario) {
+    if (!reachSelectFiles(scenario))
+        return false;
+    auto* list = topScreen(scenario)->findChild<FilesTableList*>();
+    QTest::qWait(100); // the page takes its final size first
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    return true;
+}
+
+bool reachSelectOrganization(Scenario& scenario) {
+    return reachSelectFiles(scenario) && clickTo(scenario, u"nextStepButton"_s, u"selectOrganization"_s);
+}
+
+bool reachMove(Scenario& scenario) {
+    return reachSelectOrganization(scenario) && clickTo(scenario, u"nextStepButton"_s, u"move"_s);
+}
+
 // The loopback backend of the pictures: no version is published unless a scenario publishes one.
 PostgrestServer& backend() {
     static PostgrestServer* server = [] {
@@ -122,6 +186,11 @@ bool reachUpdateDialog(Scenario& scenario) {
 QList<ScreenEntry> screens() {
     return {
         {u"home"_s, [](Scenario&) { return true; }},
+        {u"select-folders"_s, chooseFolders},
+        {u"select-files"_s, reachSelectFiles},
+        {u"select-files-end"_s, reachSelectFilesEnd},
+        {u"select-organization"_s, reachSelectOrganization},
+        {u"move"_s, reachMove},
         {u"settings"_s, reachSettings},
         {u"update-dialog"_s, reachUpdateDialog},
     };
