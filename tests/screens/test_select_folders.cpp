@@ -188,6 +188,8 @@ private slots:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QString::fromLatin1(unprivilegedRun), u"1"_s);
         environment.insert(u"HOME"_s, u"/tmp"_s);
+        environment.insert(u"LANG"_s, u"en_US.UTF-8"_s);
+        environment.insert(u"LANGUAGE"_s, u"en_US"_s);
         environment.remove(u"XDG_RUNTIME_DIR"_s);
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::MergedChannels);
@@ -201,7 +203,8 @@ private slots:
         if (child.exitCode() != 0)
             qWarning("%s", output.constData());
         QCOMPARE(child.exitCode(), 0);
-        QVERIFY2(!output.contains("SKIP"), output.constData());
+        QVERIFY2(output.contains("PASS   : TestSelectFolders::aFailedScanIsReportedAndKeepsContinueDisabled()"),
+                 output.constData());
     }
 
     void onAndroidARefusedDestinationNamesTheValidFolders() {
