@@ -223,6 +223,9 @@ QWidget* MySettings::makeFeedbackSection() {
     m_send->setFlat(true);
     m_send->setFont(AppTheme::font(16, QFont::Medium));
     m_send->setCursor(Qt::PointingHandCursor);
+    // The theme draws no focus mark on buttons; keyboard users see where Tab went.
+    m_send->setStyleSheet(
+        u"QPushButton:focus { background-color: %1; }"_s.arg(styleSheetColor(AppTheme::primaryLight())));
     // Stays enabled while a request is under way: every valid press sends one row.
     connect(m_send, &QPushButton::clicked, this, &MySettings::send);
 

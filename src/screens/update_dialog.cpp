@@ -18,6 +18,12 @@ namespace {
 // The red of the Cancel button.
 const QColor _cancelRed(0xF4, 0x43, 0x36);
 
+// The theme draws no focus mark on buttons; keyboard users see where Tab went.
+QString focusMark() {
+    return u"QPushButton { border: 2px solid transparent; } QPushButton:focus { border-color: %1; }"_s.arg(
+        styleSheetColor(AppTheme::textPrimary()));
+}
+
 // The white panel of the dialog, drawn with rounded corners behind its children.
 class RoundedPanel final : public QWidget {
 public:
@@ -39,6 +45,7 @@ QPushButton* makeButton(const QString& objectName, const QString& text, QWidget*
     button->setObjectName(objectName);
     button->setFont(AppTheme::font(20));
     button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(focusMark());
     return button;
 }
 
@@ -77,11 +84,11 @@ UpdateDialog::UpdateDialog(QWidget* interface, const QString& publishedVersion, 
     m_version->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     m_cancel = makeButton(u"updateCancelButton"_s, texts.globalCancel(), m_panel);
-    m_cancel->setStyleSheet(u"QPushButton { background-color: %1; color: white; }"
-                            u"QPushButton:hover { background-color: %2; }"
-                            u"QPushButton:pressed { background-color: %3; }"_s.arg(
-                                styleSheetColor(_cancelRed), styleSheetColor(_cancelRed.lighter(110)),
-                                styleSheetColor(_cancelRed.darker(115))));
+    m_cancel->setStyleSheet(focusMark() + u"QPushButton { background-color: %1; color: white; }"
+                                          u"QPushButton:hover { background-color: %2; }"
+                                          u"QPushButton:pressed { background-color: %3; }"_s.arg(
+                                              styleSheetColor(_cancelRed), styleSheetColor(_cancelRed.lighter(110)),
+                                              styleSheetColor(_cancelRed.darker(115))));
     m_update = makeButton(u"updateButton"_s, texts.globalUpdate(), m_panel);
     connect(m_cancel, &QPushButton::clicked, this, &UpdateDialog::reject);
     // The dialog stays open: the user may come back to it if the address did not open.

@@ -252,7 +252,7 @@ private slots:
         QVERIFY(title->mapTo(shown, QPoint(0, 0)).x() < version->mapTo(shown, QPoint(0, 0)).x());
         // Cancel is red.
         const QImage picture = cancel->grab().toImage();
-        const QColor middle = picture.pixelColor(picture.width() / 2, 2);
+        const QColor middle = picture.pixelColor(6, picture.height() / 2);
         QVERIFY2(middle.red() > 200 && middle.green() < 120 && middle.blue() < 120, qPrintable(middle.name()));
 
         QTest::mouseClick(update, Qt::LeftButton);
