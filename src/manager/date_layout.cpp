@@ -1,4 +1,5 @@
 #include "date_layout.h"
+#include "native_path.h"
 
 #include "file_failure.h"
 #include "file_manager.h"
@@ -77,11 +78,11 @@ QString counterName(const QString& name, int counter) {
 
 bool entryExists(const QString& path) {
     struct stat status;
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
+    return ::lstat(nativePath(path).constData(), &status) == 0;
 }
 
 bool FileManager::createFolder(const QString& path, FileFailure* failure) {
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = nativePath(path);
     struct stat status;
     if (::stat(native.constData(), &status) == 0 && S_ISDIR(status.st_mode))
         return true;
@@ -114,8 +115,11 @@ QString FileManager::_createDateFolders(const QDateTime& date, FileFailure* fail
 QString FileManager::validPathname(const FileRecord& record, FileFailure* failure) {
     const QString folder = _createDateFolders(placementDate(record), failure);
     if (folder.isEmpty()) {
-        if (failure)
+        if (failure) {
+            // The operation names the folder; the path names the file that could not be placed.
             failure->source = record.path;
+            failure->path = record.path;
+        }
         return QString();
     }
     const QString name = record.name();

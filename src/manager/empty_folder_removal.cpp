@@ -1,4 +1,5 @@
 #include "empty_folder_removal.h"
+#include "native_path.h"
 
 #include "file_manager.h"
 
@@ -47,7 +48,7 @@ public:
                 m_stopped = true;
                 break;
             }
-            const QString childPath = path + u'/' + QFile::decodeName(name);
+            const QString childPath = path + u'/' + pathFromNative(name);
             if (!clear(child, childPath)) {
                 empty = false;
                 continue;
@@ -78,7 +79,7 @@ private:
 
 QStringList removeEmptyFolders(const QString& origin) {
     QStringList removed;
-    const int folder = ::open(QFile::encodeName(origin).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder = ::open(nativePath(origin).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0)
         return removed;
     EmptyFolderWalk walk(removed);

@@ -1,4 +1,5 @@
 #include "file_placement.h"
+#include "native_path.h"
 
 #include <QFile>
 
@@ -8,10 +9,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray nativePath(const QString& path) {
-    return QFile::encodeName(path);
-}
 
 int retryClose(int fd) {
     // close is not retried on EINTR on Linux: the descriptor is gone either way.

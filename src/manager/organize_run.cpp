@@ -1,4 +1,5 @@
 #include "organize_run.h"
+#include "native_path.h"
 
 #include "date_layout.h"
 #include "empty_folder_removal.h"
@@ -18,7 +19,7 @@ namespace {
 
 bool isFolder(const QString& path) {
     struct stat status;
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode);
+    return ::stat(nativePath(path).constData(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 // Places the files of one run, one at a time, keeping what the run learns about folders and names.
@@ -39,7 +40,9 @@ public:
         }
         m_folder = m_names.makeFolders(m_date, failure);
         if (m_folder.isEmpty()) {
+            // The operation names the folder; the path names the file that could not be placed.
             failure.source = record.path;
+            failure.path = record.path;
             return QString();
         }
         return nextFreeName();
@@ -69,6 +72,7 @@ private:
         m_folder = m_names.makeFolders(m_date, failure);
         if (m_folder.isEmpty()) {
             failure.source = record.path;
+            failure.path = record.path;
             return false;
         }
         nextFreeName();
@@ -168,7 +172,7 @@ private:
     // goes instead, so the file stays exactly once, where it was.
     QString moveAcrossFileSystems(const FileRecord& record, FileFailure& failure) {
         struct stat status;
-        if (::lstat(QFile::encodeName(record.path).constData(), &status) != 0) {
+        if (::lstat(nativePath(record.path).constData(), &status) != 0) {
             failure = failureOf(record, m_operation, errno);
             return QString();
         }

@@ -262,10 +262,11 @@ private slots:
                 QSKIP("this user can write every folder");
             answer = work();
         }
+        // Each line names the folder that could not be made and the file that therefore stays.
         const QString expected = u"2\n0\n"_s + u"Cannot create directory '"_s + m_destination + u"/2024', path = '"_s +
-                                 m_destination + u"/2024' (OS Error: Permission denied, errno = 13)\n"_s +
-                                 u"Cannot create directory '"_s + m_destination + u"/2023', path = '"_s +
-                                 m_destination + u"/2023' (OS Error: Permission denied, errno = 13)"_s;
+                                 m_origin + u"/a.jpg' (OS Error: Permission denied, errno = 13)\n"_s +
+                                 u"Cannot create directory '"_s + m_destination + u"/2023', path = '"_s + m_origin +
+                                 u"/b.jpg' (OS Error: Permission denied, errno = 13)"_s;
         QCOMPARE(QString::fromUtf8(*answer), expected);
         QCOMPARE(entriesUnder(m_destination), QSet<QString>());
     }

@@ -256,18 +256,10 @@ private slots:
         const QHash<QString, int> counts = check(move ? u"move"_s : u"copy"_s, files, origin, destination);
         QCOMPARE(counts.value(u"lost"_s), 0);
         QCOMPARE(counts.value(u"damaged"_s), 0);
-        QEXPECT_FAIL("copy",
-                     "a name that is not valid UTF-8 is opened under its lossy decoding, so the file "
-                     "whose name is that decoding is copied in its place and reported as placed",
-                     Continue);
         QCOMPARE(counts.value(u"duplicates"_s), 0);
         QCOMPARE(counts.value(u"renamed"_s), 0);
         QCOMPARE(counts.value(u"destination"_s) + failures.size(), files);
 
-        QEXPECT_FAIL("",
-                     "names that are not valid UTF-8 are not found again after the scan and fail as "
-                     "\"No such file or directory\"",
-                     Continue);
         QCOMPARE(failures.size(), 1);
     }
 
