@@ -1,5 +1,7 @@
 #pragma once
 
+#include "screens/elided_label.h"
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QList>
@@ -8,28 +10,6 @@
 
 class MyFilesTable;
 class QToolButton;
-
-// A label that keeps to one line and cuts its text with an ellipsis when the text does not fit.
-class ElidedLabel final : public QLabel {
-    Q_OBJECT
-    Q_DISABLE_COPY_MOVE(ElidedLabel)
-
-public:
-    explicit ElidedLabel(QWidget* parent = nullptr);
-
-    void setFullText(const QString& text);
-    QString fullText() const { return m_fullText; }
-
-    QSize minimumSizeHint() const override;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    void elide();
-
-    QString m_fullText;
-};
 
 // One extension group's paged table: the group heading with the select-all box, the records of the page on
 // view with their check boxes, and the page controls. It shows a MyFilesTable and draws it again on refresh();
