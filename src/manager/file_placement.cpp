@@ -54,9 +54,12 @@ int copyByReading(int in, int out) {
 int copyBytes(int in, int out, off_t expectedSize) {
     if (expectedSize == 0)
         return copyByReading(in, out);
+    // The size read when the source was opened: a file that grows meanwhile is copied as it was then,
+    // which spares the call that would only find the end.
     off_t copied = 0;
-    for (;;) {
-        const ssize_t length = ::copy_file_range(in, nullptr, out, nullptr, size_t(1) << 30, 0);
+    while (copied < expectedSize) {
+        const ssize_t length =
+            ::copy_file_range(in, nullptr, out, nullptr, size_t(qMin<off_t>(expectedSize - copied, 1 << 30)), 0);
         if (length > 0) {
             copied += length;
             continue;
@@ -70,6 +73,26 @@ int copyBytes(int in, int out, off_t expectedSize) {
             return copyByReading(in, out); // both offsets have advanced past what was copied
         return error;
     }
+    return 0;
+}
+
+// The process's file-creation mask, read once; all bits set when it cannot be read, so that every
+// copy then has its mode set explicitly.
+mode_t creationMask() {
+    static const mode_t mask = [] {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return mode_t(0777);
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint value = line.mid(6).trimmed().toUInt(&ok, 8);
+                return ok ? mode_t(value) : mode_t(0777);
+            }
+        }
+        return mode_t(0777);
+    }();
+    return mask;
 }
 
 bool procFileDescriptorsAvailable() {
@@ -77,7 +100,7 @@ bool procFileDescriptorsAvailable() {
     return available;
 }
 
-int setTimes(int fd, const timespec& accessed, const timespec& modified) {
+int applyTimes(int fd, const timespec& accessed, const timespec& modified) {
     const timespec times[2] = {accessed, modified};
     return ::futimens(fd, times) == 0 ? 0 : errno;
 }
@@ -155,8 +178,12 @@ std::unique_ptr<PendingCopy> PendingCopy::start(const QString& source, const QSt
 
     stage = Stage::target;
     const QByteArray nativeFolder = nativePath(folder);
+    // The source's permission bits; set again below only when the creation mask took some away.
+    const mode_t wantedMode = copy->m_source.st_mode & 0777;
+    mode_t createdMode = 0600;
     if (staging == CopyStaging::automatic && procFileDescriptorsAvailable()) {
-        copy->m_fd = ::open(nativeFolder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        copy->m_fd = ::open(nativeFolder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, wantedMode);
+        createdMode = wantedMode & ~creationMask();
         if (copy->m_fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
             error = errno;
             return nullptr;
@@ -170,25 +197,29 @@ std::unique_ptr<PendingCopy> PendingCopy::start(const QString& source, const QSt
             return nullptr;
         }
         copy->m_temporaryPath = pattern;
+        createdMode = 0600;
     }
 
     // A failure to read the source after it opened is still the copy's failure, with its reason.
     error = copyBytes(in, copy->m_fd, copy->m_source.st_size);
     if (error != 0)
         return nullptr;
-    if (::fchmod(copy->m_fd, copy->m_source.st_mode & 0777) != 0) {
+    if (createdMode != wantedMode && ::fchmod(copy->m_fd, wantedMode) != 0) {
         error = errno;
         return nullptr;
     }
     return copy;
 }
 
-int PendingCopy::setModificationTime(const timespec& time) {
-    return setTimes(m_fd, omitted(), time);
-}
-
-int PendingCopy::setAccessTime(const timespec& time) {
-    return setTimes(m_fd, time, omitted());
+int PendingCopy::setTimes(const timespec& modified, const timespec& accessed, bool& accessFailed) {
+    accessFailed = false;
+    if (applyTimes(m_fd, accessed, modified) == 0)
+        return 0;
+    // Refused together: find which of the two the system refuses, the modification time first.
+    if (const int error = applyTimes(m_fd, omitted(), modified); error != 0)
+        return error;
+    accessFailed = true;
+    return applyTimes(m_fd, accessed, omitted());
 }
 
 int PendingCopy::takeSourceOwner() {

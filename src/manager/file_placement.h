@@ -38,8 +38,9 @@ public:
     // The source's status as it was opened for the copy.
     const struct stat& sourceStatus() const { return m_source; }
 
-    int setModificationTime(const timespec& time);
-    int setAccessTime(const timespec& time);
+    // Sets the copy's modification time and then its access time, in one call where the system
+    // allows. Gives 0, or the error of the refused one, with `accessFailed` telling which it was.
+    int setTimes(const timespec& modified, const timespec& accessed, bool& accessFailed);
     // Gives the copy the source's owner; callers may ignore a refusal.
     int takeSourceOwner();
     // Writes the copy's data and status to the disk.

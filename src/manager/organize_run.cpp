@@ -122,8 +122,8 @@ private:
         const timespec modified =
             record.modified.isValid() ? systemTime(record.modified, source.st_mtim) : source.st_mtim;
         const timespec created = record.created.isValid() ? systemTime(record.created, source.st_ctim) : source.st_ctim;
-        const int modifiedError = copy->setModificationTime(modified);
-        const int accessedError = copy->setAccessTime(created);
+        bool accessFailed = false;
+        const int timesError = copy->setTimes(modified, created, accessFailed);
         int error = 0;
         if (!placeCopy(*copy, error)) {
             failure = failureOf(record, m_operation, error);
@@ -131,11 +131,11 @@ private:
         }
         ++m_copiesPlaced;
         // A copy whose times were refused stays in place and still counts as failed.
-        if (modifiedError != 0)
-            failure =
-                FileFailure::fromErrno(record.path, u"Failed to set file modification time"_s, m_target, modifiedError);
-        else if (accessedError != 0)
-            failure = FileFailure::fromErrno(record.path, u"Failed to set file access time"_s, m_target, accessedError);
+        if (timesError != 0)
+            failure = FileFailure::fromErrno(record.path,
+                                             accessFailed ? u"Failed to set file access time"_s
+                                                          : u"Failed to set file modification time"_s,
+                                             m_target, timesError);
         return m_target;
     }
 
@@ -189,9 +189,8 @@ private:
             if (!copy)
                 return QString();
             copy->takeSourceOwner(); // kept where allowed, as a rename would
-            error = copy->setModificationTime(copy->sourceStatus().st_mtim);
-            if (error == 0)
-                error = copy->setAccessTime(copy->sourceStatus().st_atim);
+            bool accessFailed = false;
+            error = copy->setTimes(copy->sourceStatus().st_mtim, copy->sourceStatus().st_atim, accessFailed);
             if (error == 0)
                 error = copy->flush();
             if (error == 0)

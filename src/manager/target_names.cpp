@@ -18,6 +18,10 @@ QString TargetNames::folderOf(const QDateTime& date) const {
 }
 
 QString TargetNames::makeFolders(const QDateTime& date, FileFailure& failure) {
+    // The layout makes the folder a function of the local day alone.
+    const qint64 day = date.toLocalTime().date().toJulianDay();
+    if (const auto known = m_folderOfDay.constFind(day); known != m_folderOfDay.cend())
+        return *known;
     QString path = m_destination;
     for (const QString& level : dateFolderNames(m_organization, date)) {
         path += u'/' + level;
@@ -27,29 +31,40 @@ QString TargetNames::makeFolders(const QDateTime& date, FileFailure& failure) {
             return QString();
         m_knownFolders.insert(path);
     }
+    m_folderOfDay.insert(day, path);
     return path;
 }
 
 void TargetNames::forgetFolders() {
     m_knownFolders.clear();
+    m_folderOfDay.clear();
 }
 
 QString TargetNames::freeName(const QString& folder, const QString& name, int& counter,
                               const std::function<bool(const QString&)>& exists) {
-    int& first = m_firstUntested[folderKey(folder)][name];
-    for (counter = first;; ++counter) {
+    const QString key = folderKey(folder);
+    const auto names = m_firstUntested.constFind(key);
+    const int start = names == m_firstUntested.cend() ? 0 : names->value(name, 0);
+    for (counter = start;; ++counter) {
         QString candidate = folder + u'/' + counterName(name, counter);
-        if (!exists(candidate))
+        if (!exists(candidate)) {
+            if (counter != start)
+                m_firstUntested[key][name] = counter;
             return candidate;
-        first = counter + 1;
+        }
     }
 }
 
 void TargetNames::markTaken(const QString& folder, const QString& name, int counter) {
-    int& first = m_firstUntested[folderKey(folder)][name];
+    // A name is remembered only once a search had to skip taken names for it: a name placed at its
+    // first try is found taken by the next file of that name with one test, and most names come once.
+    const auto names = m_firstUntested.find(folderKey(folder));
+    if (names == m_firstUntested.end())
+        return;
+    const auto first = names->find(name);
     // Only a run of taken counters from the lowest untested one tells that all below are taken.
-    if (counter == first)
-        first = counter + 1;
+    if (first != names->end() && *first == counter)
+        *first = counter + 1;
 }
 
 void TargetNames::forgetNames(const QString& folder) {

@@ -47,6 +47,8 @@ private:
     QString m_destination;
     QString m_organization;
     QSet<QString> m_knownFolders;
+    // Julian day -> its deepest date folder, made or seen in this run.
+    QHash<qint64, QString> m_folderOfDay;
     // Folder key -> name -> lowest counter not known to be taken.
     QHash<QString, QHash<QString, int>> m_firstUntested;
 };

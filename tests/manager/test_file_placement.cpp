@@ -58,14 +58,21 @@ private slots:
         QTest::addColumn<qsizetype>("size");
         QTest::addColumn<qint64>("modifiedSeconds");
         QTest::addColumn<long>("modifiedNanoseconds");
+        QTest::addColumn<int>("mode");
 
+        const qsizetype blocks = qsizetype(3 << 20) + 17;
         QTest::newRow("unnamed, several blocks")
-            << CopyStaging::automatic << qsizetype(3 << 20) + 17 << qint64(1715940000) << 123456789L;
+            << CopyStaging::automatic << blocks << qint64(1715940000) << 123456789L << 0640;
         QTest::newRow("hidden, several blocks")
-            << CopyStaging::hiddenFile << qsizetype(3 << 20) + 17 << qint64(1715940000) << 987654321L;
-        QTest::newRow("empty file") << CopyStaging::automatic << qsizetype(0) << qint64(0) << 1L;
+            << CopyStaging::hiddenFile << blocks << qint64(1715940000) << 987654321L << 0640;
+        QTest::newRow("empty file") << CopyStaging::automatic << qsizetype(0) << qint64(0) << 1L << 0644;
         QTest::newRow("before 1970, between seconds")
-            << CopyStaging::automatic << qsizetype(10) << qint64(-2) << 500000000L;
+            << CopyStaging::automatic << qsizetype(10) << qint64(-2) << 500000000L << 0600;
+        QTest::newRow("bits the creation mask removes")
+            << CopyStaging::automatic << qsizetype(100) << qint64(5) << 0L << 0666;
+        QTest::newRow("read-only source") << CopyStaging::automatic << qsizetype(100) << qint64(5) << 0L << 0444;
+        QTest::newRow("read-only source, hidden")
+            << CopyStaging::hiddenFile << qsizetype(100) << qint64(5) << 0L << 0444;
     }
 
     void copyKeepsBytesModeAndGivenTimes() {
@@ -73,11 +80,12 @@ private slots:
         QFETCH(qsizetype, size);
         QFETCH(qint64, modifiedSeconds);
         QFETCH(long, modifiedNanoseconds);
+        QFETCH(int, mode);
 
         const QString source = m_origin + u"/photo.jpg"_s;
         const QByteArray content = randomBytes(size);
         QVERIFY(writeFile(source, content));
-        QVERIFY(::chmod(native(source).constData(), 0640) == 0);
+        QVERIFY(::chmod(native(source).constData(), mode_t(mode)) == 0);
         const struct stat before = status(source);
 
         int error = 0;
@@ -86,15 +94,16 @@ private slots:
         QVERIFY2(copy, qPrintable(systemErrorMessageFor(error)));
         const timespec modified = seconds(modifiedSeconds, modifiedNanoseconds);
         const timespec accessed = seconds(1600000000, 42);
-        QCOMPARE(copy->setModificationTime(modified), 0);
-        QCOMPARE(copy->setAccessTime(accessed), 0);
+        bool accessFailed = true;
+        QCOMPARE(copy->setTimes(modified, accessed, accessFailed), 0);
+        QVERIFY(!accessFailed);
         const QString target = m_folder + u"/photo.jpg"_s;
         QCOMPARE(copy->placeAs(target), 0);
         QVERIFY(copy->isPlaced());
 
         // The times before the content: reading may move the access time.
         const struct stat placed = status(target);
-        QCOMPARE(placed.st_mode & 07777, mode_t(0640));
+        QCOMPARE(placed.st_mode & 07777, mode_t(mode));
         QVERIFY(sameTime(placed.st_mtim, modified));
         QVERIFY(sameTime(placed.st_atim, accessed));
         QCOMPARE(readFile(target), content);
@@ -102,6 +111,38 @@ private slots:
         // The origin is as it was.
         QCOMPARE(readFile(source), content);
         QVERIFY(sameTime(status(source).st_mtim, before.st_mtim));
+    }
+
+    void aRefusedTimeIsNamed_data() {
+        QTest::addColumn<long>("modifiedNanoseconds");
+        QTest::addColumn<long>("accessedNanoseconds");
+        QTest::addColumn<int>("errorCode");
+        QTest::addColumn<bool>("accessFailed");
+
+        QTest::newRow("both accepted") << 5L << 6L << 0 << false;
+        QTest::newRow("modification time refused") << 2000000000L << 6L << EINVAL << false;
+        QTest::newRow("access time refused") << 5L << 2000000000L << EINVAL << true;
+    }
+
+    void aRefusedTimeIsNamed() {
+        QFETCH(long, modifiedNanoseconds);
+        QFETCH(long, accessedNanoseconds);
+        QFETCH(int, errorCode);
+        QFETCH(bool, accessFailed);
+
+        const QString source = m_origin + u"/photo.jpg"_s;
+        QVERIFY(writeFile(source, "x"));
+        int error = 0;
+        PendingCopy::Stage stage{};
+        const auto copy = start(source, CopyStaging::automatic, error, stage);
+        QVERIFY(copy);
+        bool failedOnAccess = !accessFailed;
+        QCOMPARE(copy->setTimes(seconds(100, modifiedNanoseconds), seconds(200, accessedNanoseconds), failedOnAccess),
+                 errorCode);
+        QCOMPARE(failedOnAccess, accessFailed);
+        QCOMPARE(copy->placeAs(m_folder + u"/photo.jpg"_s), 0);
+        if (accessFailed)
+            QVERIFY(sameTime(status(m_folder + u"/photo.jpg"_s).st_mtim, seconds(100, 5)));
     }
 
     void aTakenNameIsNeverReplaced_data() { addStagingRows(); }
