@@ -61,6 +61,7 @@ namespace {
 struct RunSeams {
     std::optional<MyMoving::StopAnswer> nextStopAnswer;
     std::function<void(qsizetype)> fileStartedHook;
+    int pauseBeforeSummary = MyMoving::pauseBeforeSummaryMs;
 };
 
 RunSeams& seams() {
@@ -141,6 +142,10 @@ void MyMoving::setNextStopAnswer(std::optional<StopAnswer> answer) {
     seams().nextStopAnswer = answer;
 }
 
+void MyMoving::setPauseBeforeSummary(int milliseconds) {
+    seams().pauseBeforeSummary = milliseconds;
+}
+
 void MyMoving::setFileStartedHook(std::function<void(qsizetype processed)> hook) {
     seams().fileStartedHook = std::move(hook);
 }
@@ -189,7 +194,7 @@ void MyMoving::runFinished(const RunResult& result) {
 
     auto errors = std::make_shared<const QList<FileFailure>>(result.errors);
     const qsizetype total = result.total;
-    QTimer::singleShot(pauseBeforeSummaryMs, this, [this, errors, total] {
+    QTimer::singleShot(seams().pauseBeforeSummary, this, [this, errors, total] {
         if (!isInInterface() || m_closeWhenFinished)
             return;
         navigator()->push(new MyComplete(fileManager, errors, total));

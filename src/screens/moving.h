@@ -44,6 +44,8 @@ public:
     // Between the end of the run and the complete screen.
     static constexpr int pauseBeforeSummaryMs = 500;
 
+    // For tools that time the run: the pause before the complete screen, instead of pauseBeforeSummaryMs.
+    static void setPauseBeforeSummary(int milliseconds);
     // For tests: the next stop question is answered with `answer` at once, without being shown.
     static void setNextStopAnswer(std::optional<StopAnswer> answer);
     // For tests and tools: called on the run's worker thread as each file starts, with its 1-based number,
