@@ -333,6 +333,39 @@ private slots:
         QCOMPARE(result.removedFolders, QStringList{other + u"/sub"_s});
     }
 
+    void aMoveAcrossFileSystemsWhoseOriginalCannotGoLeavesItOnce() {
+        const QString other = m_root + u"/other-disk"_s;
+        if (!mountSmallDisk(other, "4m"))
+            QSKIP("cannot mount a second file system here");
+        m_origin = other;
+        job().originPath = other;
+        const FileRecordPtr record = add(u"locked/photo.jpg"_s, "only once");
+        job().moveOption = MoveOption::move;
+        // The unprivileged user may read the file and write the destination, but not remove the
+        // file from its folder.
+        QVERIFY(::chmod(native(m_dir.path()).constData(), 0755) == 0);
+        QVERIFY(::chmod(native(m_root).constData(), 0755) == 0);
+        QVERIFY(::chmod(native(other).constData(), 0755) == 0);
+        QVERIFY(::chmod(native(other + u"/locked"_s).constData(), 0555) == 0);
+        QVERIFY(::chmod(native(m_destination).constData(), 0777) == 0);
+
+        const std::optional<QByteArray> answer = runAsNobody([this] {
+            const RunResult result = runOrganize(job());
+            QStringList lines{QString::number(result.placements.size())};
+            for (const FileFailure& failure : result.errors)
+                lines.append(failure.text());
+            return lines.join(u'\n').toUtf8();
+        });
+        if (!answer)
+            QSKIP("needs to run as root to act as an unprivileged user");
+
+        const QString target = m_destination + u"/2024/05/17/photo.jpg"_s;
+        QCOMPARE(QString::fromUtf8(*answer), u"0\nCannot rename file to '"_s + target + u"', path = '"_s +
+                                                 record->path + u"' (OS Error: Permission denied, errno = 13)"_s);
+        QCOMPARE(readFile(record->path), QByteArray("only once"));
+        QCOMPARE(entriesUnder(m_destination + u"/2024/05/17"_s), QSet<QString>());
+    }
+
     void aDateFolderThatVanishesIsMadeAgain_data() {
         QTest::addColumn<MoveOption>("option");
         QTest::newRow("copy") << MoveOption::copy;
