@@ -17,6 +17,7 @@
 #include "postgrest_server.h"
 #include "screens/files_table_list.h"
 #include "screens/home.h"
+#include "screens/moving.h"
 #include "screens/select_folders.h"
 #include "screens/update_dialog.h"
 #include "screens/version_check.h"
@@ -28,10 +29,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <functional>
 
@@ -183,6 +186,38 @@ bool reachUpdateDialog(Scenario& scenario) {
     return reached;
 }
 
+// The run, caught at the start of its ninth file: the worker waits there for two seconds, long enough for
+// the picture, short enough for the window's end, which waits for the file in flight.
+bool reachMoving(Scenario& scenario) {
+    if (!reachMove(scenario))
+        return false;
+    MyMoving::setFileStartedHook([](qsizetype processed) {
+        if (processed == 9)
+            QThread::sleep(2);
+    });
+    const bool reached = click(scenario, u"copyButton"_s) && waitFor([&] {
+                             auto* counter = topScreen(scenario)->findChild<QLabel*>(u"movingCounter"_s);
+                             return counter && counter->text().startsWith(u"9/"_s);
+                         });
+    MyMoving::setFileStartedHook({});
+    return reached;
+}
+
+bool reachComplete(Scenario& scenario) {
+    return reachMove(scenario) && clickTo(scenario, u"copyButton"_s, u"complete"_s);
+}
+
+// Two files of the catalogue are gone by the time of the run: they fail.
+bool reachCompleteWithErrors(Scenario& scenario) {
+    const QString origin = scenario.scratch.filePath(u"Photos"_s);
+    return reachMove(scenario) && QFile::remove(origin + u"/2024/IMG_0003.jpg"_s) &&
+           QFile::remove(origin + u"/Documents/notes.txt"_s) && clickTo(scenario, u"copyButton"_s, u"complete"_s);
+}
+
+bool reachErrorFiles(Scenario& scenario) {
+    return reachCompleteWithErrors(scenario) && clickTo(scenario, u"showErrorFilesButton"_s, u"errorFiles"_s);
+}
+
 QList<ScreenEntry> screens() {
     return {
         {u"home"_s, [](Scenario&) { return true; }},
@@ -191,6 +226,10 @@ QList<ScreenEntry> screens() {
         {u"select-files-end"_s, reachSelectFilesEnd},
         {u"select-organization"_s, reachSelectOrganization},
         {u"move"_s, reachMove},
+        {u"moving"_s, reachMoving},
+        {u"complete"_s, reachComplete},
+        {u"complete-errors"_s, reachCompleteWithErrors},
+        {u"error-files"_s, reachErrorFiles},
         {u"settings"_s, reachSettings},
         {u"update-dialog"_s, reachUpdateDialog},
     };
