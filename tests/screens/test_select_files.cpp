@@ -20,7 +20,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 // Groups of `sizes.size()` files named <ext>-<n>.<ext> with those sizes, in the order given.
-struct GroupSpec {
+struct GroupShape {
     QString extension;
     QList<qint64> sizes;
 };
@@ -32,16 +32,16 @@ QList<qint64> sizesUpTo(int count) {
     return sizes;
 }
 
-std::shared_ptr<FileManager> makeJob(const QList<GroupSpec>& groups) {
+std::shared_ptr<FileManager> makeJob(const QList<GroupShape>& groups) {
     auto job = std::make_shared<FileManager>();
     job->originPath = u"/origin"_s;
     job->destinationPath = u"/destination"_s;
     job->validDestination = true;
-    for (const GroupSpec& spec : groups) {
+    for (const GroupShape& shape : groups) {
         QList<FileRecordPtr> records;
-        for (qsizetype i = 0; i < spec.sizes.size(); ++i)
-            records.append(makeRecord(u"/origin/%1-%2.%1"_s.arg(spec.extension).arg(i + 1), spec.sizes.at(i)));
-        job->filesByExtension.insert(spec.extension, makeGroup(records));
+        for (qsizetype i = 0; i < shape.sizes.size(); ++i)
+            records.append(makeRecord(u"/origin/%1-%2.%1"_s.arg(shape.extension).arg(i + 1), shape.sizes.at(i)));
+        job->filesByExtension.insert(shape.extension, makeGroup(records));
     }
     return job;
 }
@@ -317,7 +317,7 @@ private slots:
 
     void theKeyboardReachesEveryControlInOrder() {
         // Eight groups of 12 files: more tables than the window shows at once.
-        QList<GroupSpec> groups;
+        QList<GroupShape> groups;
         for (int i = 0; i < 8; ++i)
             groups.append({u"e%1"_s.arg(i), sizesUpTo(12)});
         MySelectFiles* screen = open(groups);
@@ -364,7 +364,7 @@ private slots:
     }
 
 private:
-    MySelectFiles* open(const QList<GroupSpec>& groups) { return openJob(makeJob(groups)); }
+    MySelectFiles* open(const QList<GroupShape>& groups) { return openJob(makeJob(groups)); }
 
     MySelectFiles* openJob(const std::shared_ptr<FileManager>& job) {
         auto* screen = new MySelectFiles(job);
