@@ -2,6 +2,7 @@
 
 #include "common/window_size.h"
 
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -19,4 +20,14 @@ QWidget* myContainerPadding(QWidget* content, QWidget* context) {
     apply(windowSizeOf(context));
     followWindowSize(padding, apply);
     return padding;
+}
+
+QScrollArea* myScrollablePage(QWidget* page, QWidget* context, const QString& objectName) {
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(objectName);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(myContainerPadding(page, context));
+    return scroll;
 }

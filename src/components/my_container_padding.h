@@ -6,3 +6,10 @@ class QWidget;
 // the window height at the top and bottom, following the window's size. The padding widget is named
 // "containerPadding".
 QWidget* myContainerPadding(QWidget* content, QWidget* context);
+
+class QScrollArea;
+class QString;
+
+// `page` (taken over) inside myContainerPadding, in a frameless area that scrolls vertically only when the
+// window is too small for it. The area is named `objectName`.
+QScrollArea* myScrollablePage(QWidget* page, QWidget* context, const QString& objectName);

@@ -82,13 +82,7 @@ MyHome::MyHome(QWidget* parent)
     pageLayout->addSpacing(8);
     followWindowSize(page, [page](QSize window) { page->setMinimumHeight(qRound(window.height() * 0.8)); });
 
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(u"homeScroll"_s);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(myContainerPadding(page, this));
-    setContent(scroll);
+    setContent(myScrollablePage(page, this, u"homeScroll"_s));
 
     startAfterCreation();
 }

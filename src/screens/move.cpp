@@ -176,14 +176,9 @@ MyMove::MyMove(std::shared_ptr<FileManager> fileManager_, QWidget* parent)
         layout->addWidget(row);
     }
 
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(u"moveScroll"_s);
-    scroll->setFrameShape(QFrame::NoFrame);
+    QScrollArea* scroll = myScrollablePage(page, this, u"moveScroll"_s);
     // Tab goes from control to control; the page scrolls to show the one that takes the focus.
     scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(myContainerPadding(page, this));
     setContent(scroll);
 
     redraw();

@@ -99,14 +99,9 @@ MySelectFolders::MySelectFolders(QWidget* parent)
     layout->addSpacing(24);
     layout->addWidget(m_continueButton, 0, Qt::AlignHCenter);
 
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(u"selectFoldersScroll"_s);
-    scroll->setFrameShape(QFrame::NoFrame);
+    QScrollArea* scroll = myScrollablePage(page, this, u"selectFoldersScroll"_s);
     // Tab goes from control to control; the page scrolls to show the one that takes the focus.
     scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(myContainerPadding(page, this));
     setContent(scroll);
 
     redraw();

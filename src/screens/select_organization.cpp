@@ -170,14 +170,9 @@ MySelectOrganization::MySelectOrganization(std::shared_ptr<FileManager> fileMana
     layout->addSpacing(24);
     layout->addWidget(m_continueButton, 0, Qt::AlignHCenter);
 
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(u"selectOrganizationScroll"_s);
-    scroll->setFrameShape(QFrame::NoFrame);
+    QScrollArea* scroll = myScrollablePage(page, this, u"selectOrganizationScroll"_s);
     // Tab goes from control to control; the page scrolls to show the one that takes the focus.
     scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(myContainerPadding(page, this));
     setContent(scroll);
 
     rebuildTree();

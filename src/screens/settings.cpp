@@ -152,13 +152,7 @@ MySettings::MySettings(const QString& appVersion, QWidget* parent)
     pageLayout->addStretch(1);
     followWindowSize(page, [page](QSize window) { page->setMinimumHeight(qRound(window.height() * 0.8)); });
 
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(u"settingsScroll"_s);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(myContainerPadding(page, this));
-    setContent(scroll);
+    setContent(myScrollablePage(page, this, u"settingsScroll"_s));
 
     setTabOrder(m_language, m_feedback);
     setTabOrder(m_feedback, m_send);
