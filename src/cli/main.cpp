@@ -126,24 +126,25 @@ void selectExtensions(FileManager& job, const QStringList& extensions) {
 }
 
 int runDryRun(FileManager& job, const CliOptions& options) {
-    const QList<Placement> plan = planSelectedFiles(job);
+    // Printed as planned, so that a plan of a million files is never held whole.
     if (!options.json) {
-        for (const Placement& placement : plan)
+        planSelectedFiles(job, [](const Placement& placement) {
             printLine(stdout, placement.source + u" -> "_s + placement.target);
+        });
         return CliExit::allPlaced;
     }
     JsonWriter json(stdout);
     json.beginObject();
     json.member(u"dryRun", true);
-    json.member(u"total", qint64(plan.size()));
+    json.member(u"total", qint64(job.destinationPath ? job.getSelectedFiles().size() : 0));
     json.key(u"placements");
     json.beginArray();
-    for (const Placement& placement : plan) {
+    planSelectedFiles(job, [&json](const Placement& placement) {
         json.beginObject();
         json.member(u"source", placement.source);
         json.member(u"target", placement.target);
         json.endObject();
-    }
+    });
     json.endArray();
     json.endObject();
     return CliExit::allPlaced;

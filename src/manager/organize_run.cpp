@@ -4,6 +4,7 @@
 #include "date_layout.h"
 #include "empty_folder_removal.h"
 #include "file_placement.h"
+#include "planned_changes.h"
 #include "target_names.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QSet>
 
 #include <cerrno>
+#include <limits>
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
@@ -304,34 +306,56 @@ RunResult runOrganize(FileManager& job, const RunObserver& observer) {
     return runOrganize(job, observer, never);
 }
 
-QList<Placement> planSelectedFiles(const FileManager& job) {
-    QList<Placement> plan;
+void planSelectedFiles(const FileManager& job, const std::function<void(const Placement&)>& onPlacement) {
     if (!job.destinationPath)
-        return plan;
+        return;
+    const QList<FileRecordPtr> files = job.getSelectedFiles();
+    Q_ASSERT(files.size() <= std::numeric_limits<qint32>::max());
     TargetNames names(*job.destinationPath, job.organization);
-    // What the run will have changed on the disk by the time each file comes.
-    QSet<QString> placed;
-    QSet<QString> freed;
-    const auto exists = [&](const QString& path) {
-        const QString key = QDir::cleanPath(path);
-        if (placed.contains(key))
-            return true;
-        return !freed.contains(key) && entryExists(path);
+    const auto targetOf = [&names](const FileRecord& record, int counter) -> QString {
+        return names.folderOf(placementDate(record)) + u'/' + counterName(record.name(), counter);
     };
-    for (const FileRecordPtr& record : job.getSelectedFiles()) {
-        const QString folder = names.folderOf(placementDate(*record));
-        const QString name = record->name();
+    // What the run will have changed on the disk by the time each file comes.
+    PlannedChanges changes([&](qint32 index, qint32 counter) -> QString {
+        const FileRecord& record = *files.at(index);
+        return QDir::cleanPath(counter < 0 ? record.path : targetOf(record, counter));
+    });
+    changes.reserve(files.size());
+    const auto exists = [&changes](const QString& path) {
+        switch (changes.changeAt(QDir::cleanPath(path))) {
+        case PlannedChanges::Change::placed:
+            return true;
+        case PlannedChanges::Change::removed:
+            return false;
+        case PlannedChanges::Change::none:
+            break;
+        }
+        return entryExists(path);
+    };
+    // Every target lies under the destination, so a file moved from elsewhere frees no target name
+    // and need not be remembered.
+    const QString cleanDestination = QDir::cleanPath(*job.destinationPath);
+    const QString targetPrefix = cleanDestination.endsWith(u'/') ? cleanDestination : cleanDestination + u'/';
+
+    for (qint32 index = 0; index < qint32(files.size()); ++index) {
+        const FileRecord& record = *files.at(index);
+        const QString folder = names.folderOf(placementDate(record));
+        const QString name = record.name();
         int counter = 0;
         const QString target = names.freeName(folder, name, counter, exists);
         names.markTaken(folder, name, counter);
-        placed.insert(QDir::cleanPath(target));
+        changes.placed(QDir::cleanPath(target), index, counter);
         if (job.moveOption == MoveOption::move) {
-            const QString source = QDir::cleanPath(record->path);
-            placed.remove(source);
-            freed.insert(source);
-            names.forgetNames(TargetNames::parentFolder(record->path));
+            if (const QString source = QDir::cleanPath(record.path); source.startsWith(targetPrefix))
+                changes.removed(source, index);
+            names.forgetNames(TargetNames::parentFolder(record.path));
         }
-        plan.append(Placement{record->path, target});
+        onPlacement(Placement{record.path, target});
     }
+}
+
+QList<Placement> planSelectedFiles(const FileManager& job) {
+    QList<Placement> plan;
+    planSelectedFiles(job, [&plan](const Placement& placement) { plan.append(placement); });
     return plan;
 }

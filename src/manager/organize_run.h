@@ -77,6 +77,9 @@ RunResult runOrganize(FileManager& job, const RunObserver& observer = {});
 // The placements the run would make on the disk as it is now, assuming every file succeeds,
 // without touching the disk. Empty without a destination.
 QList<Placement> planSelectedFiles(const FileManager& job);
+// The same plan, handed over one placement at a time in run order and not kept, so that the plan of
+// a very large catalogue costs little more memory than the catalogue.
+void planSelectedFiles(const FileManager& job, const std::function<void(const Placement&)>& onPlacement);
 
 // The run on a worker thread, reporting on the thread that owns this object. Progress comes at
 // most about 30 times a second and always in its final state before finished.

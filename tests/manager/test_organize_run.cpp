@@ -586,6 +586,8 @@ private slots:
                 addFile(manager, folder + u"/archive.tar.gz"_s, "a", i % 2 ? may17 : june2);
             if (i == 20 && destinationInsideOrigin)
                 addFile(manager, day + u"photo(1).jpg"_s, "also in place", may17);
+            if (i == 30) // its own name is a counter name that earlier files of the run have taken
+                addFile(manager, folder + u"/photo(5).jpg"_s, "named like a counter", may17);
         }
     }
 
