@@ -98,7 +98,7 @@ int runScan(const CliOptions& options) {
         for (const FileRecordPtr& record : group->files) {
             json.beginObject();
             json.member(u"name", record->name());
-            json.member(u"path", record->path);
+            json.member(u"path", record->path());
             json.member(u"extension", record->extension());
             json.member(u"size", record->size);
             json.member(u"modified", isoTime(record->modified));

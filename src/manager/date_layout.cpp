@@ -117,8 +117,8 @@ QString FileManager::validPathname(const FileRecord& record, FileFailure* failur
     if (folder.isEmpty()) {
         if (failure) {
             // The operation names the folder; the path names the file that could not be placed.
-            failure->source = record.path;
-            failure->path = record.path;
+            failure->source = record.path();
+            failure->path = record.path();
         }
         return QString();
     }

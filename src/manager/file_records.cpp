@@ -1,17 +1,37 @@
 #include "file_records.h"
 
-QString FileRecord::name() const {
+namespace {
 #ifdef Q_OS_WIN
-    const qsizetype separator = path.lastIndexOf(u'\\');
+constexpr QChar pathSeparator = u'\\';
 #else
-    const qsizetype separator = path.lastIndexOf(u'/');
+constexpr QChar pathSeparator = u'/';
 #endif
-    return path.mid(separator + 1);
+} // namespace
+
+void FileRecord::setPath(const QString& path) {
+    const qsizetype cut = path.lastIndexOf(pathSeparator) + 1;
+    m_folder = path.left(cut);
+    m_name = path.mid(cut);
+}
+
+void FileRecord::setPath(const QString& folder, const QString& name) {
+    m_folder = folder;
+    m_name = name;
+}
+
+QString FileRecord::name() const {
+    if (!m_name.contains(pathSeparator))
+        return m_name;
+    const QString whole = path();
+    return whole.mid(whole.lastIndexOf(pathSeparator) + 1);
 }
 
 QString FileRecord::extension() const {
     // Cut from the whole path, so a dotted folder name counts when the file's own name has no dot.
-    return path.mid(path.lastIndexOf(u'.') + 1);
+    if (const qsizetype dot = m_name.lastIndexOf(u'.'); dot >= 0)
+        return m_name.mid(dot + 1);
+    const QString whole = path();
+    return whole.mid(whole.lastIndexOf(u'.') + 1);
 }
 
 void FilesByExtension::insert(const QString& extension, ExtensionGroupPtr group) {

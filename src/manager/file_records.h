@@ -8,21 +8,35 @@
 #include <memory>
 
 // One file found by the scan. Records are made once and shared by pointer between the job's
-// catalogue, the select-files screen and the run; nothing copies them.
+// catalogue, the select-files screen and the run; nothing copies them. The path is kept as its
+// folder part, one text shared by every record of that folder, and the name, so a record's memory
+// does not grow with the depth of its folder.
 struct FileRecord {
-    QString path;       // full path as the listing gave it
+    FileRecord() = default;
+    explicit FileRecord(const QString& path) { setPath(path); }
+
+    // The full path as the listing gave it.
+    QString path() const { return m_folder + m_name; }
+    void setPath(const QString& path);
+    // The path `folder` + `name`, where `folder` ends with the separator (or is empty); pass the
+    // same `folder` text to the records of one folder so that they share it.
+    void setPath(const QString& folder, const QString& name);
+
     qint64 size = -1;   // bytes; -1 when the entry's status could not be read
     QDateTime modified; // last modification, local time
     QDateTime created;  // status-change time (creation time on Windows), local time
     bool selected = true;
 
-    // Derived from `path`, so a record keeps one copy of its text.
     // The last component of the path.
     QString name() const;
     // The text after the last "." anywhere in the path, or the whole path when it holds no ".".
     QString extension() const;
     // The listing's entry names the same path.
-    const QString& file() const { return path; }
+    QString file() const { return path(); }
+
+private:
+    QString m_folder; // the path up to and including its last separator
+    QString m_name;   // the rest
 };
 using FileRecordPtr = std::shared_ptr<FileRecord>;
 

@@ -92,6 +92,7 @@ struct Child {
 // A folder being walked: its entries and how far the walk has gone through them.
 struct OpenFolder {
     QString path;
+    QString prefix; // `path` ending with the separator, shared by the records of its files
 #ifndef Q_OS_WIN
     QByteArray nativePath;
 #endif
@@ -253,7 +254,9 @@ std::optional<ScanError> readFolder(OpenFolder& folder, std::set<FolderIdentity>
 }
 #endif
 
-// Walks the tree under `root` depth first and hands each entry that is not a folder to `onFile`.
+// Walks the tree under `root` depth first and hands each entry that is not a folder to `onFile`, as
+// its folder's path ending with the separator (the same text for every entry of a folder) and its
+// name.
 template <typename OnFile> std::optional<ScanError> walkFolder(const QString& root, OnFile&& onFile) {
     std::set<FolderIdentity> listed;
     std::vector<OpenFolder> open;
@@ -274,13 +277,14 @@ template <typename OnFile> std::optional<ScanError> walkFolder(const QString& ro
             continue;
         }
         Child& child = top.children[top.next++];
-        QString path = joinedPath(top.path, decodedName(child.name));
         if (!child.isFolder) {
-            onFile(std::move(path), child.status);
+            if (top.prefix.isEmpty())
+                top.prefix = joinedPath(top.path, QString());
+            onFile(top.prefix, decodedName(child.name), child.status);
             continue;
         }
         OpenFolder sub;
-        sub.path = std::move(path);
+        sub.path = joinedPath(top.path, decodedName(child.name));
 #ifndef Q_OS_WIN
         sub.nativePath = joinedNativePath(top.nativePath, child.name);
 #endif
@@ -333,8 +337,8 @@ void runInBackground(QObject* context, std::function<Result()> work, std::functi
 
 FolderListing listFolderFiles(const QString& folderPath) {
     QList<FolderEntry> entries;
-    auto error = walkFolder(folderPath, [&entries](QString&& path, const EntryStatus& status) {
-        entries.append({std::move(path), status.size, status.modifiedMSecs, status.createdMSecs});
+    auto error = walkFolder(folderPath, [&entries](const QString& folder, QString&& name, const EntryStatus& status) {
+        entries.append({folder + name, status.size, status.modifiedMSecs, status.createdMSecs});
     });
     if (error)
         return std::move(*error);
@@ -346,9 +350,9 @@ ScanResult scanFolder(const QString& folderPath) {
     // Files of one folder mostly share an extension; remembering the last group saves a lookup.
     QString lastExtension;
     ExtensionGroup* lastGroup = nullptr;
-    auto error = walkFolder(folderPath, [&](QString&& path, const EntryStatus& status) {
+    auto error = walkFolder(folderPath, [&](const QString& folder, QString&& name, const EntryStatus& status) {
         auto record = std::make_shared<FileRecord>();
-        record->path = std::move(path);
+        record->setPath(folder, name);
         record->size = status.size;
         record->modified = localTime(status.modifiedMSecs);
         record->created =

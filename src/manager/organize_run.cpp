@@ -34,21 +34,25 @@ public:
     // Where the file would go; the first free name, checked on the disk. Empty with `failure` set
     // when its date folders cannot be made.
     QString target(const FileRecord& record, FileFailure& failure) {
+        m_source = record.path();
         m_date = placementDate(record);
         m_name = record.name();
         if (!m_job.destinationPath) {
-            failure = FileFailure{record.path, u"No destination folder"_s, QString(), QString(), 0};
+            failure = FileFailure{m_source, u"No destination folder"_s, QString(), QString(), 0};
             return QString();
         }
         m_folder = m_names.makeFolders(m_date, failure);
         if (m_folder.isEmpty()) {
             // The operation names the folder; the path names the file that could not be placed.
-            failure.source = record.path;
-            failure.path = record.path;
+            failure.source = m_source;
+            failure.path = m_source;
             return QString();
         }
         return nextFreeName();
     }
+
+    // The path of the file given to `target`.
+    const QString& source() const { return m_source; }
 
     // The folder of a target given by `target`, for messages when no target could be found.
     QString intendedTarget() const { return m_names.folderOf(m_date) + u'/' + m_name; }
@@ -56,7 +60,7 @@ public:
     // Places the file at the target found last, or at the next free name when someone took it.
     // Gives the target it now lies at, or an empty text with `failure` set.
     QString place(const FileRecord& record, FileFailure& failure) {
-        return m_job.moveOption == MoveOption::copy ? copy(record, failure) : move(record, failure);
+        return m_job.moveOption == MoveOption::copy ? copy(record, failure) : move(failure);
     }
 
 private:
@@ -68,21 +72,21 @@ private:
     void nameTaken() { m_names.markTaken(m_folder, m_name, m_counter); }
 
     // The date folder vanished during the run: make it again and find the name anew.
-    bool remakeFolder(const FileRecord& record, FileFailure& failure) {
+    bool remakeFolder(FileFailure& failure) {
         m_names.forgetFolders();
         m_names.forgetNames(m_folder);
         m_folder = m_names.makeFolders(m_date, failure);
         if (m_folder.isEmpty()) {
-            failure.source = record.path;
-            failure.path = record.path;
+            failure.source = m_source;
+            failure.path = m_source;
             return false;
         }
         nextFreeName();
         return true;
     }
 
-    FileFailure failureOf(const FileRecord& record, const QString& operation, int error) const {
-        return FileFailure::fromErrno(record.path, operation + m_target + u'\'', record.path, error);
+    FileFailure failureOf(const QString& operation, int error) const {
+        return FileFailure::fromErrno(m_source, operation + m_target + u'\'', m_source, error);
     }
 
     // Gives the staged copy the first free name; false with the error when it cannot.
@@ -100,23 +104,23 @@ private:
         return true;
     }
 
-    std::unique_ptr<PendingCopy> stage(const FileRecord& record, FileFailure& failure) {
+    std::unique_ptr<PendingCopy> stage(FileFailure& failure) {
         int error = 0;
         PendingCopy::Stage stage = PendingCopy::Stage::source;
-        auto copy = PendingCopy::start(record.path, m_folder, error, stage);
+        auto copy = PendingCopy::start(m_source, m_folder, error, stage);
         if (!copy && stage == PendingCopy::Stage::target && error == ENOENT && !isFolder(m_folder)) {
-            if (!remakeFolder(record, failure))
+            if (!remakeFolder(failure))
                 return nullptr;
-            copy = PendingCopy::start(record.path, m_folder, error, stage);
+            copy = PendingCopy::start(m_source, m_folder, error, stage);
         }
         if (!copy)
-            failure = failureOf(record, m_operation, error);
+            failure = failureOf(m_operation, error);
         return copy;
     }
 
     QString copy(const FileRecord& record, FileFailure& failure) {
         m_operation = u"Cannot copy file to '"_s;
-        const auto copy = stage(record, failure);
+        const auto copy = stage(failure);
         if (!copy)
             return QString();
         const struct stat& source = copy->sourceStatus();
@@ -128,24 +132,24 @@ private:
         const int timesError = copy->setTimes(modified, created, accessFailed);
         int error = 0;
         if (!placeCopy(*copy, error)) {
-            failure = failureOf(record, m_operation, error);
+            failure = failureOf(m_operation, error);
             return QString();
         }
         ++m_copiesPlaced;
         // A copy whose times were refused stays in place and still counts as failed.
         if (timesError != 0)
-            failure = FileFailure::fromErrno(record.path,
+            failure = FileFailure::fromErrno(m_source,
                                              accessFailed ? u"Failed to set file access time"_s
                                                           : u"Failed to set file modification time"_s,
                                              m_target, timesError);
         return m_target;
     }
 
-    QString move(const FileRecord& record, FileFailure& failure) {
+    QString move(FileFailure& failure) {
         m_operation = u"Cannot rename file to '"_s;
         bool remade = false;
         for (;;) {
-            const int error = renameNoReplace(record.path, m_target);
+            const int error = renameNoReplace(m_source, m_target);
             if (error == 0)
                 break;
             if (error == EEXIST) {
@@ -153,41 +157,41 @@ private:
                 nextFreeName();
                 continue;
             }
-            if (error == ENOENT && !remade && entryExists(record.path) && !isFolder(m_folder)) {
+            if (error == ENOENT && !remade && entryExists(m_source) && !isFolder(m_folder)) {
                 remade = true;
-                if (!remakeFolder(record, failure))
+                if (!remakeFolder(failure))
                     return QString();
                 continue;
             }
             if (error == EXDEV)
-                return moveAcrossFileSystems(record, failure);
-            failure = failureOf(record, m_operation, error);
+                return moveAcrossFileSystems(failure);
+            failure = failureOf(m_operation, error);
             return QString();
         }
         nameTaken();
-        m_names.forgetNames(TargetNames::parentFolder(record.path));
+        m_names.forgetNames(TargetNames::parentFolder(m_source));
         return m_target;
     }
 
     // A copy that keeps the source's times and owner, written to the disk and placed without
     // replacing anything, before the original goes. When the original cannot go, the placed copy
     // goes instead, so the file stays exactly once, where it was.
-    QString moveAcrossFileSystems(const FileRecord& record, FileFailure& failure) {
+    QString moveAcrossFileSystems(FileFailure& failure) {
         struct stat status;
-        if (::lstat(nativePath(record.path).constData(), &status) != 0) {
-            failure = failureOf(record, m_operation, errno);
+        if (::lstat(nativePath(m_source).constData(), &status) != 0) {
+            failure = failureOf(m_operation, errno);
             return QString();
         }
         int error = 0;
         bool placed = false;
         if (S_ISLNK(status.st_mode)) {
-            while ((error = copyLinkNoReplace(record.path, m_target)) == EEXIST) {
+            while ((error = copyLinkNoReplace(m_source, m_target)) == EEXIST) {
                 nameTaken();
                 nextFreeName();
             }
             placed = error == 0;
         } else {
-            const auto copy = stage(record, failure);
+            const auto copy = stage(failure);
             if (!copy)
                 return QString();
             copy->takeSourceOwner(); // kept where allowed, as a rename would
@@ -201,19 +205,19 @@ private:
         if (placed) {
             error = syncFolder(m_folder);
             if (error == 0)
-                error = removeFile(record.path);
+                error = removeFile(m_source);
             // Someone else removed the original meanwhile: the copy is now the only one, so it stays.
-            if (error != 0 && !entryExists(record.path))
+            if (error != 0 && !entryExists(m_source))
                 error = 0;
             if (error != 0)
                 removeFile(m_target);
         }
         if (error != 0) {
-            failure = failureOf(record, m_operation, error);
+            failure = failureOf(m_operation, error);
             return QString();
         }
         nameTaken();
-        m_names.forgetNames(TargetNames::parentFolder(record.path));
+        m_names.forgetNames(TargetNames::parentFolder(m_source));
         return m_target;
     }
 
@@ -223,6 +227,7 @@ public:
 private:
     const RunJob& m_job;
     TargetNames m_names;
+    QString m_source;
     QDateTime m_date;
     QString m_name;
     QString m_folder;
@@ -276,7 +281,7 @@ RunResult runOrganize(const RunJob& job, const RunObserver& observer, const std:
         if (!target.isEmpty()) {
             target = placer.place(*record, failure);
             if (!target.isEmpty())
-                result.placements.append(Placement{record->path, target});
+                result.placements.append(Placement{placer.source(), target});
         }
         if (!failure.operation.isEmpty()) {
             result.errors.append(failure);
@@ -318,7 +323,7 @@ void planSelectedFiles(const FileManager& job, const std::function<void(const Pl
     // What the run will have changed on the disk by the time each file comes.
     PlannedChanges changes([&](qint32 index, qint32 counter) -> QString {
         const FileRecord& record = *files.at(index);
-        return QDir::cleanPath(counter < 0 ? record.path : targetOf(record, counter));
+        return QDir::cleanPath(counter < 0 ? record.path() : targetOf(record, counter));
     });
     changes.reserve(files.size());
     const auto exists = [&changes](const QString& path) {
@@ -339,6 +344,7 @@ void planSelectedFiles(const FileManager& job, const std::function<void(const Pl
 
     for (qint32 index = 0; index < qint32(files.size()); ++index) {
         const FileRecord& record = *files.at(index);
+        const QString path = record.path();
         const QString folder = names.folderOf(placementDate(record));
         const QString name = record.name();
         int counter = 0;
@@ -346,11 +352,11 @@ void planSelectedFiles(const FileManager& job, const std::function<void(const Pl
         names.markTaken(folder, name, counter);
         changes.placed(QDir::cleanPath(target), index, counter);
         if (job.moveOption == MoveOption::move) {
-            if (const QString source = QDir::cleanPath(record.path); source.startsWith(targetPrefix))
+            if (const QString source = QDir::cleanPath(path); source.startsWith(targetPrefix))
                 changes.removed(source, index);
-            names.forgetNames(TargetNames::parentFolder(record.path));
+            names.forgetNames(TargetNames::parentFolder(path));
         }
-        onPlacement(Placement{record.path, target});
+        onPlacement(Placement{path, target});
     }
 }
 

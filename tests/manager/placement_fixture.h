@@ -66,7 +66,7 @@ inline QDateTime localTime(const timespec& time) {
 inline FileRecordPtr recordOf(const QString& path) {
     const struct stat file = status(path);
     auto record = std::make_shared<FileRecord>();
-    record->path = path;
+    record->setPath(path);
     record->size = file.st_size;
     record->modified = localTime(file.st_mtim);
     record->created = localTime(file.st_ctim);

@@ -192,7 +192,7 @@ private slots:
                 QVERIFY(writeFile(folder + u'/' + entry, "taken"));
         }
         FileRecord record;
-        record.path = m_dir.path() + u"/origin/"_s + name;
+        record.setPath(m_dir.path() + u"/origin/"_s + name);
         record.modified = date;
         record.created = date;
         const auto job = newJob();
@@ -218,7 +218,7 @@ private slots:
         QFETCH(QString, folders);
 
         FileRecord record;
-        record.path = m_dir.path() + u"/origin/a.jpg"_s;
+        record.setPath(m_dir.path() + u"/origin/a.jpg"_s);
         record.created = created;
         record.modified = modified;
         const auto job = newJob();
@@ -240,12 +240,12 @@ private slots:
     void aFolderThatCannotBeMadeFailsThePathname() {
         QVERIFY(writeFile(m_destination + u"/2024"_s, "a file where the year folder goes"));
         FileRecord record;
-        record.path = m_dir.path() + u"/origin/a.jpg"_s;
+        record.setPath(m_dir.path() + u"/origin/a.jpg"_s);
         record.modified = record.created = QDateTime(QDate(2024, 5, 17), QTime(9, 0));
         const auto job = newJob();
         FileFailure failure;
         QVERIFY(job->validPathname(record, &failure).isEmpty());
-        QCOMPARE(failure.source, record.path);
+        QCOMPARE(failure.source, record.path());
         QCOMPARE(failure.operation, u"Cannot create directory '"_s + m_destination + u"/2024'"_s);
         QCOMPARE(failure.errorCode, EEXIST);
     }

@@ -179,12 +179,12 @@ private slots:
         job.deleteEmptyFolders = true;
         addFile(job, m_origin + u"/in/a.jpg"_s, "a", localDate(2024, 5, 17));
         const FileRecordPtr failing = addFile(job, m_origin + u"/in/b.jpg"_s, "b", localDate(2023, 6, 2));
-        QVERIFY(QFile::remove(failing->path)); // its move fails, after its date folders were made
+        QVERIFY(QFile::remove(failing->path())); // its move fails, after its date folders were made
 
         const RunResult result = runOrganize(job);
 
         QCOMPARE(result.errors.size(), 1);
-        QCOMPARE(result.errors.first().source, failing->path);
+        QCOMPARE(result.errors.first().source, failing->path());
         QCOMPARE(entriesUnder(m_origin), (QSet<QString>{u"sorted/"_s, u"sorted/2024/"_s, u"sorted/2024/05/"_s,
                                                         u"sorted/2024/05/17/"_s, u"sorted/2024/05/17/a.jpg"_s}));
     }

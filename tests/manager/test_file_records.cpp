@@ -43,6 +43,9 @@ private slots:
         QTest::newRow("dotted folder, undotted name") << u"/t/a.b/readme"_s << u"readme"_s << u"b/readme"_s;
         QTest::newRow("trailing dot gives an empty extension") << u"/t/notes."_s << u"notes."_s << QString();
         QTest::newRow("spaces and accents") << u"/t/Fotos de verano/Playa 1.jpeg"_s << u"Playa 1.jpeg"_s << u"jpeg"_s;
+        QTest::newRow("file at the root") << u"/a.jpg"_s << u"a.jpg"_s << u"jpg"_s;
+        QTest::newRow("relative, no folder") << u"a.jpg"_s << u"a.jpg"_s << u"jpg"_s;
+        QTest::newRow("relative, no folder, no dot") << u"readme"_s << u"readme"_s << u"readme"_s;
     }
 
     void nameAndExtensionComeFromThePath() {
@@ -51,10 +54,18 @@ private slots:
         QFETCH(QString, extension);
 
         FileRecord record;
-        record.path = path;
+        record.setPath(path);
         QCOMPARE(record.name(), name);
         QCOMPARE(record.extension(), extension);
         QCOMPARE(record.file(), path);
+        QCOMPARE(record.path(), path);
+
+        // Given as the folder text the scan shares between a folder's records, and the name.
+        FileRecord split;
+        split.setPath(path.chopped(name.size()), name);
+        QCOMPARE(split.path(), path);
+        QCOMPARE(split.name(), name);
+        QCOMPARE(split.extension(), extension);
     }
 
     void catalogueKeepsInsertionOrderAndSharesGroups() {

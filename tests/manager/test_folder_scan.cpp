@@ -38,7 +38,7 @@ QStringList relativePaths(const FilesByExtension& catalogue, const QString& root
     QStringList paths;
     for (const QString& extension : catalogue.keys()) {
         for (const FileRecordPtr& record : catalogue.value(extension)->files)
-            paths.append(record->path.mid(root.size() + 1));
+            paths.append(record->path().mid(root.size() + 1));
     }
     return paths;
 }
@@ -115,7 +115,7 @@ private slots:
         QCOMPARE(catalogue.value(u"JPG"_s)->totalFiles, 1);
         for (const FileRecordPtr& record : allRecords(catalogue)) {
             QVERIFY(record->selected);
-            QCOMPARE(record->size, QFileInfo(record->path).size());
+            QCOMPARE(record->size, QFileInfo(record->path()).size());
         }
         QCOMPARE(catalogue.value(u"jpg"_s)->files.at(0)->name(), u"z.jpg"_s);
 
@@ -165,7 +165,7 @@ private slots:
     void rootWithTrailingSeparator() {
         writeFile(m_dir.path() + u"/f.txt");
         const FilesByExtension catalogue = scanned(m_dir.path() + u'/');
-        QCOMPARE(catalogue.value(u"txt"_s)->files.at(0)->path, m_dir.path() + u"/f.txt");
+        QCOMPARE(catalogue.value(u"txt"_s)->files.at(0)->path(), m_dir.path() + u"/f.txt");
     }
 
     void linksAreFollowed() {
@@ -229,7 +229,7 @@ private slots:
         QCOMPARE(records.size(), 1);
         QCOMPARE(records.at(0)->name(), name);
         QCOMPARE(records.at(0)->size, 3);
-        QVERIFY(QFile::exists(records.at(0)->path));
+        QVERIFY(QFile::exists(records.at(0)->path()));
     }
 
     void namesThatAreNotUtf8KeepTheirBytes() {
@@ -248,8 +248,8 @@ private slots:
         QVERIFY(records.at(0)->name() != QFile::decodeName(name)); // not collapsed into U+FFFD
         QCOMPARE(records.at(0)->extension(), u"jpg"_s);
         QCOMPARE(records.at(0)->size, 4);
-        QCOMPARE(nativePath(records.at(0)->path), path);
-        QCOMPARE(::access(nativePath(records.at(0)->path).constData(), F_OK), 0);
+        QCOMPARE(nativePath(records.at(0)->path()), path);
+        QCOMPARE(::access(nativePath(records.at(0)->path()).constData(), F_OK), 0);
     }
 
     void timesComeFromTheStatus() {

@@ -128,10 +128,10 @@ private slots:
         const FileRecordPtr first = add(u"one/photo.jpg"_s, "first");
         const FileRecordPtr second = add(u"two/photo.jpg"_s, "second");
         const FileRecordPtr other = add(u"notes.txt"_s, "notes", june2);
-        QVERIFY(setTimes(first->path, seconds(1715940000, 111), seconds(1715940000, 222222222)));
-        *first = *recordOf(first->path);
+        QVERIFY(setTimes(first->path(), seconds(1715940000, 111), seconds(1715940000, 222222222)));
+        *first = *recordOf(first->path());
         const QSet<QString> originBefore = entriesUnder(m_origin);
-        const struct stat firstBefore = status(first->path);
+        const struct stat firstBefore = status(first->path());
 
         const RunResult result = runOrganize(job());
 
@@ -142,9 +142,9 @@ private slots:
         QVERIFY(!result.stopped);
         QVERIFY(!result.flushFailure);
         const QString day = m_destination + u"/2024/05/17/"_s;
-        const QList<Placement> expected{{first->path, day + u"photo.jpg"_s},
-                                        {second->path, day + u"photo(1).jpg"_s},
-                                        {other->path, m_destination + u"/2023/06/02/notes.txt"_s}};
+        const QList<Placement> expected{{first->path(), day + u"photo.jpg"_s},
+                                        {second->path(), day + u"photo(1).jpg"_s},
+                                        {other->path(), m_destination + u"/2023/06/02/notes.txt"_s}};
         QCOMPARE(result.placements, expected);
 
         // The copy's modification time is the record's, to the nanosecond; its access time is the
@@ -156,8 +156,8 @@ private slots:
         QCOMPARE(readFile(day + u"photo(1).jpg"_s), QByteArray("second"));
 
         QCOMPARE(entriesUnder(m_origin), originBefore);
-        QCOMPARE(readFile(first->path), QByteArray("first"));
-        QVERIFY(sameTime(status(first->path).st_mtim, firstBefore.st_mtim));
+        QCOMPARE(readFile(first->path()), QByteArray("first"));
+        QVERIFY(sameTime(status(first->path()).st_mtim, firstBefore.st_mtim));
     }
 
     void anExistingFileInTheDestinationSurvives() {
@@ -186,17 +186,17 @@ private slots:
 
     void moveKeepsTheTimesAndTheFolders() {
         const FileRecordPtr record = add(u"deep/er/photo.jpg"_s, "moved");
-        QVERIFY(setTimes(record->path, seconds(1700000000, 123), seconds(1715940000, 456789)));
-        *record = *recordOf(record->path);
-        const struct stat before = status(record->path);
+        QVERIFY(setTimes(record->path(), seconds(1700000000, 123), seconds(1715940000, 456789)));
+        *record = *recordOf(record->path());
+        const struct stat before = status(record->path());
         job().moveOption = MoveOption::move;
 
         const RunResult result = runOrganize(job());
 
         QVERIFY(result.errors.isEmpty());
         const QString target = m_destination + u"/2024/05/17/photo.jpg"_s;
-        QCOMPARE(result.placements, (QList<Placement>{{record->path, target}}));
-        QVERIFY(!entryExists(record->path));
+        QCOMPARE(result.placements, (QList<Placement>{{record->path(), target}}));
+        QVERIFY(!entryExists(record->path()));
         const struct stat after = status(target);
         QCOMPARE(after.st_ino, before.st_ino);
         QVERIFY(sameTime(after.st_mtim, before.st_mtim));
@@ -220,7 +220,7 @@ private slots:
         add(u"a.jpg"_s);
         const FileRecordPtr gone = add(u"b.jpg"_s);
         add(u"c.jpg"_s);
-        QVERIFY(QFile::remove(gone->path));
+        QVERIFY(QFile::remove(gone->path()));
         job().moveOption = option;
 
         const RunResult result = runOrganize(job());
@@ -229,11 +229,11 @@ private slots:
         QCOMPARE(result.errors.size(), 1);
         const QString target = m_destination + u"/2024/05/17/b.jpg"_s;
         const FileFailure& failure = result.errors.first();
-        QCOMPARE(failure.source, gone->path);
+        QCOMPARE(failure.source, gone->path());
         QCOMPARE(failure.operation, operation + target + u'\'');
-        QCOMPARE(failure.path, gone->path);
+        QCOMPARE(failure.path, gone->path());
         QCOMPARE(failure.errorCode, ENOENT);
-        QCOMPARE(failure.text(), operation + target + u"', path = '"_s + gone->path +
+        QCOMPARE(failure.text(), operation + target + u"', path = '"_s + gone->path() +
                                      u"' (OS Error: No such file or directory, errno = 2)"_s);
         QCOMPARE(relativeTargets(result.placements, m_destination), u"2024/05/17/a.jpg | 2024/05/17/c.jpg"_s);
         QVERIFY(!entryExists(target));
@@ -304,9 +304,9 @@ private slots:
         m_origin = other;
         const QByteArray content(300000, 'm');
         const FileRecordPtr record = add(u"sub/photo.jpg"_s, content);
-        QVERIFY(::chmod(native(record->path).constData(), 0640) == 0);
-        QVERIFY(setTimes(record->path, seconds(1700000000, 987654321), seconds(1715940000, 123456789)));
-        *record = *recordOf(record->path);
+        QVERIFY(::chmod(native(record->path()).constData(), 0640) == 0);
+        QVERIFY(setTimes(record->path(), seconds(1700000000, 987654321), seconds(1715940000, 123456789)));
+        *record = *recordOf(record->path());
         const QString linkPath = other + u"/sub/link.jpg"_s;
         QVERIFY(QFile::link(u"photo.jpg"_s, linkPath));
         addToCatalogue(job(), recordOf(linkPath));
@@ -361,8 +361,8 @@ private slots:
 
         const QString target = m_destination + u"/2024/05/17/photo.jpg"_s;
         QCOMPARE(QString::fromUtf8(*answer), u"0\nCannot rename file to '"_s + target + u"', path = '"_s +
-                                                 record->path + u"' (OS Error: Permission denied, errno = 13)"_s);
-        QCOMPARE(readFile(record->path), QByteArray("only once"));
+                                                 record->path() + u"' (OS Error: Permission denied, errno = 13)"_s);
+        QCOMPARE(readFile(record->path()), QByteArray("only once"));
         QCOMPARE(entriesUnder(m_destination + u"/2024/05/17"_s), QSet<QString>());
     }
 
@@ -437,7 +437,7 @@ private slots:
         QVERIFY(result.placements.isEmpty());
         // The removal still runs.
         QCOMPARE(result.removedFolders, (QStringList{m_origin + u"/already/empty"_s, m_origin + u"/already"_s}));
-        QVERIFY(entryExists(record->path));
+        QVERIFY(entryExists(record->path()));
     }
 
     void progressIsSetWhenEachFileStarts() {
@@ -493,7 +493,7 @@ private slots:
         for (int i = 0; i < count; ++i)
             add(u"d"_s + QString::number(i % 7) + u"/photo.jpg"_s, QByteArray::number(i));
         const FileRecordPtr gone = add(u"gone.jpg"_s);
-        QVERIFY(QFile::remove(gone->path));
+        QVERIFY(QFile::remove(gone->path()));
 
         OrganizeRun run(job());
         QSignalSpy progress(&run, &OrganizeRun::progressChanged);
@@ -637,10 +637,10 @@ private slots:
             const QString target = plain.validPathname(*record);
             QVERIFY(!target.isEmpty());
             if (option == MoveOption::copy)
-                QVERIFY(QFile::copy(record->path, target));
+                QVERIFY(QFile::copy(record->path(), target));
             else
-                QCOMPARE(renameNoReplace(record->path, target), 0);
-            placements.append(Placement{record->path, target});
+                QCOMPARE(renameNoReplace(record->path(), target), 0);
+            placements.append(Placement{record->path(), target});
         }
 
         QCOMPARE(relativeTargets(result.placements, m_root + u"/remembered"_s),

@@ -102,7 +102,7 @@ inline bool writeFile(const QString& base, const QString& relative, qint64 size 
 // One record of an in-memory catalogue.
 inline FileRecordPtr makeRecord(const QString& path, qint64 size) {
     auto record = std::make_shared<FileRecord>();
-    record->path = path;
+    record->setPath(path);
     record->size = size;
     record->modified = QDateTime(QDate(2024, 5, 17), QTime(12, 0));
     record->created = record->modified;
