@@ -31,10 +31,11 @@ public:
         : m_job(job)
         , m_names(job.destinationPath.value_or(QString()), job.organization) {}
 
-    // Where the file would go; the first free name, checked on the disk. Empty with `failure` set
-    // when its date folders cannot be made.
+    // Where the file would go: the first name not known to be taken. Empty with `failure` set when
+    // its date folders cannot be made.
     QString target(const FileRecord& record, FileFailure& failure) {
         m_source = record.path();
+        m_untestedTry = true;
         m_date = placementDate(record);
         m_name = record.name();
         if (!m_job.destinationPath) {
@@ -65,11 +66,19 @@ public:
 
 private:
     QString nextFreeName() {
-        m_target = m_names.freeName(m_folder, m_name, m_counter, entryExists);
+        // The first try for a file is not tested on the disk: the placement's own system call refuses
+        // a taken name, and only after such a refusal are the names tested one by one. Most names are
+        // free, and a test before each would cost a system call per file.
+        static const auto untested = [](const QString&) { return false; };
+        m_target = m_untestedTry ? m_names.freeName(m_folder, m_name, m_counter, untested)
+                                 : m_names.freeName(m_folder, m_name, m_counter, entryExists);
         return m_target;
     }
 
-    void nameTaken() { m_names.markTaken(m_folder, m_name, m_counter); }
+    void nameTaken() {
+        m_names.markTaken(m_folder, m_name, m_counter);
+        m_untestedTry = false;
+    }
 
     // The date folder vanished during the run: make it again and find the name anew.
     bool remakeFolder(FileFailure& failure) {
@@ -234,6 +243,7 @@ private:
     QString m_target;
     QString m_operation;
     int m_counter = 0;
+    bool m_untestedTry = true;
     int m_copiesPlaced = 0;
 };
 
