@@ -20,10 +20,7 @@ void FileRecord::setPath(const QString& folder, const QString& name) {
 }
 
 QString FileRecord::name() const {
-    if (!m_name.contains(pathSeparator))
-        return m_name;
-    const QString whole = path();
-    return whole.mid(whole.lastIndexOf(pathSeparator) + 1);
+    return m_name;
 }
 
 QString FileRecord::extension() const {

@@ -8,8 +8,6 @@
 #include "target_names.h"
 
 #include <QDir>
-#include <QFile>
-#include <QSet>
 
 #include <cerrno>
 #include <limits>

@@ -42,14 +42,17 @@ void TargetNames::forgetFolders() {
 
 QString TargetNames::freeName(const QString& folder, const QString& name, int& counter,
                               const std::function<bool(const QString&)>& exists) {
-    const QString key = folderKey(folder);
-    const auto names = m_firstUntested.constFind(key);
-    const int start = names == m_firstUntested.cend() ? 0 : names->value(name, 0);
+    // Most runs never skip a name, and then the folder's key need not be made for each file.
+    int start = 0;
+    if (!m_firstUntested.isEmpty()) {
+        const auto names = m_firstUntested.constFind(folderKey(folder));
+        start = names == m_firstUntested.cend() ? 0 : names->value(name, 0);
+    }
     for (counter = start;; ++counter) {
         QString candidate = folder + u'/' + counterName(name, counter);
         if (!exists(candidate)) {
             if (counter != start)
-                m_firstUntested[key][name] = counter;
+                m_firstUntested[folderKey(folder)][name] = counter;
             return candidate;
         }
     }
@@ -58,6 +61,8 @@ QString TargetNames::freeName(const QString& folder, const QString& name, int& c
 void TargetNames::markTaken(const QString& folder, const QString& name, int counter) {
     // A name is remembered only once a search had to skip taken names for it: a name placed at its
     // first try is found taken by the next file of that name with one test, and most names come once.
+    if (m_firstUntested.isEmpty())
+        return;
     const auto names = m_firstUntested.find(folderKey(folder));
     if (names == m_firstUntested.end())
         return;
@@ -68,7 +73,8 @@ void TargetNames::markTaken(const QString& folder, const QString& name, int coun
 }
 
 void TargetNames::forgetNames(const QString& folder) {
-    m_firstUntested.remove(folderKey(folder));
+    if (!m_firstUntested.isEmpty())
+        m_firstUntested.remove(folderKey(folder));
 }
 
 QString TargetNames::folderKey(const QString& folder) {
