@@ -22,6 +22,7 @@
 #include "screens/update_dialog.h"
 #include "screens/version_check.h"
 #include "scripted_folder_picker.h"
+#include "shown_root.h"
 #include "supabase.h"
 
 #include <QAbstractButton>
@@ -241,9 +242,7 @@ bool render(const ScreenEntry& entry, const QString& language, const QDir& out) 
     platformServices().folderPicker = picker;
 
     RestartableRoot root;
-    root.resize(1280, 720);
-    root.show();
-    if (!QTest::qWaitForWindowExposed(&root))
+    if (!showRoot(root, false))
         return false;
     root.app()->localeModel().set(QLocale(language));
     Scenario scenario{root, scratch, *picker};

@@ -4,6 +4,7 @@
 #include "common/restartable_root.h"
 #include "common/screen.h"
 #include "common/theme.h"
+#include "shown_root.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -54,10 +55,7 @@ private slots:
 
     void init() {
         m_root = std::make_unique<RestartableRoot>();
-        m_root->resize(1280, 720);
-        m_root->show();
-        m_root->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_root.get()));
+        QVERIFY(showRoot(*m_root, true));
         m_screen = new ButtonScreen(u"sheetScreen"_s);
         m_root->app()->navigator()->push(m_screen);
     }

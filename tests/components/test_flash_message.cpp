@@ -5,6 +5,7 @@
 #include "common/screen.h"
 #include "common/theme.h"
 #include "components/flash_message.h"
+#include "shown_root.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -46,9 +47,7 @@ private slots:
         // Long enough never to run out during a test that does not wait for it.
         MessageBarHost::setDurations({std::chrono::minutes(5), std::chrono::minutes(5), std::chrono::minutes(5)});
         m_root = std::make_unique<RestartableRoot>();
-        m_root->resize(1280, 720);
-        m_root->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_root.get()));
+        QVERIFY(showRoot(*m_root, false));
         m_screen = m_root->app()->navigator()->topScreen();
         m_host = m_root->app()->messageBarHost();
         m_log = std::make_unique<BarLog>(m_host);

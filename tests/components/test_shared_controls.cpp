@@ -8,6 +8,7 @@
 #include "components/next_step.h"
 #include "localization/app_localizations.h"
 #include "model/locale_model.h"
+#include "shown_root.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -43,9 +44,7 @@ private slots:
 
     void init() {
         m_root = std::make_unique<RestartableRoot>();
-        m_root->resize(1280, 720);
-        m_root->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_root.get()));
+        QVERIFY(showRoot(*m_root, false));
         m_screen = new HostScreen;
         m_root->app()->navigator()->push(m_screen);
     }

@@ -9,6 +9,7 @@
 #include "screens/complete.h"
 #include "screens/error_files.h"
 #include "screens/home.h"
+#include "shown_root.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -65,10 +66,7 @@ private slots:
 
     void init() {
         m_root = std::make_unique<RestartableRoot>();
-        m_root->resize(1280, 720);
-        m_root->show();
-        m_root->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_root.get()));
+        QVERIFY(showRoot(*m_root, true));
         QCOMPARE(m_root->app()->languageCode(), u"en"_s);
     }
 

@@ -8,6 +8,7 @@
 #include "screens/home.h"
 #include "screens/select_folders.h"
 #include "screens/settings.h"
+#include "shown_root.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -38,10 +39,7 @@ private slots:
 
     void init() {
         m_root = std::make_unique<RestartableRoot>();
-        m_root->resize(1280, 720);
-        m_root->show();
-        m_root->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_root.get()));
+        QVERIFY(showRoot(*m_root, true));
         // The environment of the tests has English as the system language.
         QCOMPARE(app()->languageCode(), u"en"_s);
     }

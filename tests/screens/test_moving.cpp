@@ -7,6 +7,7 @@
 #include "run_fixture.h"
 #include "screens/complete.h"
 #include "screens/moving.h"
+#include "shown_root.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -52,9 +53,7 @@ private slots:
         m_destinationPath = m_destination.path() + u"/destination"_s;
         QVERIFY(QDir().mkpath(m_originPath) && QDir().mkpath(m_destinationPath));
         m_root = std::make_unique<RestartableRoot>();
-        m_root->resize(1280, 720);
-        m_root->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_root.get()));
+        QVERIFY(showRoot(*m_root, false));
     }
 
     void cleanup() {

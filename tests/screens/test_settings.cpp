@@ -9,6 +9,7 @@
 #include "postgrest_server.h"
 #include "screens/home.h"
 #include "screens/settings.h"
+#include "shown_root.h"
 #include "supabase.h"
 
 #include <QAbstractItemView>
@@ -64,10 +65,7 @@ private slots:
         initializeSupabase(m_server->endpoint(), PostgrestServer::defaultKey());
         platformServices().appMetadata.reset();
         m_root = std::make_unique<RestartableRoot>();
-        m_root->resize(1280, 720);
-        m_root->show();
-        m_root->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_root.get()));
+        QVERIFY(showRoot(*m_root, true));
         m_bars = std::make_unique<BarLog>(app()->messageBarHost());
         // The home screen's update check (no version published here) is over before the test begins.
         QTRY_COMPARE(supabase()->pendingRequests(), 0);

@@ -10,6 +10,7 @@
 #include "screens/home.h"
 #include "screens/select_folders.h"
 #include "screens/update_dialog.h"
+#include "shown_root.h"
 #include "supabase.h"
 
 #include <QApplication>
@@ -327,9 +328,7 @@ private slots:
 private:
     void startInterface() {
         m_root = std::make_unique<RestartableRoot>();
-        m_root->resize(1280, 720);
-        m_root->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_root.get()));
+        QVERIFY(showRoot(*m_root, false));
     }
 
     // Until the answer to the home screen's request has been handled.

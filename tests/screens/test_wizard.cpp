@@ -19,6 +19,7 @@
 #include "screens/select_organization.h"
 #include "scripted_folder_picker.h"
 #include "scripted_permission_service.h"
+#include "shown_root.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -104,10 +105,7 @@ private slots:
         platformServices().permissionService = std::make_shared<ScriptedPermissionService>();
         platformServices().osIdentity = std::make_shared<FixedOsIdentity>(OperatingSystem::Linux);
         m_root = std::make_unique<RestartableRoot>();
-        m_root->resize(1280, 720);
-        m_root->show();
-        m_root->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_root.get()));
+        QVERIFY(showRoot(*m_root, true));
     }
 
     void cleanup() {

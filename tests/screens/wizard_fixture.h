@@ -15,6 +15,7 @@
 #include "platform_services.h"
 #include "scripted_folder_picker.h"
 #include "scripted_permission_service.h"
+#include "shown_root.h"
 
 #include <QApplication>
 #include <QDir>
@@ -61,10 +62,7 @@ public:
         platformServices().permissionService = permissions;
         platformServices().osIdentity = os;
         root = std::make_unique<RestartableRoot>();
-        root->resize(1280, 720);
-        root->show();
-        root->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(root.get()));
+        QVERIFY(showRoot(*root, true));
         bars = std::make_unique<BarLog>(host());
     }
 
