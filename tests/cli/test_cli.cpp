@@ -1,4 +1,6 @@
 // Runs the real plivra-cli on real folders.
+#include "program_run.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -17,18 +19,10 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-struct Outcome {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Outcome = ProgramOutcome;
 
 Outcome runCli(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral(PLIVRA_CLI_PATH), arguments);
-    if (!process.waitForFinished(60000))
-        return {};
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+    return runProgram(QStringLiteral(PLIVRA_CLI_PATH), arguments, 60000);
 }
 
 // A file with content and a modification time (also the status-change time is "now", which is

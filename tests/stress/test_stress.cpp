@@ -2,6 +2,8 @@
 // no one expects. Afterwards every file must exist, whole, at its origin or at its target, and every
 // file that was not placed must be reported. The trees come from plivra_stress_tree, whose files
 // carry their own index, so the check goes by content and catches partial or mixed files.
+#include "program_run.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -21,18 +23,10 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-struct Outcome {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Outcome = ProgramOutcome;
 
 Outcome run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(120000))
-        return {};
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+    return runProgram(program, arguments, 120000);
 }
 
 Outcome runCli(const QStringList& arguments) {
