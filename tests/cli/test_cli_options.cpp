@@ -1,10 +1,15 @@
 #include "cli_options.h"
 #include "json_writer.h"
+#include "native_path.h"
 #include "progress_bar.h"
 
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+const QString everyLayout = u"yearMonthDay, yearMonth, monthDay, year, month, day"_s;
+} // namespace
 
 class TestCliOptions final : public QObject {
     Q_OBJECT
@@ -26,6 +31,156 @@ private slots:
         QVERIFY(parsed.options);
         QCOMPARE(parsed.options->origin, u"--json"_s);
         QVERIFY(!parsed.options->json);
+    }
+
+    void acceptedLines_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("origin");
+        QTest::addColumn<QString>("destination");
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QStringList>("extensions");
+        QTest::addColumn<bool>("json");
+        const QString defaultLayout = u"yearMonthDay"_s;
+        const QString notUtf8 = pathFromNative("/o/caf\xe9");
+
+        QTest::newRow("an option after the folder") << QStringList{u"scan"_s, u"/o"_s, u"--json"_s} << u"/o"_s
+                                                    << QString() << defaultLayout << QStringList() << true;
+        QTest::newRow("an option before the command") << QStringList{u"--json"_s, u"scan"_s, u"/o"_s} << u"/o"_s
+                                                      << QString() << defaultLayout << QStringList() << true;
+        QTest::newRow("an option between the folders")
+            << QStringList{u"organize"_s, u"/o"_s, u"--ext=jpg"_s, u"/d"_s} << u"/o"_s << u"/d"_s << defaultLayout
+            << QStringList{u"jpg"_s} << false;
+        QTest::newRow("a folder starting with a dash after --")
+            << QStringList{u"scan"_s, u"--"_s, u"-photos"_s} << u"-photos"_s << QString() << defaultLayout
+            << QStringList() << false;
+        QTest::newRow("a folder named like an option after --")
+            << QStringList{u"organize"_s, u"/o"_s, u"--"_s, u"--move"_s} << u"/o"_s << u"--move"_s << defaultLayout
+            << QStringList() << false;
+        QTest::newRow("a folder named --help after --") << QStringList{u"scan"_s, u"--"_s, u"--help"_s} << u"--help"_s
+                                                        << QString() << defaultLayout << QStringList() << false;
+        QTest::newRow("a second -- is a folder") << QStringList{u"scan"_s, u"--"_s, u"--"_s} << u"--"_s << QString()
+                                                 << defaultLayout << QStringList() << false;
+        QTest::newRow("a folder starting with one dash is no option")
+            << QStringList{u"scan"_s, u"-photos"_s} << u"-photos"_s << QString() << defaultLayout << QStringList()
+            << false;
+        QTest::newRow("a lone dash is a folder")
+            << QStringList{u"scan"_s, u"-"_s} << u"-"_s << QString() << defaultLayout << QStringList() << false;
+        QTest::newRow("a folder whose name is not UTF-8")
+            << QStringList{u"organize"_s, notUtf8, notUtf8 + u"/d"_s} << notUtf8 << notUtf8 + u"/d"_s << defaultLayout
+            << QStringList() << false;
+        QTest::newRow("an extension that is not UTF-8")
+            << QStringList{u"organize"_s, u"/o"_s, u"/d"_s, u"--ext"_s, pathFromNative("caf\xe9")} << u"/o"_s << u"/d"_s
+            << defaultLayout << QStringList{pathFromNative("caf\xe9")} << false;
+        QTest::newRow("an extension starting with one dash")
+            << QStringList{u"organize"_s, u"/o"_s, u"/d"_s, u"--ext"_s, u"-x"_s} << u"/o"_s << u"/d"_s << defaultLayout
+            << QStringList{u"-x"_s} << false;
+        QTest::newRow("an extension named --")
+            << QStringList{u"organize"_s, u"/o"_s, u"/d"_s, u"--ext"_s, u"--"_s, u"--json"_s} << u"/o"_s << u"/d"_s
+            << defaultLayout << QStringList{u"--"_s} << true;
+        QTest::newRow("an equals sign inside a value")
+            << QStringList{u"organize"_s, u"/o"_s, u"/d"_s, u"--ext=a=b"_s, u"--ext="_s} << u"/o"_s << u"/d"_s
+            << defaultLayout << QStringList{u"a=b"_s, QString()} << false;
+        QTest::newRow("the last layout counts")
+            << QStringList{u"organize"_s, u"/o"_s, u"/d"_s, u"--layout"_s, u"year"_s, u"--layout=day"_s} << u"/o"_s
+            << u"/d"_s << u"day"_s << QStringList() << false;
+        QTest::newRow("scan given the default layout")
+            << QStringList{u"scan"_s, u"/o"_s, u"--layout=yearMonthDay"_s} << u"/o"_s << QString() << defaultLayout
+            << QStringList() << false;
+    }
+
+    void acceptedLines() {
+        QFETCH(QStringList, arguments);
+        const CliParseResult parsed = parseCommandLine(arguments);
+        QVERIFY2(parsed.options, qPrintable(parsed.error));
+        QVERIFY(!parsed.helpRequested);
+        QTEST(parsed.options->origin, "origin");
+        QTEST(parsed.options->destination, "destination");
+        QTEST(parsed.options->layout, "layout");
+        QTEST(parsed.options->extensions, "extensions");
+        QTEST(parsed.options->json, "json");
+    }
+
+    void rejectedLines_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("error");
+        const QString missingCommand = u"missing command: scan or organize"_s;
+        const QString scanTakesNoOption = u"scan takes no option but --json"_s;
+        const QString unknownLayout = u"unknown layout 'week'; choose one of "_s + everyLayout;
+
+        QTest::newRow("nothing") << QStringList{} << missingCommand;
+        QTest::newRow("options only") << QStringList{u"--json"_s, u"--move"_s} << missingCommand;
+        QTest::newRow("unknown command") << QStringList{u"sort"_s, u"/o"_s}
+                                         << u"unknown command 'sort': use scan or organize"_s;
+        QTest::newRow("a short option is an unknown command")
+            << QStringList{u"-h"_s} << u"unknown command '-h': use scan or organize"_s;
+        QTest::newRow("unknown option") << QStringList{u"scan"_s, u"/o"_s, u"--fast"_s} << u"unknown option '--fast'"_s;
+        QTest::newRow("unknown option before the command")
+            << QStringList{u"--fast"_s, u"scan"_s, u"/o"_s} << u"unknown option '--fast'"_s;
+        QTest::newRow("unknown option with a value")
+            << QStringList{u"scan"_s, u"/o"_s, u"--fast=1"_s} << u"unknown option '--fast=1'"_s;
+        QTest::newRow("unknown option of three dashes")
+            << QStringList{u"scan"_s, u"/o"_s, u"---json"_s} << u"unknown option '---json'"_s;
+        QTest::newRow("an option without value given one")
+            << QStringList{u"scan"_s, u"/o"_s, u"--json=yes"_s} << u"unknown option '--json=yes'"_s;
+        QTest::newRow("help given a value") << QStringList{u"--help=all"_s} << u"unknown option '--help=all'"_s;
+        QTest::newRow("missing layout") << QStringList{u"organize"_s, u"/o"_s, u"/d"_s, u"--layout"_s}
+                                        << u"option --layout needs a value"_s;
+        QTest::newRow("missing extension") << QStringList{u"organize"_s, u"/o"_s, u"/d"_s, u"--ext=jpg"_s, u"--ext"_s}
+                                           << u"option --ext needs a value"_s;
+        QTest::newRow("unknown layout") << QStringList{u"organize"_s, u"/o"_s, u"/d"_s, u"--layout"_s, u"week"_s}
+                                        << unknownLayout;
+        QTest::newRow("a layout starting with one dash")
+            << QStringList{u"organize"_s, u"/o"_s, u"/d"_s, u"--layout"_s, u"-year"_s}
+            << u"unknown layout '-year'; choose one of "_s + everyLayout;
+        QTest::newRow("unknown layout, then unknown option")
+            << QStringList{u"organize"_s, u"/o"_s, u"/d"_s, u"--layout=week"_s, u"--fast"_s} << unknownLayout;
+        QTest::newRow("unknown option, then unknown layout")
+            << QStringList{u"organize"_s, u"/o"_s, u"/d"_s, u"--fast"_s, u"--layout=week"_s}
+            << u"unknown option '--fast'"_s;
+        QTest::newRow("unknown option, then --help")
+            << QStringList{u"--fast"_s, u"--help"_s} << u"unknown option '--fast'"_s;
+        QTest::newRow("unknown layout, then --help") << QStringList{u"--layout=week"_s, u"--help"_s} << unknownLayout;
+        QTest::newRow("scan with two folders")
+            << QStringList{u"scan"_s, u"/o"_s, u"/d"_s} << u"scan takes one folder: plivra-cli scan ORIGIN"_s;
+        QTest::newRow("scan with an option of organize")
+            << QStringList{u"scan"_s, u"/o"_s, u"--move"_s} << scanTakesNoOption;
+        QTest::newRow("scan with an extension") << QStringList{u"scan"_s, u"/o"_s, u"--ext="_s} << scanTakesNoOption;
+        QTest::newRow("scan with another layout")
+            << QStringList{u"scan"_s, u"/o"_s, u"--layout=year"_s} << scanTakesNoOption;
+        QTest::newRow("organize with one folder")
+            << QStringList{u"organize"_s, u"/o"_s}
+            << u"organize takes two folders: plivra-cli organize ORIGIN DESTINATION"_s;
+        QTest::newRow("organize with a third folder after --")
+            << QStringList{u"organize"_s, u"/o"_s, u"/d"_s, u"--"_s, u"/x"_s}
+            << u"organize takes two folders: plivra-cli organize ORIGIN DESTINATION"_s;
+        QTest::newRow("removal without move")
+            << QStringList{u"organize"_s, u"/o"_s, u"/d"_s, u"--delete-empty-folders"_s}
+            << u"--delete-empty-folders needs --move"_s;
+    }
+
+    void rejectedLines() {
+        QFETCH(QStringList, arguments);
+        const CliParseResult parsed = parseCommandLine(arguments);
+        QVERIFY(!parsed.options);
+        QVERIFY(!parsed.helpRequested);
+        QTEST(parsed.error, "error");
+    }
+
+    void helpLines_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("alone") << QStringList{u"--help"_s};
+        QTest::newRow("after a command without folders") << QStringList{u"organize"_s, u"--help"_s};
+        QTest::newRow("after the folders") << QStringList{u"scan"_s, u"/o"_s, u"--json"_s, u"--help"_s};
+        QTest::newRow("before an unknown option") << QStringList{u"--help"_s, u"--fast"_s};
+        QTest::newRow("before an unknown layout") << QStringList{u"--help"_s, u"--layout"_s, u"week"_s};
+        QTest::newRow("before a missing value") << QStringList{u"scan"_s, u"--help"_s, u"--layout"_s};
+    }
+
+    void helpLines() {
+        QFETCH(QStringList, arguments);
+        const CliParseResult parsed = parseCommandLine(arguments);
+        QVERIFY(parsed.helpRequested);
+        QVERIFY(!parsed.options);
     }
 
     void durations_data() {
