@@ -1,71 +1,115 @@
 #include "cli_options.h"
 
+#include <QCommandLineParser>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 const QStringList layouts = {u"yearMonthDay"_s, u"yearMonth"_s, u"monthDay"_s, u"year"_s, u"month"_s, u"day"_s};
 
-// Takes the value of an option given as "--name value" or "--name=value".
-std::optional<QString> takeValue(const QStringList& arguments, qsizetype& index, const QString& name, QString& error) {
-    const QString& argument = arguments.at(index);
-    if (argument.startsWith(name + u'='))
-        return argument.mid(name.size() + 1);
-    if (index + 1 >= arguments.size()) {
-        error = u"option %1 needs a value"_s.arg(name);
+// plivra-cli has no short options: an argument with one leading dash ("-2024", "-") is a folder or a value,
+// as it always was, where QCommandLineParser would take it for an option. Such an argument is handed to
+// the parser behind a lone high surrogate and taken back after parsing. No argument converted from argv
+// holds a lone high surrogate: valid UTF-8 gives whole surrogate pairs, other bytes U+DC80..U+DCFF.
+constexpr QChar standInMark(char16_t(0xD800));
+
+QString standIn(const QString& argument) {
+    if (argument.startsWith(u'-') && !argument.startsWith(u"--"))
+        return QString(standInMark) + argument;
+    return argument;
+}
+
+QString original(const QString& parsed) {
+    return parsed.size() > 1 && parsed.at(0) == standInMark && parsed.at(1) == u'-' ? parsed.mid(1) : parsed;
+}
+
+QStringList originals(QStringList parsed) {
+    for (QString& text : parsed)
+        text = original(text);
+    return parsed;
+}
+
+// Every option of both commands; which command takes which is checked once the command is known.
+struct OptionTable final {
+    const QCommandLineOption help{u"help"_s};
+    const QCommandLineOption json{u"json"_s};
+    const QCommandLineOption move{u"move"_s};
+    const QCommandLineOption deleteEmptyFolders{u"delete-empty-folders"_s};
+    const QCommandLineOption dryRun{u"dry-run"_s};
+    const QCommandLineOption layout{u"layout"_s, QString(), u"LAYOUT"_s};
+    const QCommandLineOption extension{u"ext"_s, QString(), u"EXT"_s};
+    QCommandLineParser parser;
+
+    OptionTable() { parser.addOptions({help, json, move, deleteEmptyFolders, dryRun, layout, extension}); }
+
+    // The argument names an option that takes its value from the next argument.
+    bool takesNextValue(const QString& argument) const {
+        return argument.startsWith(u"--") && (layout.names() + extension.names()).contains(argument.mid(2));
+    }
+
+    std::optional<QString> layoutProblem() const {
+        for (const QString& value : parser.values(layout)) {
+            if (!layouts.contains(value))
+                return u"unknown layout '%1'; choose one of %2"_s.arg(original(value), layouts.join(u", "_s));
+        }
         return std::nullopt;
     }
-    return arguments.at(++index);
+};
+
+// QCommandLineParser reads the whole line before it reports, keeps no positions and words its errors its
+// own way; plivra-cli has always stopped at the first wrong argument or at --help, whichever came first,
+// and named the argument as given. So a line that has a problem or --help is read again one argument
+// longer at a time, and the first reading that shows one decides.
+CliParseResult firstStop(OptionTable& table, const QStringList& arguments, const QStringList& line) {
+    CliParseResult result;
+    for (qsizetype count = 1; count <= arguments.size(); ++count) {
+        // Each shorter reading passed or only lacked the value that comes next, so whatever stops this
+        // reading is its last argument.
+        const QString& last = arguments.at(count - 1);
+        if (!table.parser.parse(line.first(count + 1))) {
+            const bool valueFollows = table.takesNextValue(last);
+            if (valueFollows && count < arguments.size())
+                continue;
+            result.error = valueFollows ? u"option %1 needs a value"_s.arg(last) : u"unknown option '%1'"_s.arg(last);
+            return result;
+        }
+        if (table.parser.isSet(table.help)) {
+            result.helpRequested = true;
+            return result;
+        }
+        if (const std::optional<QString> problem = table.layoutProblem()) {
+            result.error = *problem;
+            return result;
+        }
+    }
+    Q_UNREACHABLE();
+    return result;
 }
 } // namespace
 
 CliParseResult parseCommandLine(const QStringList& arguments) {
+    // QCommandLineParser skips the first element, the program's name.
+    QStringList line{u"plivra-cli"_s};
+    line.reserve(arguments.size() + 1);
+    for (const QString& argument : arguments)
+        line.append(standIn(argument));
+
+    OptionTable table;
+    if (!table.parser.parse(line) || table.parser.isSet(table.help) || table.layoutProblem())
+        return firstStop(table, arguments, line);
+    const QCommandLineParser& parser = table.parser;
+
     CliParseResult result;
     CliOptions options;
-    QStringList positional;
-    bool onlyPositional = false;
+    options.json = parser.isSet(table.json);
+    options.move = parser.isSet(table.move);
+    options.deleteEmptyFolders = parser.isSet(table.deleteEmptyFolders);
+    options.dryRun = parser.isSet(table.dryRun);
+    if (parser.isSet(table.layout))
+        options.layout = parser.value(table.layout);
+    options.extensions = originals(parser.values(table.extension));
 
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments.at(i);
-        if (onlyPositional || !argument.startsWith(u"--"_s) || argument == u"--"_s) {
-            if (argument == u"--"_s && !onlyPositional) {
-                onlyPositional = true;
-                continue;
-            }
-            positional.append(argument);
-            continue;
-        }
-        if (argument == u"--help"_s) {
-            result.helpRequested = true;
-            return result;
-        }
-        if (argument == u"--json"_s) {
-            options.json = true;
-        } else if (argument == u"--move"_s) {
-            options.move = true;
-        } else if (argument == u"--delete-empty-folders"_s) {
-            options.deleteEmptyFolders = true;
-        } else if (argument == u"--dry-run"_s) {
-            options.dryRun = true;
-        } else if (argument == u"--layout"_s || argument.startsWith(u"--layout="_s)) {
-            const std::optional<QString> layout = takeValue(arguments, i, u"--layout"_s, result.error);
-            if (!layout)
-                return result;
-            if (!layouts.contains(*layout)) {
-                result.error = u"unknown layout '%1'; choose one of %2"_s.arg(*layout, layouts.join(u", "_s));
-                return result;
-            }
-            options.layout = *layout;
-        } else if (argument == u"--ext"_s || argument.startsWith(u"--ext="_s)) {
-            const std::optional<QString> extension = takeValue(arguments, i, u"--ext"_s, result.error);
-            if (!extension)
-                return result;
-            options.extensions.append(*extension);
-        } else {
-            result.error = u"unknown option '%1'"_s.arg(argument);
-            return result;
-        }
-    }
-
+    QStringList positional = originals(parser.positionalArguments());
     if (positional.isEmpty()) {
         result.error = u"missing command: scan or organize"_s;
         return result;
