@@ -26,7 +26,8 @@ struct CliParseResult {
     QString error; // a usage error, one sentence
 };
 
-// `arguments` excludes the program name.
+// `arguments` excludes the program name. main() converts them from argv with pathFromNative(), never
+// through QCoreApplication::arguments(), so that a name that is not UTF-8 keeps its bytes.
 CliParseResult parseCommandLine(const QStringList& arguments);
 
 // The text of --help.
