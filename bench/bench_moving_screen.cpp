@@ -6,9 +6,9 @@
 // same files. The fixed half-second pause before the summary is left out, so the time is the run's and
 // the screen's alone.
 
+#include "app/restartable_root.h"
 #include "common/my_app.h"
 #include "common/navigator.h"
-#include "common/restartable_root.h"
 #include "common/theme.h"
 #include "file_manager.h"
 #include "folder_scan.h"

@@ -1,10 +1,10 @@
 // bench_startup: starts the application's root offscreen, as the program does, and exits right after the
 // first frame of the home screen has been painted, so that the time to a usable window can be measured.
 
+#include "app/restartable_root.h"
 #include "build_settings.h"
 #include "common/my_app.h"
 #include "common/navigator.h"
-#include "common/restartable_root.h"
 #include "common/screen.h"
 #include "common/theme.h"
 #include "supabase.h"

@@ -16,17 +16,15 @@
 #include <sys/time.h>
 #include <unistd.h>
 
-static void die(const char *what, const char *path)
-{
+static void die(const char* what, const char* path) {
     fprintf(stderr, "make_tree: %s %s: %s\n", what, path, strerror(errno));
     exit(1);
 }
 
-static void make_dirs(const char *path)
-{
+static void make_dirs(const char* path) {
     char buffer[4096];
     snprintf(buffer, sizeof buffer, "%s", path);
-    for (char *p = buffer + 1; *p; ++p) {
+    for (char* p = buffer + 1; *p; ++p) {
         if (*p == '/') {
             *p = 0;
             if (mkdir(buffer, 0755) != 0 && errno != EEXIST)
@@ -39,8 +37,7 @@ static void make_dirs(const char *path)
 }
 
 /* Folder i as a path of up to `depth` levels: d3/d3_7/d3_7_12 style, so folders share parents. */
-static void folder_path(char *out, size_t size, const char *root, long i, int depth, const char *prefix)
-{
+static void folder_path(char* out, size_t size, const char* root, long i, int depth, const char* prefix) {
     int n = snprintf(out, size, "%s", root);
     long parts[16];
     int levels = depth < 1 ? 1 : (depth > 16 ? 16 : depth);
@@ -57,13 +54,12 @@ static void folder_path(char *out, size_t size, const char *root, long i, int de
     }
 }
 
-int main(int argc, char **argv)
-{
+int main(int argc, char** argv) {
     if (argc < 5) {
         fprintf(stderr, "usage: make_tree DIR FILES FOLDERS SIZE [same-name] [depth=N] [empty-folders=N]\n");
         return 2;
     }
-    const char *root = argv[1];
+    const char* root = argv[1];
     long files = atol(argv[2]);
     long folders = atol(argv[3]);
     long size = atol(argv[4]);
@@ -81,7 +77,7 @@ int main(int argc, char **argv)
         folders = 1;
     make_dirs(root);
 
-    char *content = malloc((size_t)(size > 0 ? size : 1));
+    char* content = malloc((size_t)(size > 0 ? size : 1));
     for (long i = 0; i < size; ++i)
         content[i] = (char)('a' + i % 26);
 

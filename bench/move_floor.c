@@ -13,13 +13,14 @@
 #include <sys/stat.h>
 #include <time.h>
 
-static const char *dest;
-static void *made_folders;
+static const char* dest;
+static void* made_folders;
 
-static int compare(const void *a, const void *b) { return strcmp(a, b); }
+static int compare(const void* a, const void* b) {
+    return strcmp(a, b);
+}
 
-static void ensure_folder(const char *path)
-{
+static void ensure_folder(const char* path) {
     if (tfind(path, &made_folders, compare))
         return;
     if (mkdir(path, 0755) != 0 && errno != EEXIST) {
@@ -29,8 +30,7 @@ static void ensure_folder(const char *path)
     tsearch(strdup(path), &made_folders, compare);
 }
 
-static int place(const char *path, const struct stat *st, int type, struct FTW *ftw)
-{
+static int place(const char* path, const struct stat* st, int type, struct FTW* ftw) {
     (void)ftw;
     if (type != FTW_F)
         return 0;
@@ -44,15 +44,14 @@ static int place(const char *path, const struct stat *st, int type, struct FTW *
     ensure_folder(folder);
     snprintf(folder, sizeof folder, "%s/%d/%02d/%02d", dest, tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
     ensure_folder(folder);
-    const char *name = strrchr(path, '/');
+    const char* name = strrchr(path, '/');
     snprintf(target, sizeof target, "%s%s", folder, name);
     if (rename(path, target) != 0)
         perror(path);
     return 0;
 }
 
-int main(int argc, char **argv)
-{
+int main(int argc, char** argv) {
     if (argc != 3) {
         fprintf(stderr, "usage: move_floor ORIGIN DEST\n");
         return 2;

@@ -6,7 +6,6 @@
 #include "model/language_resolution.h"
 #include "model/locale_model.h"
 #include "navigator.h"
-#include "screens/home.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -29,7 +28,6 @@ MyApp::MyApp(QWidget* parent)
     // Created after the navigator so that it lies above every screen.
     m_messageBars = new MessageBarHost(this);
 
-    m_navigator->push(new MyHome);
     connect(m_localeModel, &LocaleModel::changed, this, &MyApp::applyLanguage);
 }
 
@@ -82,4 +80,13 @@ LocaleModel& MyApp::localeModelOf(const QWidget* widget) {
     if (!app)
         qFatal("MyApp::localeModelOf: the widget is not inside the interface");
     return app->localeModel();
+}
+
+void restartFromRoot(QWidget* anyWidgetBelowTheRoot) {
+    MyApp* app = MyApp::of(anyWidgetBelowTheRoot);
+    if (!app || app->navigator()->isDiscarded()) {
+        qWarning("restartFromRoot: the widget is not inside a live interface; nothing restarted");
+        return;
+    }
+    emit app->restartRequested();
 }

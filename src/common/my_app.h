@@ -12,7 +12,7 @@ class QLocale;
 
 // The root of the interface below the restartable root. It owns the one LocaleModel, the localization scope
 // with the catalogue of the language in effect, Qt's own translations for that language, the navigation stack
-// (the home screen at its bottom) and the one message-bar host.
+// and the one message-bar host. It knows no screen: the window that holds it pushes the first one.
 //
 // Language changes: each LocaleModel::changed() makes the app resolve the language again, put the new
 // catalogue into its scope, install Qt's translations for it and then send QEvent::LanguageChange through
@@ -41,6 +41,10 @@ public:
     // The LocaleModel of the app that `widget` belongs to; `widget` must be inside an app.
     static LocaleModel& localeModelOf(const QWidget* widget);
 
+signals:
+    // Asked for by restartFromRoot(); the window that holds this app answers by replacing it.
+    void restartRequested();
+
 private:
     void applyLanguage();
 
@@ -50,3 +54,7 @@ private:
     Navigator* m_navigator;
     MessageBarHost* m_messageBars;
 };
+
+// Restarts the interface that `anyWidgetBelowTheRoot` belongs to. A widget of an app that was already thrown
+// away (a late callback) restarts nothing.
+void restartFromRoot(QWidget* anyWidgetBelowTheRoot);

@@ -11,7 +11,7 @@ std::unique_ptr<QTranslator> loadEmbeddedCatalogue(QStringView languageCode) {
     const QString path = u":/i18n/plivra_" % languageCode % u".qm";
     auto translator = std::make_unique<QTranslator>();
     if (!translator->load(path)) {
-        qFatal("The embedded text catalogue %s is missing: the program must link the resources of plivra_ui",
+        qFatal("The embedded text catalogue %s is missing: the program must link the resources of plivra_shared_ui",
                qUtf8Printable(path));
     }
     return translator;

@@ -1,8 +1,8 @@
 #include "screens/complete.h"
 
 #include "common/icons.h"
+#include "common/my_app.h"
 #include "common/navigator.h"
-#include "common/restartable_root.h"
 #include "common/theme.h"
 #include "components/my_container_padding.h"
 #include "localization/app_localizations.h"

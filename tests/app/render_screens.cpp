@@ -6,10 +6,10 @@
 // to that screen (clicks through findChild + QTest::mouseClick, a ScriptedFolderPicker answering with
 // folders of the scenario's temporary directory, waits with waitFor()).
 
+#include "app/restartable_root.h"
 #include "common/message_bar_host.h"
 #include "common/my_app.h"
 #include "common/navigator.h"
-#include "common/restartable_root.h"
 #include "common/screen.h"
 #include "common/theme.h"
 #include "model/locale_model.h"

@@ -1,7 +1,7 @@
+#include "app/restartable_root.h"
 #include "common/message_bar_host.h"
 #include "common/my_app.h"
 #include "common/navigator.h"
-#include "common/restartable_root.h"
 #include "common/screen.h"
 #include "common/theme.h"
 #include "components/flash_message.h"

@@ -1,6 +1,6 @@
+#include "app/restartable_root.h"
 #include "common/my_app.h"
 #include "common/navigator.h"
-#include "common/restartable_root.h"
 #include "common/screen.h"
 #include "common/theme.h"
 #include "components/my_container_padding.h"

@@ -1,6 +1,6 @@
+#include "app/restartable_root.h"
 #include "common/my_app.h"
 #include "common/navigator.h"
-#include "common/restartable_root.h"
 #include "common/theme.h"
 #include "common/title_bar.h"
 #include "components/my_step.h"

@@ -1,7 +1,7 @@
+#include "app/restartable_root.h"
 #include "common/message_bar_host.h"
 #include "common/my_app.h"
 #include "common/navigator.h"
-#include "common/restartable_root.h"
 #include "common/theme.h"
 #include "common/title_bar.h"
 #include "model/locale_model.h"

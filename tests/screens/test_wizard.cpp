@@ -1,8 +1,8 @@
 // The whole wizard, driven through its real widgets from Start to the summary, over real folders.
 
+#include "app/restartable_root.h"
 #include "common/my_app.h"
 #include "common/navigator.h"
-#include "common/restartable_root.h"
 #include "common/theme.h"
 #include "common/title_bar.h"
 #include "model/locale_model.h"

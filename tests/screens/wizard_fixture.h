@@ -4,10 +4,10 @@
 // permission service and the system identity, a log of the message bars, and small builders of folders and
 // catalogues.
 
+#include "app/restartable_root.h"
 #include "common/message_bar_host.h"
 #include "common/my_app.h"
 #include "common/navigator.h"
-#include "common/restartable_root.h"
 #include "common/theme.h"
 #include "manager/file_manager.h"
 #include "manager/file_records.h"

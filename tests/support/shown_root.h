@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/restartable_root.h"
+#include "app/restartable_root.h"
 
 #include <QTest>
 

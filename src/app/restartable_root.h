@@ -5,8 +5,9 @@
 class MyApp;
 class QVBoxLayout;
 
-// The window of the interface. It holds one MyApp and can replace it by a new one (restart), which drops every
-// screen, the navigation stack, the LocaleModel with the chosen language, and the app's dialogs and sheets.
+// The window of the interface. It holds one MyApp, with the home screen at the bottom of its navigation stack,
+// and can replace it by a new one (restart, also asked for through restartFromRoot()), which drops every screen,
+// the navigation stack, the LocaleModel with the chosen language, and the app's dialogs and sheets.
 class RestartableRoot final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(RestartableRoot)
@@ -32,10 +33,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // A new app in the window, showing the home screen.
+    MyApp* addApp();
+
     MyApp* m_app = nullptr;
     QVBoxLayout* m_layout;
 };
-
-// Restarts the interface that `anyWidgetBelowTheRoot` belongs to. A widget of an app that was already thrown
-// away (a late callback) restarts nothing.
-void restartFromRoot(QWidget* anyWidgetBelowTheRoot);

@@ -1,8 +1,8 @@
 #include "build_settings.h"
-#include "common/restartable_root.h"
 #include "common/theme.h"
 #include "desktop_url_opener.h"
 #include "platform_services.h"
+#include "restartable_root.h"
 #include "supabase.h"
 #include "system_folder_picker.h"
 

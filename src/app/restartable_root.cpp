@@ -1,9 +1,10 @@
 #include "restartable_root.h"
 
 #include "app_icon.h"
-#include "my_app.h"
-#include "navigator.h"
-#include "screen.h"
+#include "common/my_app.h"
+#include "common/navigator.h"
+#include "common/screen.h"
+#include "screens/home.h"
 
 #include <QCloseEvent>
 #include <QVBoxLayout>
@@ -19,14 +20,14 @@ RestartableRoot::RestartableRoot(QWidget* parent)
     setMinimumSize(640, 480);
     resize(1280, 720);
     m_layout->setContentsMargins(0, 0, 0, 0);
-    m_app = new MyApp(this);
-    m_layout->addWidget(m_app);
+    m_app = addApp();
 }
 
 RestartableRoot::~RestartableRoot() = default;
 
 void RestartableRoot::restart() {
     MyApp* old = m_app;
+    disconnect(old, nullptr, this, nullptr);
     m_layout->removeWidget(old);
     old->discard();
     // Out of the window at once, so nothing of it is reached through the root any more; deleted once the
@@ -34,10 +35,17 @@ void RestartableRoot::restart() {
     old->setParent(nullptr);
     old->deleteLater();
 
-    m_app = new MyApp(this);
-    m_layout->addWidget(m_app);
+    m_app = addApp();
     m_app->show();
     emit restarted(m_app);
+}
+
+MyApp* RestartableRoot::addApp() {
+    auto* app = new MyApp(this);
+    app->navigator()->push(new MyHome);
+    connect(app, &MyApp::restartRequested, this, &RestartableRoot::restart);
+    m_layout->addWidget(app);
+    return app;
 }
 
 void RestartableRoot::closeEvent(QCloseEvent* event) {
@@ -58,13 +66,4 @@ RestartableRoot* RestartableRoot::of(const QWidget* widget) {
             return root;
     }
     return nullptr;
-}
-
-void restartFromRoot(QWidget* anyWidgetBelowTheRoot) {
-    RestartableRoot* root = RestartableRoot::of(anyWidgetBelowTheRoot);
-    if (!root) {
-        qWarning("restartFromRoot: the widget is not inside a live interface; nothing restarted");
-        return;
-    }
-    root->restart();
 }
