@@ -45,6 +45,8 @@ void FileManager::selectOriginDirectory(QObject* context, std::function<void(std
                         if (alive.expired())
                             return;
                         originPath = std::move(path);
+                        // A scan still under way is of a folder no longer asked for.
+                        ++m_scanGeneration;
                         done(originPath);
                     });
 }

@@ -43,7 +43,8 @@ public:
     // or this job is destroyed first.
     // The chosen folder's path as the chooser gives it, or nullopt on cancel. Writes no field.
     void selectDirectory(QObject* context, std::function<void(std::optional<QString>)> done);
-    // Stores the answer in `originPath`, a cancel included, and gives it.
+    // Stores the answer in `originPath`, a cancel included, and gives it. A scan still under way is
+    // dropped without an answer, as when a newer scan overtakes it.
     void selectOriginDirectory(QObject* context, std::function<void(std::optional<QString>)> done);
     // Stores the answer in `destinationPath` and sets `validDestination`: true on the desktop, the
     // media-store test on Android, where a refused or cancelled pick leaves the path absent and
@@ -56,9 +57,9 @@ public:
     // destroyed first. getFilesByFolderPath gives the entries under `folderPath` that are not
     // folders, and writes no field. getInfoOfFolderFiles builds the catalogue and, on success,
     // replaces `filesByExtension` in one assignment just before `done(std::nullopt)`; on failure the
-    // catalogue stays as it was and `done` gets the error. A scan that a newer getInfoOfFolderFiles
-    // overtakes before it answers is dropped without an answer, so the catalogue always belongs to
-    // the folder asked for last.
+    // catalogue stays as it was and `done` gets the error. A scan that a newer getInfoOfFolderFiles or
+    // a new origin choice overtakes before it answers is dropped without an answer, so the catalogue
+    // always belongs to the folder asked for last; callers keep no guard of their own.
     void getFilesByFolderPath(const QString& folderPath, QObject* context, std::function<void(FolderListing)> done);
     void getInfoOfFolderFiles(const QString& folderPath, QObject* context,
                               std::function<void(std::optional<ScanError>)> done);
@@ -88,6 +89,7 @@ private:
     std::shared_ptr<const OsIdentity> m_os;
     // Answers that arrive after the job is gone see this expire and are dropped.
     std::shared_ptr<const bool> m_lifetime = std::make_shared<const bool>(true);
-    // Counts the scans asked for; only the latest one may store its catalogue.
+    // Counts the scans and origin choices asked for; only a scan asked for after the latest of them
+    // may store its catalogue and answer.
     quint64 m_scanGeneration = 0;
 };
