@@ -2,8 +2,6 @@
 #include "native_path.h"
 #include "unique_fd.h"
 
-#include "file_manager.h"
-
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -82,10 +80,4 @@ QStringList removeEmptyFolders(const QString& origin) {
     EmptyFolderWalk walk(removed);
     walk.clear(std::move(folder), origin);
     return removed;
-}
-
-QStringList FileManager::removeEmptyFoldersRecursively() {
-    if (!originPath)
-        return QStringList();
-    return removeEmptyFolders(*originPath);
 }

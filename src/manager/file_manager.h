@@ -1,5 +1,6 @@
 #pragma once
 
+#include "date_layout.h"
 #include "file_records.h"
 #include "folder_scan.h"
 
@@ -34,7 +35,7 @@ public:
     std::optional<QString> originPath;
     std::optional<QString> destinationPath;
     bool validDestination = false;
-    QString organization = QStringLiteral("yearMonthDay");
+    DateLayout organization = DateLayout::yearMonthDay;
     FilesByExtension filesByExtension;
     MoveOption moveOption = MoveOption::copy;
     bool deleteEmptyFolders = false;
@@ -64,15 +65,15 @@ public:
     void getInfoOfFolderFiles(const QString& folderPath, QObject* context,
                               std::function<void(std::optional<ScanError>)> done);
 
-    // ---- Date layout, run read-out and folder removal (date_layout.cpp, organize_run.cpp,
-    // empty_folder_removal.cpp). The run itself: organize_run.h.
+    // ---- Date folders, run read-out and folder removal. The run itself: organize_run.h, which
+    // places its files through the same TargetNames (target_names.h) and removal as these.
 
     // Makes the record's date folders and gives the first target path, folder + "/" + name or its
-    // counter names, at which no entry exists now. On failure gives an empty text and fills
-    // `failure` when given.
+    // counter names, at which no entry exists now, testing every counter from 0. On failure gives an
+    // empty text and fills `failure` when given.
     QString validPathname(const FileRecord& record, FileFailure* failure = nullptr);
     // Makes the date folders of `date` for `organization` under `destinationPath` and gives the
-    // deepest one (or `destinationPath` when the layout names no level); empty on failure.
+    // deepest one; empty on failure.
     QString _createDateFolders(const QDateTime& date, FileFailure* failure = nullptr);
     // Makes one folder level unless a folder is already there; false on failure.
     static bool createFolder(const QString& path, FileFailure* failure = nullptr);
@@ -82,6 +83,7 @@ public:
 
     // Deletes every folder under `originPath` that holds no file anywhere below it, and gives the
     // deleted folders; nothing when `originPath` is absent or a folder cannot be read or deleted.
+    // The run's own removal after a move.
     QStringList removeEmptyFoldersRecursively();
 
 private:

@@ -133,10 +133,9 @@ private slots:
         const QSet<QString> originBefore = entriesUnder(m_origin);
         const struct stat firstBefore = status(first->path());
 
-        const RunResult result = runOrganize(job());
+        const RunResult result = organizeSelectedFiles(job());
 
         QCOMPARE(result.fileManager, &job());
-        QVERIFY(result.moveOption == MoveOption::copy);
         QCOMPARE(result.total, 3);
         QVERIFY(result.errors.isEmpty());
         QVERIFY(!result.stopped);
@@ -169,11 +168,11 @@ private slots:
         const FileRecordPtr moved = add(u"sub/photo.jpg"_s, "moved");
         copied->selected = true;
 
-        RunResult result = runOrganize(job());
+        RunResult result = organizeSelectedFiles(job());
         QVERIFY(result.errors.isEmpty());
         job().moveOption = MoveOption::move;
         copied->selected = false;
-        result = runOrganize(job());
+        result = organizeSelectedFiles(job());
         QVERIFY(result.errors.isEmpty());
 
         QCOMPARE(readFile(day + u"/photo.jpg"_s), QByteArray("was there first"));
@@ -191,7 +190,7 @@ private slots:
         const struct stat before = status(record->path());
         job().moveOption = MoveOption::move;
 
-        const RunResult result = runOrganize(job());
+        const RunResult result = organizeSelectedFiles(job());
 
         QVERIFY(result.errors.isEmpty());
         const QString target = m_destination + u"/2024/05/17/photo.jpg"_s;
@@ -223,7 +222,7 @@ private slots:
         QVERIFY(QFile::remove(gone->path()));
         job().moveOption = option;
 
-        const RunResult result = runOrganize(job());
+        const RunResult result = organizeSelectedFiles(job());
 
         QCOMPARE(result.total, 3);
         QCOMPARE(result.errors.size(), 1);
@@ -250,7 +249,7 @@ private slots:
         QVERIFY(::chmod(native(m_destination).constData(), 0555) == 0 || ::geteuid() == 0);
 
         const auto work = [this] {
-            const RunResult result = runOrganize(job());
+            const RunResult result = organizeSelectedFiles(job());
             QStringList lines{QString::number(result.total), QString::number(result.placements.size())};
             for (const FileFailure& failure : result.errors)
                 lines.append(failure.text());
@@ -281,7 +280,7 @@ private slots:
         const FileRecordPtr second = add(u"second.bin"_s, content);
         const FileRecordPtr third = add(u"third.bin"_s, content);
 
-        const RunResult result = runOrganize(job());
+        const RunResult result = organizeSelectedFiles(job());
 
         QCOMPARE(result.placements.size(), 1);
         QCOMPARE(result.errors.size(), 2);
@@ -315,7 +314,7 @@ private slots:
         job().moveOption = MoveOption::move;
         job().deleteEmptyFolders = true;
 
-        const RunResult result = runOrganize(job());
+        const RunResult result = organizeSelectedFiles(job());
 
         QVERIFY2(result.errors.isEmpty(), qPrintable(result.errors.value(0).text()));
         const QString target = m_destination + u"/2024/05/17/photo(1).jpg"_s;
@@ -350,7 +349,7 @@ private slots:
         QVERIFY(::chmod(native(m_destination).constData(), 0777) == 0);
 
         const std::optional<QByteArray> answer = runAsNobody([this] {
-            const RunResult result = runOrganize(job());
+            const RunResult result = organizeSelectedFiles(job());
             QStringList lines{QString::number(result.placements.size())};
             for (const FileFailure& failure : result.errors)
                 lines.append(failure.text());
@@ -385,7 +384,7 @@ private slots:
                 QVERIFY(QDir(m_destination + u"/2024"_s).removeRecursively());
         };
 
-        const RunResult result = runOrganize(job(), observer);
+        const RunResult result = organizeSelectedFiles(job(), observer);
 
         QVERIFY2(result.errors.isEmpty(), qPrintable(result.errors.value(0).text()));
         QCOMPARE(entriesUnder(m_destination + u"/2024/05/17"_s), (QSet<QString>{u"b.jpg"_s, u"c.jpg"_s}));
@@ -406,7 +405,7 @@ private slots:
         add(u"ñ/with space.jpg"_s, "again");
         job().moveOption = option;
 
-        const RunResult result = runOrganize(job());
+        const RunResult result = organizeSelectedFiles(job());
 
         QVERIFY(result.errors.isEmpty());
         const QString day = m_destination + u"/2024/05/17/"_s;
@@ -429,7 +428,7 @@ private slots:
             totals.append(total);
         };
 
-        const RunResult result = runOrganize(job(), observer);
+        const RunResult result = organizeSelectedFiles(job(), observer);
 
         QCOMPARE(totals, QList<qsizetype>{0});
         QCOMPARE(result.total, 0);
@@ -455,7 +454,7 @@ private slots:
             steps.append(Step{path, processed, total, path != u"-"_s && entryExists(path)});
         };
 
-        const RunResult result = runOrganize(job(), observer);
+        const RunResult result = organizeSelectedFiles(job(), observer);
 
         QCOMPARE(steps.size(), 5);
         QCOMPARE(steps.first().processed, 0);
@@ -480,7 +479,7 @@ private slots:
         job().moveOption = MoveOption::move;
         job().deleteEmptyFolders = true;
 
-        const RunResult result = runOrganize(job(), observer, stop);
+        const RunResult result = organizeSelectedFiles(job(), observer, stop);
 
         QVERIFY(result.stopped);
         QCOMPARE(result.total, 2);
@@ -611,7 +610,7 @@ private slots:
         const QList<Placement> plan = planSelectedFiles(job());
         QCOMPARE(entriesUnder(m_root), before); // the plan touches nothing
 
-        const RunResult result = runOrganize(job());
+        const RunResult result = organizeSelectedFiles(job());
         QVERIFY2(result.errors.isEmpty(), qPrintable(result.errors.value(0).text()));
         QCOMPARE(relativeTargets(plan, m_root), relativeTargets(result.placements, m_root));
         QCOMPARE(plan, result.placements);
@@ -626,7 +625,7 @@ private slots:
         // The run, which remembers counters and folders.
         buildCollidingTree(job(), m_root + u"/remembered"_s, inside);
         job().moveOption = option;
-        const RunResult result = runOrganize(job());
+        const RunResult result = organizeSelectedFiles(job());
         QVERIFY(result.errors.isEmpty());
 
         // The same tree placed by testing every counter from 0 for each file.
