@@ -3,6 +3,7 @@
 #include "organize_run.h"
 #include "placement_fixture.h"
 
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -11,6 +12,7 @@
 #include <grp.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 using namespace fixture;
@@ -554,12 +556,35 @@ private slots:
         for (int i = 0; i < 50; ++i)
             add(u"f"_s + QString::number(i) + u".jpg"_s);
         auto run = std::make_unique<OrganizeRun>(job());
+        // The first file holds the worker until the run is being destroyed, so the stop that the
+        // destruction asks for lands while that file is in flight.
+        QSemaphore firstStarted;
+        QSemaphore goOn;
+        run->setFileStartedHook([&](qsizetype processed) {
+            if (processed == 1) {
+                firstStarted.release();
+                goOn.acquire();
+            }
+        });
         run->start();
+        QVERIFY(firstStarted.tryAcquire(1, 60000));
+        std::thread letGo([&goOn] {
+            QThread::msleep(20); // give the destructor time to ask for the stop; later is as good
+            goOn.release();
+        });
         run.reset();
-        // Whatever was placed is whole, and nothing is still being written.
+        letGo.join();
+
+        // At least the file in flight was placed, whatever was placed is whole, and no staged copy
+        // was left behind anywhere.
         const QString day = m_destination + u"/2024/05/17"_s;
-        for (const QString& entry : entriesUnder(day))
+        const QSet<QString> placed = entriesUnder(day);
+        QVERIFY(!placed.isEmpty());
+        QVERIFY(placed.contains(u"f0.jpg"_s));
+        for (const QString& entry : placed)
             QCOMPARE(readFile(day + u'/' + entry), QByteArray("content"));
+        for (const QString& entry : entriesUnder(m_root))
+            QVERIFY2(!QFileInfo(entry).fileName().startsWith(u".plivra-"_s), qPrintable(entry));
     }
 
     // A tree where names collide with each other, with numbered names already in the destination
