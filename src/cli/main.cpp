@@ -154,7 +154,7 @@ void printResultJson(const RunResult& result, const CliOptions& options) {
     JsonWriter json(stdout);
     json.beginObject();
     json.member(u"total", qint64(result.total));
-    json.member(u"moveOption", toString(result.moveOption));
+    json.member(u"moveOption", toString(result.fileManager->moveOption));
     json.member(u"stopped", result.stopped);
     json.key(u"placements");
     json.beginArray();
@@ -191,7 +191,8 @@ int runOrganizeCommand(const CliOptions& options) {
     job.originPath = options.origin;
     job.destinationPath = options.destination;
     job.validDestination = true;
-    job.organization = options.layout;
+    if (const std::optional<DateLayout> layout = dateLayoutOfKey(options.layout))
+        job.organization = *layout;
     job.moveOption = options.move ? MoveOption::move : MoveOption::copy;
     job.deleteEmptyFolders = options.deleteEmptyFolders;
 
@@ -209,13 +210,13 @@ int runOrganizeCommand(const CliOptions& options) {
     ProgressBar bar(stderr);
     RunObserver observer;
     observer.progress = [&bar](const QString&, qsizetype processed, qsizetype total) { bar.update(processed, total); };
-    const RunResult result = runOrganize(job, observer, stopRequested);
+    const RunResult result = organizeSelectedFiles(job, observer, stopRequested);
     bar.finish(result.total, result.total);
 
     if (options.json) {
         printResultJson(result, options);
     } else {
-        const QString label = result.moveOption == MoveOption::copy ? u"Copied: "_s : u"Moved: "_s;
+        const QString label = result.fileManager->moveOption == MoveOption::copy ? u"Copied: "_s : u"Moved: "_s;
         printLine(stdout, label + QString::number(result.total - result.errors.size()));
         printLine(stdout, u"Error files: "_s + QString::number(result.errors.size()));
         for (const FileFailure& failure : result.errors)

@@ -2,15 +2,47 @@
 #include "native_path.h"
 
 #include "file_failure.h"
-#include "file_manager.h"
 #include "file_records.h"
 
-#include <QFile>
+#include <iterator>
 
 #include <cerrno>
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+struct LayoutRow {
+    DateLayout layout;
+    QStringView key;
+    QStringView pattern;
+};
+
+// The one table of the layouts, in the order of the layout list; row i holds layout i.
+constexpr LayoutRow layoutTable[] = {
+    {DateLayout::yearMonthDay, u"yearMonthDay", u"yyyy-MM-dd"},
+    {DateLayout::yearMonth, u"yearMonth", u"yyyy-MM"},
+    {DateLayout::monthDay, u"monthDay", u"MM-dd"},
+    {DateLayout::year, u"year", u"yyyy"},
+    {DateLayout::month, u"month", u"MM"},
+    {DateLayout::day, u"day", u"dd"},
+};
+
+constexpr bool rowsFollowTheEnumeration() {
+    for (std::size_t i = 0; i < std::size(layoutTable); ++i) {
+        if (std::size_t(layoutTable[i].layout) != i)
+            return false;
+    }
+    return true;
+}
+static_assert(rowsFollowTheEnumeration());
+
+const LayoutRow& rowOf(DateLayout layout) {
+    return layoutTable[std::size_t(layout)];
+}
+
+} // namespace
 
 namespace dateLayout {
 
@@ -21,17 +53,11 @@ const QDateTime& now() {
 
 const QList<DateFormat>& _dateFormats() {
     static const QList<DateFormat> formats = [] {
-        const std::pair<QString, QString> layouts[] = {
-            {u"yearMonthDay"_s, u"yyyy-MM-dd"_s},
-            {u"yearMonth"_s, u"yyyy-MM"_s},
-            {u"monthDay"_s, u"MM-dd"_s},
-            {u"year"_s, u"yyyy"_s},
-            {u"month"_s, u"MM"_s},
-            {u"day"_s, u"dd"_s},
-        };
         QList<DateFormat> list;
-        for (const auto& [key, pattern] : layouts)
-            list.append(DateFormat{key, pattern, now().toString(pattern)});
+        for (const LayoutRow& row : layoutTable) {
+            const QString pattern = row.pattern.toString();
+            list.append(DateFormat{row.layout, row.key.toString(), pattern, now().toString(pattern)});
+        }
         return list;
     }();
     return formats;
@@ -40,8 +66,8 @@ const QList<DateFormat>& _dateFormats() {
 const QStringList& _dateFormatsKeys() {
     static const QStringList keys = [] {
         QStringList list;
-        for (const DateFormat& format : _dateFormats())
-            list.append(format.key);
+        for (const LayoutRow& row : layoutTable)
+            list.append(row.key.toString());
         return list;
     }();
     return keys;
@@ -49,21 +75,41 @@ const QStringList& _dateFormatsKeys() {
 
 } // namespace dateLayout
 
+QString dateLayoutKey(DateLayout layout) {
+    return rowOf(layout).key.toString();
+}
+
+std::optional<DateLayout> dateLayoutOfKey(QStringView key) {
+    for (const LayoutRow& row : layoutTable) {
+        if (row.key == key)
+            return row.layout;
+    }
+    return std::nullopt;
+}
+
 QDateTime placementDate(const FileRecord& record) {
     if (record.created.isValid() && record.created < record.modified)
         return record.created;
     return record.modified;
 }
 
-QStringList dateFolderNames(const QString& organization, const QDateTime& date) {
+QStringList dateFolderNames(DateLayout layout, const QDateTime& date) {
     const QDate day = date.toLocalTime().date();
     QStringList names;
-    if (organization.contains(u"year"))
-        names.append(QString::number(day.year()));
-    if (organization.contains(u"month") || organization.contains(u"Month"))
-        names.append(u"%1"_s.arg(day.month(), 2, 10, QLatin1Char('0')));
-    if (organization.contains(u"day") || organization.contains(u"Day"))
-        names.append(u"%1"_s.arg(day.day(), 2, 10, QLatin1Char('0')));
+    // One folder per level of the pattern; the year is written without the pattern's leading zeros.
+    for (const QStringView level : rowOf(layout).pattern.tokenize(u'-')) {
+        switch (level.front().unicode()) {
+        case u'y':
+            names.append(QString::number(day.year()));
+            break;
+        case u'M':
+            names.append(u"%1"_s.arg(day.month(), 2, 10, QLatin1Char('0')));
+            break;
+        case u'd':
+            names.append(u"%1"_s.arg(day.day(), 2, 10, QLatin1Char('0')));
+            break;
+        }
+    }
     return names;
 }
 
@@ -81,7 +127,7 @@ bool entryExists(const QString& path) {
     return ::lstat(nativePath(path).constData(), &status) == 0;
 }
 
-bool FileManager::createFolder(const QString& path, FileFailure* failure) {
+bool makeFolderLevel(const QString& path, FileFailure* failure) {
     const QByteArray native = nativePath(path);
     struct stat status;
     if (::stat(native.constData(), &status) == 0 && S_ISDIR(status.st_mode))
@@ -95,37 +141,4 @@ bool FileManager::createFolder(const QString& path, FileFailure* failure) {
     if (failure)
         *failure = FileFailure::fromErrno(QString(), u"Cannot create directory '"_s + path + u'\'', path, error);
     return false;
-}
-
-QString FileManager::_createDateFolders(const QDateTime& date, FileFailure* failure) {
-    if (!destinationPath) {
-        if (failure)
-            *failure = FileFailure{QString(), u"No destination folder"_s, QString(), QString(), 0};
-        return QString();
-    }
-    QString path = *destinationPath;
-    for (const QString& level : dateFolderNames(organization, date)) {
-        path += u'/' + level;
-        if (!createFolder(path, failure))
-            return QString();
-    }
-    return path;
-}
-
-QString FileManager::validPathname(const FileRecord& record, FileFailure* failure) {
-    const QString folder = _createDateFolders(placementDate(record), failure);
-    if (folder.isEmpty()) {
-        if (failure) {
-            // The operation names the folder; the path names the file that could not be placed.
-            failure->source = record.path();
-            failure->path = record.path();
-        }
-        return QString();
-    }
-    const QString name = record.name();
-    for (int counter = 0;; ++counter) {
-        QString candidate = folder + u'/' + counterName(name, counter);
-        if (!entryExists(candidate))
-            return candidate;
-    }
 }

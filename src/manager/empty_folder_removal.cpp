@@ -1,15 +1,11 @@
 #include "empty_folder_removal.h"
 #include "native_path.h"
-
-#include "file_manager.h"
-
-#include <QFile>
+#include "unique_fd.h"
 
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -18,19 +14,19 @@ public:
     explicit EmptyFolderWalk(QStringList& removed)
         : m_removed(removed) {}
 
-    // Empties the folder open as `folder` (named `path`) of its empty sub-folders; true when it
-    // holds nothing afterwards. Takes ownership of `folder`.
-    bool clear(int folder, const QString& path) {
-        DIR* listing = ::fdopendir(folder);
+    // Empties the folder open as `descriptor` (named `path`) of its empty sub-folders; true when it
+    // holds nothing afterwards.
+    bool clear(UniqueFd descriptor, const QString& path) {
+        const FolderStream listing = openFolderStream(descriptor);
         if (!listing) {
-            ::close(folder);
             m_stopped = true;
             return false;
         }
+        const int folder = ::dirfd(listing.get());
         bool empty = true;
         while (!m_stopped) {
             errno = 0;
-            const dirent* entry = ::readdir(listing);
+            const dirent* entry = ::readdir(listing.get());
             if (!entry) {
                 m_stopped = errno != 0;
                 break;
@@ -43,13 +39,13 @@ public:
                 continue;
             }
             // Not through a link, even one that a race put in the folder's place.
-            const int child = ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (child < 0) {
+            UniqueFd child(::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (!child.isValid()) {
                 m_stopped = true;
                 break;
             }
             const QString childPath = path + u'/' + pathFromNative(name);
-            if (!clear(child, childPath)) {
+            if (!clear(std::move(child), childPath)) {
                 empty = false;
                 continue;
             }
@@ -59,7 +55,6 @@ public:
             }
             m_removed.append(childPath);
         }
-        ::closedir(listing);
         return empty && !m_stopped;
     }
 
@@ -79,16 +74,10 @@ private:
 
 QStringList removeEmptyFolders(const QString& origin) {
     QStringList removed;
-    const int folder = ::open(nativePath(origin).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
+    UniqueFd folder(::open(nativePath(origin).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.isValid())
         return removed;
     EmptyFolderWalk walk(removed);
-    walk.clear(folder, origin);
+    walk.clear(std::move(folder), origin);
     return removed;
-}
-
-QStringList FileManager::removeEmptyFoldersRecursively() {
-    if (!originPath)
-        return QStringList();
-    return removeEmptyFolders(*originPath);
 }

@@ -22,6 +22,3 @@ struct FileFailure {
     friend bool operator==(const FileFailure&, const FileFailure&) = default;
 };
 Q_DECLARE_METATYPE(FileFailure)
-
-// The system's message for an error number, in the locale in effect.
-QString systemErrorMessage(int errorCode);

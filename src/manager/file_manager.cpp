@@ -1,5 +1,9 @@
 #include "file_manager.h"
 
+#include "empty_folder_removal.h"
+#include "file_failure.h"
+#include "target_names.h"
+
 #include "folder_picker.h"
 #include "os_identity.h"
 #include "platform_services.h"
@@ -7,6 +11,8 @@
 #include <QDebug>
 #include <QRegularExpression>
 #include <QTimer>
+
+using namespace Qt::StringLiterals;
 
 QString toString(MoveOption option) {
     switch (option) {
@@ -45,6 +51,8 @@ void FileManager::selectOriginDirectory(QObject* context, std::function<void(std
                         if (alive.expired())
                             return;
                         originPath = std::move(path);
+                        // A scan still under way is of a folder no longer asked for.
+                        ++m_scanGeneration;
                         done(originPath);
                     });
 }
@@ -100,4 +108,61 @@ void FileManager::getInfoOfFolderFiles(const QString& folderPath, QObject* conte
             filesByExtension = std::move(std::get<FilesByExtension>(result));
             done(std::nullopt);
         });
+}
+
+// ---- Date folders
+
+bool FileManager::createFolder(const QString& path, FileFailure* failure) {
+    return makeFolderLevel(path, failure);
+}
+
+QString FileManager::_createDateFolders(const QDateTime& date, FileFailure* failure) {
+    if (!destinationPath) {
+        if (failure)
+            *failure = FileFailure{QString(), u"No destination folder"_s, QString(), QString(), 0};
+        return QString();
+    }
+    FileFailure reason;
+    const QString folder = TargetNames(*destinationPath, organization).makeFolders(date, reason);
+    if (folder.isEmpty() && failure)
+        *failure = reason;
+    return folder;
+}
+
+QString FileManager::validPathname(const FileRecord& record, FileFailure* failure) {
+    const QString folder = _createDateFolders(placementDate(record), failure);
+    if (folder.isEmpty()) {
+        if (failure) {
+            // The operation names the folder; the path names the file that could not be placed.
+            failure->source = record.path();
+            failure->path = record.path();
+        }
+        return QString();
+    }
+    // Nothing remembered: every counter from 0 is tested on the disk.
+    TargetNames names(*destinationPath, organization);
+    int counter = 0;
+    return names.freeName(folder, record.name(), counter, entryExists);
+}
+
+// ---- Run read-out and folder removal
+
+QList<FileRecordPtr> FileManager::getSelectedFiles() const {
+    QList<FileRecordPtr> selected;
+    for (const QString& extension : filesByExtension.keys()) {
+        const ExtensionGroupPtr group = filesByExtension.value(extension);
+        if (!group || !group->selected)
+            continue;
+        for (const FileRecordPtr& record : group->files) {
+            if (record && record->selected)
+                selected.append(record);
+        }
+    }
+    return selected;
+}
+
+QStringList FileManager::removeEmptyFoldersRecursively() {
+    if (!originPath)
+        return QStringList();
+    return removeEmptyFolders(*originPath);
 }

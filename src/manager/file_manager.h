@@ -1,5 +1,6 @@
 #pragma once
 
+#include "date_layout.h"
 #include "file_records.h"
 #include "folder_scan.h"
 
@@ -34,7 +35,7 @@ public:
     std::optional<QString> originPath;
     std::optional<QString> destinationPath;
     bool validDestination = false;
-    QString organization = QStringLiteral("yearMonthDay");
+    DateLayout organization = DateLayout::yearMonthDay;
     FilesByExtension filesByExtension;
     MoveOption moveOption = MoveOption::copy;
     bool deleteEmptyFolders = false;
@@ -43,7 +44,8 @@ public:
     // or this job is destroyed first.
     // The chosen folder's path as the chooser gives it, or nullopt on cancel. Writes no field.
     void selectDirectory(QObject* context, std::function<void(std::optional<QString>)> done);
-    // Stores the answer in `originPath`, a cancel included, and gives it.
+    // Stores the answer in `originPath`, a cancel included, and gives it. A scan still under way is
+    // dropped without an answer, as when a newer scan overtakes it.
     void selectOriginDirectory(QObject* context, std::function<void(std::optional<QString>)> done);
     // Stores the answer in `destinationPath` and sets `validDestination`: true on the desktop, the
     // media-store test on Android, where a refused or cancelled pick leaves the path absent and
@@ -56,22 +58,22 @@ public:
     // destroyed first. getFilesByFolderPath gives the entries under `folderPath` that are not
     // folders, and writes no field. getInfoOfFolderFiles builds the catalogue and, on success,
     // replaces `filesByExtension` in one assignment just before `done(std::nullopt)`; on failure the
-    // catalogue stays as it was and `done` gets the error. A scan that a newer getInfoOfFolderFiles
-    // overtakes before it answers is dropped without an answer, so the catalogue always belongs to
-    // the folder asked for last.
+    // catalogue stays as it was and `done` gets the error. A scan that a newer getInfoOfFolderFiles or
+    // a new origin choice overtakes before it answers is dropped without an answer, so the catalogue
+    // always belongs to the folder asked for last; callers keep no guard of their own.
     void getFilesByFolderPath(const QString& folderPath, QObject* context, std::function<void(FolderListing)> done);
     void getInfoOfFolderFiles(const QString& folderPath, QObject* context,
                               std::function<void(std::optional<ScanError>)> done);
 
-    // ---- Date layout, run read-out and folder removal (date_layout.cpp, organize_run.cpp,
-    // empty_folder_removal.cpp). The run itself: organize_run.h.
+    // ---- Date folders, run read-out and folder removal. The run itself: organize_run.h, which
+    // places its files through the same TargetNames (target_names.h) and removal as these.
 
     // Makes the record's date folders and gives the first target path, folder + "/" + name or its
-    // counter names, at which no entry exists now. On failure gives an empty text and fills
-    // `failure` when given.
+    // counter names, at which no entry exists now, testing every counter from 0. On failure gives an
+    // empty text and fills `failure` when given.
     QString validPathname(const FileRecord& record, FileFailure* failure = nullptr);
     // Makes the date folders of `date` for `organization` under `destinationPath` and gives the
-    // deepest one (or `destinationPath` when the layout names no level); empty on failure.
+    // deepest one; empty on failure.
     QString _createDateFolders(const QDateTime& date, FileFailure* failure = nullptr);
     // Makes one folder level unless a folder is already there; false on failure.
     static bool createFolder(const QString& path, FileFailure* failure = nullptr);
@@ -81,6 +83,7 @@ public:
 
     // Deletes every folder under `originPath` that holds no file anywhere below it, and gives the
     // deleted folders; nothing when `originPath` is absent or a folder cannot be read or deleted.
+    // The run's own removal after a move.
     QStringList removeEmptyFoldersRecursively();
 
 private:
@@ -88,6 +91,7 @@ private:
     std::shared_ptr<const OsIdentity> m_os;
     // Answers that arrive after the job is gone see this expire and are dropped.
     std::shared_ptr<const bool> m_lifetime = std::make_shared<const bool>(true);
-    // Counts the scans asked for; only the latest one may store its catalogue.
+    // Counts the scans and origin choices asked for; only a scan asked for after the latest of them
+    // may store its catalogue and answer.
     quint64 m_scanGeneration = 0;
 };

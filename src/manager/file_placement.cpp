@@ -10,11 +10,6 @@
 
 namespace {
 
-int retryClose(int fd) {
-    // close is not retried on EINTR on Linux: the descriptor is gone either way.
-    return ::close(fd) == 0 ? 0 : errno;
-}
-
 bool writeAll(int fd, const char* data, size_t length, int& error) {
     while (length > 0) {
         const ssize_t written = ::write(fd, data, length);
@@ -151,8 +146,7 @@ int renameRefusingTakenName(const QByteArray& from, const QByteArray& to) {
 } // namespace
 
 PendingCopy::~PendingCopy() {
-    if (m_fd >= 0)
-        retryClose(m_fd);
+    m_fd.reset(); // closed before its temporary name goes
     if (!m_placed && !m_temporaryPath.isEmpty())
         ::unlink(m_temporaryPath.constData());
 }
@@ -161,13 +155,12 @@ std::unique_ptr<PendingCopy> PendingCopy::start(const QString& source, const QSt
                                                 CopyStaging staging) {
     std::unique_ptr<PendingCopy> copy(new PendingCopy);
     stage = Stage::source;
-    const int in = ::open(nativePath(source).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (in < 0) {
+    const UniqueFd in(::open(nativePath(source).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!in.isValid()) {
         error = errno;
         return nullptr;
     }
-    const auto closeSource = qScopeGuard([in] { retryClose(in); });
-    if (::fstat(in, &copy->m_source) != 0) {
+    if (::fstat(in.get(), &copy->m_source) != 0) {
         error = errno;
         return nullptr;
     }
@@ -182,17 +175,17 @@ std::unique_ptr<PendingCopy> PendingCopy::start(const QString& source, const QSt
     const mode_t wantedMode = copy->m_source.st_mode & 0777;
     mode_t createdMode = 0600;
     if (staging == CopyStaging::automatic && procFileDescriptorsAvailable()) {
-        copy->m_fd = ::open(nativeFolder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, wantedMode);
+        copy->m_fd.reset(::open(nativeFolder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, wantedMode));
         createdMode = wantedMode & ~creationMask();
-        if (copy->m_fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        if (!copy->m_fd.isValid() && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
             error = errno;
             return nullptr;
         }
     }
-    if (copy->m_fd < 0) {
+    if (!copy->m_fd.isValid()) {
         QByteArray pattern = nativeFolder + "/.plivra-XXXXXX";
-        copy->m_fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-        if (copy->m_fd < 0) {
+        copy->m_fd.reset(::mkostemp(pattern.data(), O_CLOEXEC));
+        if (!copy->m_fd.isValid()) {
             error = errno;
             return nullptr;
         }
@@ -201,10 +194,10 @@ std::unique_ptr<PendingCopy> PendingCopy::start(const QString& source, const QSt
     }
 
     // A failure to read the source after it opened is still the copy's failure, with its reason.
-    error = copyBytes(in, copy->m_fd, copy->m_source.st_size);
+    error = copyBytes(in.get(), copy->m_fd.get(), copy->m_source.st_size);
     if (error != 0)
         return nullptr;
-    if (createdMode != wantedMode && ::fchmod(copy->m_fd, wantedMode) != 0) {
+    if (createdMode != wantedMode && ::fchmod(copy->m_fd.get(), wantedMode) != 0) {
         error = errno;
         return nullptr;
     }
@@ -213,21 +206,21 @@ std::unique_ptr<PendingCopy> PendingCopy::start(const QString& source, const QSt
 
 int PendingCopy::setTimes(const timespec& modified, const timespec& accessed, bool& accessFailed) {
     accessFailed = false;
-    if (applyTimes(m_fd, accessed, modified) == 0)
+    if (applyTimes(m_fd.get(), accessed, modified) == 0)
         return 0;
     // Refused together: find which of the two the system refuses, the modification time first.
-    if (const int error = applyTimes(m_fd, omitted(), modified); error != 0)
+    if (const int error = applyTimes(m_fd.get(), omitted(), modified); error != 0)
         return error;
     accessFailed = true;
-    return applyTimes(m_fd, accessed, omitted());
+    return applyTimes(m_fd.get(), accessed, omitted());
 }
 
 int PendingCopy::takeSourceOwner() {
-    return ::fchown(m_fd, m_source.st_uid, m_source.st_gid) == 0 ? 0 : errno;
+    return ::fchown(m_fd.get(), m_source.st_uid, m_source.st_gid) == 0 ? 0 : errno;
 }
 
 int PendingCopy::flush() {
-    return ::fsync(m_fd) == 0 ? 0 : errno;
+    return ::fsync(m_fd.get()) == 0 ? 0 : errno;
 }
 
 int PendingCopy::placeAs(const QString& target) {
@@ -235,7 +228,7 @@ int PendingCopy::placeAs(const QString& target) {
     int error = 0;
     if (m_temporaryPath.isEmpty()) {
         char link[64];
-        std::snprintf(link, sizeof link, "/proc/self/fd/%d", m_fd);
+        std::snprintf(link, sizeof link, "/proc/self/fd/%d", m_fd.get());
         error = ::linkat(AT_FDCWD, link, AT_FDCWD, nativeTarget.constData(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
     } else {
         error = renameRefusingTakenName(m_temporaryPath, nativeTarget);
@@ -277,21 +270,17 @@ int removeFile(const QString& path) {
 }
 
 int syncFolder(const QString& folder) {
-    const int fd = ::open(nativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    const UniqueFd fd(::open(nativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.isValid())
         return errno;
-    const int error = ::fsync(fd) == 0 ? 0 : errno;
-    retryClose(fd);
-    return error;
+    return ::fsync(fd.get()) == 0 ? 0 : errno;
 }
 
 int syncFileSystemOf(const QString& path) {
-    const int fd = ::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    const UniqueFd fd(::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC));
+    if (!fd.isValid())
         return errno;
-    const int error = ::syncfs(fd) == 0 ? 0 : errno;
-    retryClose(fd);
-    return error;
+    return ::syncfs(fd.get()) == 0 ? 0 : errno;
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "unique_fd.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -53,7 +55,7 @@ public:
 private:
     PendingCopy() = default;
 
-    int m_fd = -1;
+    UniqueFd m_fd;              // the copy
     QByteArray m_temporaryPath; // empty for an unnamed file
     struct stat m_source {};
     bool m_placed = false;

@@ -1,11 +1,7 @@
 #include "file_records.h"
 
 namespace {
-#ifdef Q_OS_WIN
-constexpr QChar pathSeparator = u'\\';
-#else
 constexpr QChar pathSeparator = u'/';
-#endif
 } // namespace
 
 void FileRecord::setPath(const QString& path) {

@@ -12,7 +12,7 @@
 // Why a scan ended early: the folder that could not be listed and the system's reason.
 struct ScanError {
     QString path;      // the folder whose listing failed
-    int errorCode = 0; // errno, or the Windows error code
+    int errorCode = 0; // errno
     QString message;   // the whole sentence, naming the folder and the reason
 };
 
@@ -24,7 +24,7 @@ struct FolderEntry {
     QString path;
     qint64 size = -1;         // bytes
     qint64 modifiedMSecs = 0; // last modification, milliseconds since 1970-01-01 00:00 UTC
-    qint64 createdMSecs = 0;  // status change (creation on Windows), milliseconds since the epoch
+    qint64 createdMSecs = 0;  // last status change, milliseconds since the epoch
 };
 
 using FolderListing = std::variant<QList<FolderEntry>, ScanError>;
@@ -41,7 +41,7 @@ FolderListing listFolderFiles(const QString& folderPath);
 // order the listing first met each extension. Blocks, like listFolderFiles().
 ScanResult scanFolder(const QString& folderPath);
 
-// The same two, run on a worker thread. `done` is called on `context`'s thread; when `context` is
-// destroyed before the work ends, `done` is never called.
+// The same two, run on a worker thread. Called on `context`'s thread, where `done` is called later;
+// when `context` is destroyed before the work ends, `done` is never called.
 void listFolderFilesInBackground(const QString& folderPath, QObject* context, std::function<void(FolderListing)> done);
 void scanFolderInBackground(const QString& folderPath, QObject* context, std::function<void(ScanResult)> done);

@@ -247,29 +247,14 @@ private:
 
 } // namespace
 
-QList<FileRecordPtr> FileManager::getSelectedFiles() const {
-    QList<FileRecordPtr> selected;
-    for (const QString& extension : filesByExtension.keys()) {
-        const ExtensionGroupPtr group = filesByExtension.value(extension);
-        if (!group || !group->selected)
-            continue;
-        for (const FileRecordPtr& record : group->files) {
-            if (record && record->selected)
-                selected.append(record);
-        }
-    }
-    return selected;
-}
-
 RunJob RunJob::of(FileManager& job) {
     return RunJob{&job,           job.getSelectedFiles(), job.originPath, job.destinationPath, job.organization,
                   job.moveOption, job.deleteEmptyFolders};
 }
 
-RunResult runOrganize(const RunJob& job, const RunObserver& observer, const std::atomic_bool& stop) {
+RunResult organizeSelectedFiles(const RunJob& job, const RunObserver& observer, const std::atomic_bool& stop) {
     RunResult result;
     result.fileManager = job.fileManager;
-    result.moveOption = job.moveOption;
     const qsizetype total = job.files.size();
     if (observer.progress)
         observer.progress(u"-"_s, 0, total);
@@ -305,18 +290,20 @@ RunResult runOrganize(const RunJob& job, const RunObserver& observer, const std:
             result.flushFailure =
                 FileFailure::fromErrno(QString(), u"Cannot write files to the disk"_s, *job.destinationPath, error);
     }
+    // What FileManager::removeEmptyFoldersRecursively does, on the origin as the run started: the worker
+    // reads only its snapshot of the job.
     if (job.moveOption == MoveOption::move && job.deleteEmptyFolders && !result.stopped && job.originPath)
         result.removedFolders = removeEmptyFolders(*job.originPath);
     return result;
 }
 
-RunResult runOrganize(FileManager& job, const RunObserver& observer, const std::atomic_bool& stop) {
-    return runOrganize(RunJob::of(job), observer, stop);
+RunResult organizeSelectedFiles(FileManager& job, const RunObserver& observer, const std::atomic_bool& stop) {
+    return organizeSelectedFiles(RunJob::of(job), observer, stop);
 }
 
-RunResult runOrganize(FileManager& job, const RunObserver& observer) {
+RunResult organizeSelectedFiles(FileManager& job, const RunObserver& observer) {
     const std::atomic_bool never = false;
-    return runOrganize(job, observer, never);
+    return organizeSelectedFiles(job, observer, never);
 }
 
 void planSelectedFiles(const FileManager& job, const std::function<void(const Placement&)>& onPlacement) {

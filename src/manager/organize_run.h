@@ -35,13 +35,12 @@ struct RunProgress {
 
 // What the run hands to the complete screen, and to the command-line tool.
 struct RunResult {
-    FileManager* fileManager = nullptr; // the job, as the run leaves it
-    MoveOption moveOption = MoveOption::copy;
-    QList<FileFailure> errors;   // one per failed file, in order
-    qsizetype total = 0;         // files attempted: the selected files, unless the run was stopped
-    bool stopped = false;        // a stop request ended the run before every selected file
-    QList<Placement> placements; // every file that now lies at its target, in order
-    QStringList removedFolders;  // origin folders deleted after a move, deepest first
+    FileManager* fileManager = nullptr; // the job, as the run leaves it; its moveOption says copied or moved
+    QList<FileFailure> errors;          // one per failed file, in order
+    qsizetype total = 0;                // files attempted: the selected files, unless the run was stopped
+    bool stopped = false;               // a stop request ended the run before every selected file
+    QList<Placement> placements;        // every file that now lies at its target, in order
+    QStringList removedFolders;         // origin folders deleted after a move, deepest first
     // The copies could not be written out to the disk at the end of a copy run.
     std::optional<FileFailure> flushFailure;
 };
@@ -52,7 +51,7 @@ struct RunJob {
     QList<FileRecordPtr> files;
     std::optional<QString> originPath;
     std::optional<QString> destinationPath;
-    QString organization;
+    DateLayout organization = DateLayout::yearMonthDay;
     MoveOption moveOption = MoveOption::copy;
     bool deleteEmptyFolders = false;
 
@@ -69,10 +68,11 @@ struct RunObserver {
 // The run, synchronously on the calling thread: places each selected file in catalogue order, one at
 // a time, never over an existing entry; after a move with deleteEmptyFolders, deletes the emptied
 // origin folders; after a copy, writes the destination's file system out to the disk once. `stop`
-// is read before each file.
-RunResult runOrganize(const RunJob& job, const RunObserver& observer, const std::atomic_bool& stop);
-RunResult runOrganize(FileManager& job, const RunObserver& observer, const std::atomic_bool& stop);
-RunResult runOrganize(FileManager& job, const RunObserver& observer = {});
+// is read before each file. The date folders and names come from TargetNames, as for
+// FileManager::validPathname, and the removal is that of FileManager::removeEmptyFoldersRecursively.
+RunResult organizeSelectedFiles(const RunJob& job, const RunObserver& observer, const std::atomic_bool& stop);
+RunResult organizeSelectedFiles(FileManager& job, const RunObserver& observer, const std::atomic_bool& stop);
+RunResult organizeSelectedFiles(FileManager& job, const RunObserver& observer = {});
 
 // The placements the run would make on the disk as it is now, assuming every file succeeds,
 // without touching the disk. Empty without a destination.

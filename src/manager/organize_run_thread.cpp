@@ -65,7 +65,7 @@ void OrganizeRun::start() {
             shared->newFailures.append(failure);
             shared->changed = true;
         };
-        RunResult result = runOrganize(job, observer, stop);
+        RunResult result = organizeSelectedFiles(job, observer, stop);
         QMutexLocker locker(&shared->mutex);
         shared->result = std::move(result);
     });

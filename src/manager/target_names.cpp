@@ -1,14 +1,12 @@
 #include "target_names.h"
 
-#include "date_layout.h"
 #include "file_failure.h"
-#include "file_manager.h"
 
 #include <QDir>
 
-TargetNames::TargetNames(QString destination, QString organization)
+TargetNames::TargetNames(QString destination, DateLayout organization)
     : m_destination(std::move(destination))
-    , m_organization(std::move(organization)) {}
+    , m_organization(organization) {}
 
 QString TargetNames::folderOf(const QDateTime& date) const {
     QString path = m_destination;
@@ -27,7 +25,7 @@ QString TargetNames::makeFolders(const QDateTime& date, FileFailure& failure) {
         path += u'/' + level;
         if (m_knownFolders.contains(path))
             continue;
-        if (!FileManager::createFolder(path, &failure))
+        if (!makeFolderLevel(path, &failure))
             return QString();
         m_knownFolders.insert(path);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "date_layout.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QSet>
@@ -17,7 +19,7 @@ struct FileFailure;
 // those that testing every counter from 0 would give.
 class TargetNames final {
 public:
-    TargetNames(QString destination, QString organization);
+    TargetNames(QString destination, DateLayout organization);
 
     // The deepest date folder of `date`, joined with "/" under the destination; no disk access.
     QString folderOf(const QDateTime& date) const;
@@ -45,7 +47,7 @@ private:
     static QString folderKey(const QString& folder);
 
     QString m_destination;
-    QString m_organization;
+    DateLayout m_organization;
     QSet<QString> m_knownFolders;
     // Julian day -> its deepest date folder, made or seen in this run.
     QHash<qint64, QString> m_folderOfDay;

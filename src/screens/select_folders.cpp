@@ -217,10 +217,9 @@ void MySelectFolders::_selectOriginDirectory(const QString& scanText,
         QTimer::singleShot(noticeBeforeScan, this, [this, choice, then] {
             if (choice != m_originChoice || !fileManager->originPath)
                 return;
+            // The job drops the answer of a scan that a later origin choice overtakes.
             fileManager->getInfoOfFolderFiles(*fileManager->originPath, this,
-                                              [this, choice, then](std::optional<ScanError> failure) {
-                                                  if (choice != m_originChoice)
-                                                      return;
+                                              [this, then](std::optional<ScanError> failure) {
                                                   m_catalogueOfShownOrigin = !failure;
                                                   then(std::move(failure));
                                               });

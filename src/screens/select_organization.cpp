@@ -246,7 +246,8 @@ void MySelectOrganization::rebuildTree() {
 }
 
 void MySelectOrganization::onContinuePressed() {
-    fileManager->organization = m_selectedOrganization;
+    if (const std::optional<DateLayout> layout = dateLayoutOfKey(m_selectedOrganization))
+        fileManager->organization = *layout;
     if (isInInterface())
         navigator()->push(new MyMove(fileManager));
 }

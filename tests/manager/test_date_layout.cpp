@@ -20,7 +20,7 @@ private:
     QString m_destination;
     int m_round = 0;
 
-    std::unique_ptr<FileManager> newJob(const QString& organization = u"yearMonthDay"_s) {
+    std::unique_ptr<FileManager> newJob(DateLayout organization = DateLayout::yearMonthDay) {
         auto job = std::make_unique<FileManager>(nullptr, nullptr);
         job->destinationPath = m_destination;
         job->organization = organization;
@@ -43,6 +43,8 @@ private slots:
         for (qsizetype i = 0; i < 6; ++i) {
             const dateLayout::DateFormat& format = dateLayout::_dateFormats().at(i);
             QCOMPARE(format.key, expected.at(i));
+            QVERIFY(format.layout == DateLayout(i));
+            QCOMPARE(dateLayoutKey(format.layout), expected.at(i));
             QCOMPARE(format.pattern, patterns.at(i));
             QCOMPARE(format.example, now.toString(patterns.at(i)));
         }
@@ -54,6 +56,33 @@ private slots:
         QThread::msleep(20);
         QCOMPARE(dateLayout::now(), first);
         QVERIFY(first <= QDateTime::currentDateTime());
+    }
+
+    void keysAreReadExactly_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("layout"); // -1: no layout
+
+        QTest::newRow("yearMonthDay") << u"yearMonthDay"_s << int(DateLayout::yearMonthDay);
+        QTest::newRow("yearMonth") << u"yearMonth"_s << int(DateLayout::yearMonth);
+        QTest::newRow("monthDay") << u"monthDay"_s << int(DateLayout::monthDay);
+        QTest::newRow("year") << u"year"_s << int(DateLayout::year);
+        QTest::newRow("month") << u"month"_s << int(DateLayout::month);
+        QTest::newRow("day") << u"day"_s << int(DateLayout::day);
+        QTest::newRow("a key that names no layout") << u"flat"_s << -1;
+        QTest::newRow("another letter case") << u"YearMonthDay"_s << -1;
+        QTest::newRow("empty") << QString() << -1;
+    }
+
+    void keysAreReadExactly() {
+        QFETCH(QString, key);
+        QFETCH(int, layout);
+
+        const std::optional<DateLayout> read = dateLayoutOfKey(key);
+        QCOMPARE(read.has_value(), layout >= 0);
+        if (read) {
+            QVERIFY(*read == DateLayout(layout));
+            QCOMPARE(dateLayoutKey(*read), key);
+        }
     }
 
     void dateFoldersFollowTheLayout_data() {
@@ -75,7 +104,6 @@ private slots:
         QTest::newRow("local time decides the day")
             << u"yearMonthDay"_s << QDateTime(QDate(2024, 5, 16), QTime(23, 30), Qt::UTC) << u"2024/05/17"_s;
         QTest::newRow("before 1970") << u"yearMonthDay"_s << QDateTime::fromMSecsSinceEpoch(-1500) << u"1970/01/01"_s;
-        QTest::newRow("a key that names no level keeps the destination") << u"flat"_s << may17 << QString();
     }
 
     void dateFoldersFollowTheLayout() {
@@ -83,13 +111,15 @@ private slots:
         QFETCH(QDateTime, date);
         QFETCH(QString, folders);
 
-        const auto job = newJob(organization);
+        const std::optional<DateLayout> layout = dateLayoutOfKey(organization);
+        QVERIFY(layout);
+        const auto job = newJob(*layout);
         FileFailure failure;
         const QString deepest = job->_createDateFolders(date, &failure);
-        const QString expected = folders.isEmpty() ? m_destination : m_destination + u'/' + folders;
+        const QString expected = m_destination + u'/' + folders;
         QCOMPARE(deepest, expected);
         QVERIFY(QFileInfo(deepest).isDir());
-        QCOMPARE(dateFolderNames(organization, date).join(u'/'), folders);
+        QCOMPARE(dateFolderNames(*layout, date).join(u'/'), folders);
         // A second call finds the folders there and changes nothing.
         QCOMPARE(job->_createDateFolders(date, &failure), expected);
     }

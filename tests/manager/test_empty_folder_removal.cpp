@@ -156,7 +156,7 @@ private slots:
         unselected->selected = false;
         makeTree(m_origin, {u"x/empty/"_s});
 
-        const RunResult result = runOrganize(job);
+        const RunResult result = organizeSelectedFiles(job);
 
         QVERIFY(result.errors.isEmpty());
         if (removes) {
@@ -181,7 +181,7 @@ private slots:
         const FileRecordPtr failing = addFile(job, m_origin + u"/in/b.jpg"_s, "b", localDate(2023, 6, 2));
         QVERIFY(QFile::remove(failing->path())); // its move fails, after its date folders were made
 
-        const RunResult result = runOrganize(job);
+        const RunResult result = organizeSelectedFiles(job);
 
         QCOMPARE(result.errors.size(), 1);
         QCOMPARE(result.errors.first().source, failing->path());

@@ -1,5 +1,6 @@
 #include "file_placement.h"
 #include "placement_fixture.h"
+#include "system_error.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -91,7 +92,7 @@ private slots:
         int error = 0;
         PendingCopy::Stage stage{};
         const auto copy = start(source, staging, error, stage);
-        QVERIFY2(copy, qPrintable(systemErrorMessageFor(error)));
+        QVERIFY2(copy, qPrintable(systemErrorMessage(error)));
         const timespec modified = seconds(modifiedSeconds, modifiedNanoseconds);
         const timespec accessed = seconds(1600000000, 42);
         bool accessFailed = true;
@@ -313,9 +314,6 @@ private slots:
         QCOMPARE(syncFileSystemOf(m_folder), 0);
         QCOMPARE(syncFolder(m_folder + u"/missing"_s), ENOENT);
     }
-
-private:
-    static QString systemErrorMessageFor(int error) { return QString::fromLocal8Bit(strerror(error)); }
 };
 
 QTEST_GUILESS_MAIN(TestFilePlacement)

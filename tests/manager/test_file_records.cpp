@@ -18,7 +18,7 @@ private slots:
         QCOMPARE(manager.originPath, std::nullopt);
         QCOMPARE(manager.destinationPath, std::nullopt);
         QCOMPARE(manager.validDestination, false);
-        QCOMPARE(manager.organization, QStringLiteral("yearMonthDay"));
+        QCOMPARE(manager.organization, DateLayout::yearMonthDay);
         QVERIFY(manager.filesByExtension.isEmpty());
         QVERIFY(manager.moveOption == MoveOption::copy);
         QCOMPARE(manager.deleteEmptyFolders, false);

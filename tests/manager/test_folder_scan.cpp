@@ -2,10 +2,12 @@
 #include "folder_scan.h"
 #include "native_path.h"
 #include "os_identity.h"
+#include "system_error.h"
 
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
@@ -287,7 +289,7 @@ private slots:
         QCOMPARE(error.path, origin);
         QCOMPARE(error.errorCode, errorCode);
         QVERIFY(error.message.contains(origin));
-        QVERIFY(error.message.contains(qt_error_string(errorCode)));
+        QVERIFY(error.message.endsWith(systemErrorMessage(errorCode)));
         QVERIFY(std::holds_alternative<ScanError>(listFolderFiles(origin)));
     }
 
@@ -379,6 +381,39 @@ private slots:
         QCoreApplication::sendPostedEvents();
         QVERIFY(!firstAnswered);
         QCOMPARE(manager.filesByExtension.keys(), QList<QString>{u"gif"_s});
+    }
+
+    void aNewOriginChoiceDropsTheScanUnderWay() {
+        writeFile(m_dir.path() + u"/one.jpg");
+        // Without a chooser every choice answers as a cancel, which is a new origin choice too.
+        FileManager manager(nullptr, std::make_shared<FixedOsIdentity>(OperatingSystem::Linux));
+        manager.filesByExtension.insert(u"old"_s, std::make_shared<ExtensionGroup>());
+        QObject context;
+
+        // The pool's one thread is held, so the scan waits until the choice has answered.
+        QThreadPool* const pool = QThreadPool::globalInstance();
+        const int threads = pool->maxThreadCount();
+        pool->setMaxThreadCount(1);
+        const auto restore = qScopeGuard([pool, threads] { pool->setMaxThreadCount(threads); });
+        QSemaphore held;
+        pool->start([&held] { held.acquire(); });
+
+        bool scanned = false;
+        bool chosen = false;
+        manager.getInfoOfFolderFiles(m_dir.path(), &context, [&](std::optional<ScanError>) { scanned = true; });
+        manager.selectOriginDirectory(&context, [&](std::optional<QString>) { chosen = true; });
+        QTRY_VERIFY(chosen);
+        held.release();
+        pool->waitForDone();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(!scanned);
+        QCOMPARE(manager.filesByExtension.keys(), QList<QString>{u"old"_s});
+
+        // A scan asked for after the choice answers and stores its catalogue.
+        manager.getInfoOfFolderFiles(m_dir.path(), &context, [&](std::optional<ScanError>) { scanned = true; });
+        QTRY_VERIFY(scanned);
+        QCOMPARE(manager.filesByExtension.keys(), QList<QString>{u"jpg"_s});
     }
 
     void nothingArrivesAfterTheContextIsDestroyed_data() {

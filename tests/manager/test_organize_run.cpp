@@ -3,6 +3,7 @@
 #include "organize_run.h"
 #include "placement_fixture.h"
 
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -11,6 +12,7 @@
 #include <grp.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 using namespace fixture;
@@ -133,10 +135,9 @@ private slots:
         const QSet<QString> originBefore = entriesUnder(m_origin);
         const struct stat firstBefore = status(first->path());
 
-        const RunResult result = runOrganize(job());
+        const RunResult result = organizeSelectedFiles(job());
 
         QCOMPARE(result.fileManager, &job());
-        QVERIFY(result.moveOption == MoveOption::copy);
         QCOMPARE(result.total, 3);
         QVERIFY(result.errors.isEmpty());
         QVERIFY(!result.stopped);
@@ -169,11 +170,11 @@ private slots:
         const FileRecordPtr moved = add(u"sub/photo.jpg"_s, "moved");
         copied->selected = true;
 
-        RunResult result = runOrganize(job());
+        RunResult result = organizeSelectedFiles(job());
         QVERIFY(result.errors.isEmpty());
         job().moveOption = MoveOption::move;
         copied->selected = false;
-        result = runOrganize(job());
+        result = organizeSelectedFiles(job());
         QVERIFY(result.errors.isEmpty());
 
         QCOMPARE(readFile(day + u"/photo.jpg"_s), QByteArray("was there first"));
@@ -191,7 +192,7 @@ private slots:
         const struct stat before = status(record->path());
         job().moveOption = MoveOption::move;
 
-        const RunResult result = runOrganize(job());
+        const RunResult result = organizeSelectedFiles(job());
 
         QVERIFY(result.errors.isEmpty());
         const QString target = m_destination + u"/2024/05/17/photo.jpg"_s;
@@ -223,7 +224,7 @@ private slots:
         QVERIFY(QFile::remove(gone->path()));
         job().moveOption = option;
 
-        const RunResult result = runOrganize(job());
+        const RunResult result = organizeSelectedFiles(job());
 
         QCOMPARE(result.total, 3);
         QCOMPARE(result.errors.size(), 1);
@@ -250,7 +251,7 @@ private slots:
         QVERIFY(::chmod(native(m_destination).constData(), 0555) == 0 || ::geteuid() == 0);
 
         const auto work = [this] {
-            const RunResult result = runOrganize(job());
+            const RunResult result = organizeSelectedFiles(job());
             QStringList lines{QString::number(result.total), QString::number(result.placements.size())};
             for (const FileFailure& failure : result.errors)
                 lines.append(failure.text());
@@ -281,7 +282,7 @@ private slots:
         const FileRecordPtr second = add(u"second.bin"_s, content);
         const FileRecordPtr third = add(u"third.bin"_s, content);
 
-        const RunResult result = runOrganize(job());
+        const RunResult result = organizeSelectedFiles(job());
 
         QCOMPARE(result.placements.size(), 1);
         QCOMPARE(result.errors.size(), 2);
@@ -315,7 +316,7 @@ private slots:
         job().moveOption = MoveOption::move;
         job().deleteEmptyFolders = true;
 
-        const RunResult result = runOrganize(job());
+        const RunResult result = organizeSelectedFiles(job());
 
         QVERIFY2(result.errors.isEmpty(), qPrintable(result.errors.value(0).text()));
         const QString target = m_destination + u"/2024/05/17/photo(1).jpg"_s;
@@ -350,7 +351,7 @@ private slots:
         QVERIFY(::chmod(native(m_destination).constData(), 0777) == 0);
 
         const std::optional<QByteArray> answer = runAsNobody([this] {
-            const RunResult result = runOrganize(job());
+            const RunResult result = organizeSelectedFiles(job());
             QStringList lines{QString::number(result.placements.size())};
             for (const FileFailure& failure : result.errors)
                 lines.append(failure.text());
@@ -385,7 +386,7 @@ private slots:
                 QVERIFY(QDir(m_destination + u"/2024"_s).removeRecursively());
         };
 
-        const RunResult result = runOrganize(job(), observer);
+        const RunResult result = organizeSelectedFiles(job(), observer);
 
         QVERIFY2(result.errors.isEmpty(), qPrintable(result.errors.value(0).text()));
         QCOMPARE(entriesUnder(m_destination + u"/2024/05/17"_s), (QSet<QString>{u"b.jpg"_s, u"c.jpg"_s}));
@@ -406,7 +407,7 @@ private slots:
         add(u"ñ/with space.jpg"_s, "again");
         job().moveOption = option;
 
-        const RunResult result = runOrganize(job());
+        const RunResult result = organizeSelectedFiles(job());
 
         QVERIFY(result.errors.isEmpty());
         const QString day = m_destination + u"/2024/05/17/"_s;
@@ -429,7 +430,7 @@ private slots:
             totals.append(total);
         };
 
-        const RunResult result = runOrganize(job(), observer);
+        const RunResult result = organizeSelectedFiles(job(), observer);
 
         QCOMPARE(totals, QList<qsizetype>{0});
         QCOMPARE(result.total, 0);
@@ -455,7 +456,7 @@ private slots:
             steps.append(Step{path, processed, total, path != u"-"_s && entryExists(path)});
         };
 
-        const RunResult result = runOrganize(job(), observer);
+        const RunResult result = organizeSelectedFiles(job(), observer);
 
         QCOMPARE(steps.size(), 5);
         QCOMPARE(steps.first().processed, 0);
@@ -480,7 +481,7 @@ private slots:
         job().moveOption = MoveOption::move;
         job().deleteEmptyFolders = true;
 
-        const RunResult result = runOrganize(job(), observer, stop);
+        const RunResult result = organizeSelectedFiles(job(), observer, stop);
 
         QVERIFY(result.stopped);
         QCOMPARE(result.total, 2);
@@ -555,12 +556,35 @@ private slots:
         for (int i = 0; i < 50; ++i)
             add(u"f"_s + QString::number(i) + u".jpg"_s);
         auto run = std::make_unique<OrganizeRun>(job());
+        // The first file holds the worker until the run is being destroyed, so the stop that the
+        // destruction asks for lands while that file is in flight.
+        QSemaphore firstStarted;
+        QSemaphore goOn;
+        run->setFileStartedHook([&](qsizetype processed) {
+            if (processed == 1) {
+                firstStarted.release();
+                goOn.acquire();
+            }
+        });
         run->start();
+        QVERIFY(firstStarted.tryAcquire(1, 60000));
+        std::thread letGo([&goOn] {
+            QThread::msleep(20); // give the destructor time to ask for the stop; later is as good
+            goOn.release();
+        });
         run.reset();
-        // Whatever was placed is whole, and nothing is still being written.
+        letGo.join();
+
+        // At least the file in flight was placed, whatever was placed is whole, and no staged copy
+        // was left behind anywhere.
         const QString day = m_destination + u"/2024/05/17"_s;
-        for (const QString& entry : entriesUnder(day))
+        const QSet<QString> placed = entriesUnder(day);
+        QVERIFY(!placed.isEmpty());
+        QVERIFY(placed.contains(u"f0.jpg"_s));
+        for (const QString& entry : placed)
             QCOMPARE(readFile(day + u'/' + entry), QByteArray("content"));
+        for (const QString& entry : entriesUnder(m_root))
+            QVERIFY2(!QFileInfo(entry).fileName().startsWith(u".plivra-"_s), qPrintable(entry));
     }
 
     // A tree where names collide with each other, with numbered names already in the destination
@@ -611,7 +635,7 @@ private slots:
         const QList<Placement> plan = planSelectedFiles(job());
         QCOMPARE(entriesUnder(m_root), before); // the plan touches nothing
 
-        const RunResult result = runOrganize(job());
+        const RunResult result = organizeSelectedFiles(job());
         QVERIFY2(result.errors.isEmpty(), qPrintable(result.errors.value(0).text()));
         QCOMPARE(relativeTargets(plan, m_root), relativeTargets(result.placements, m_root));
         QCOMPARE(plan, result.placements);
@@ -626,7 +650,7 @@ private slots:
         // The run, which remembers counters and folders.
         buildCollidingTree(job(), m_root + u"/remembered"_s, inside);
         job().moveOption = option;
-        const RunResult result = runOrganize(job());
+        const RunResult result = organizeSelectedFiles(job());
         QVERIFY(result.errors.isEmpty());
 
         // The same tree placed by testing every counter from 0 for each file.

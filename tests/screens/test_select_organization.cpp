@@ -37,7 +37,7 @@ private slots:
 
     void startsAtYearMonthDayWithTheWholeExample() {
         auto job = makeJob();
-        job->organization = u"month"_s; // an earlier Continue's choice is not read back
+        job->organization = DateLayout::month; // an earlier Continue's choice is not read back
         MySelectOrganization* screen = open(job);
         QCOMPARE(screen->title(), u"Select Organization"_s);
         QCOMPARE(screen->selectedOrganization(), u"yearMonthDay"_s);
@@ -93,7 +93,7 @@ private slots:
             QTest::keyClick(dropdown(), Qt::Key_Down);
         QCOMPARE(screen->selectedOrganization(), key);
         QCOMPARE(screen->_buildExample(), folders);
-        QCOMPARE(screen->fileManager->organization, u"yearMonthDay"_s); // the job is not changed
+        QCOMPARE(screen->fileManager->organization, DateLayout::yearMonthDay); // the job is not changed
 
         for (int i = 0; i < folders.size(); ++i) {
             QWidget* line = screen->findChild<QWidget*>(u"exampleFolderLine%1"_s.arg(i));
@@ -111,9 +111,9 @@ private slots:
     void continueWritesTheLayoutAndOpensTheMoveScreen() {
         MySelectOrganization* screen = open(makeJob());
         dropdown()->setCurrentIndex(4);
-        QCOMPARE(screen->fileManager->organization, u"yearMonthDay"_s);
+        QCOMPARE(screen->fileManager->organization, DateLayout::yearMonthDay);
         QTest::mouseClick(screen->findChild<QPushButton*>(u"nextStepButton"_s), Qt::LeftButton);
-        QCOMPARE(screen->fileManager->organization, u"month"_s);
+        QCOMPARE(screen->fileManager->organization, DateLayout::month);
         auto* move = m_wizard.top<MyMove>();
         QVERIFY(move);
         QCOMPARE(move->fileManager, screen->fileManager);
@@ -128,7 +128,7 @@ private slots:
         MySelectOrganization* screen = open(job);
         dropdown()->setCurrentIndex(5);
         QTest::mouseClick(screen->titleBar()->backButton(), Qt::LeftButton);
-        QCOMPARE(job->organization, u"yearMonthDay"_s);
+        QCOMPARE(job->organization, DateLayout::yearMonthDay);
         // A new visit starts again at the first layout.
         open(job);
         QCOMPARE(m_wizard.top<MySelectOrganization>()->selectedOrganization(), u"yearMonthDay"_s);
@@ -178,7 +178,7 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), screen->findChild<QPushButton*>(u"nextStepButton"_s));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QVERIFY(m_wizard.top<MyMove>());
-        QCOMPARE(screen->fileManager->organization, u"yearMonth"_s);
+        QCOMPARE(screen->fileManager->organization, DateLayout::yearMonth);
     }
 
 private:

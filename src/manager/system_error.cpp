@@ -1,0 +1,10 @@
+#include "system_error.h"
+
+#include <cstring>
+
+QString systemErrorMessage(int errorCode) {
+    char buffer[256];
+    // The GNU strerror_r gives a pointer that may or may not be the buffer.
+    const char* message = strerror_r(errorCode, buffer, sizeof buffer);
+    return QString::fromLocal8Bit(message);
+}
