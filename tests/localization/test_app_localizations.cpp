@@ -341,6 +341,7 @@ void TestAppLocalizations::catalogueForLocale() {
         } catch (const UnsupportedLocaleError& error) {
             const QString message = QString::fromStdString(error.what());
             QVERIFY2(message.startsWith(expectedStart), qPrintable(message));
+            // Code that knows only the standard error reads the same message.
             const std::runtime_error& asRuntimeError = error;
             QVERIFY(asRuntimeError.what() == error.what());
         }
