@@ -28,8 +28,11 @@ using namespace Qt::StringLiterals;
 namespace {
 constexpr int choiceIconSize = 50;
 constexpr int iconGap = 10;
-// The pause between the choice and the moving screen, while the preparing sheet is on view.
-constexpr std::chrono::milliseconds sheetBeforeRun{250};
+
+int& pauseBeforeRun() {
+    static int milliseconds = MyMove::pauseBeforeRunMs;
+    return milliseconds;
+}
 
 // The white panel of the preparing sheet: rounded top corners and the text in its centre.
 class PreparingPanel final : public QWidget {
@@ -186,6 +189,10 @@ MyMove::MyMove(std::shared_ptr<FileManager> fileManager_, QWidget* parent)
 
 MyMove::~MyMove() = default;
 
+void MyMove::setPauseBeforeRun(int milliseconds) {
+    pauseBeforeRun() = milliseconds;
+}
+
 void MyMove::retranslate() {
     const AppLocalizations& texts = AppLocalizations::of(this);
     setTitle(texts.pageMoveTitle());
@@ -231,7 +238,7 @@ void MyMove::onDeleteEmptyFoldersClicked(bool checked) {
 void MyMove::startRun() {
     m_runPending = true;
     prepareModal(this);
-    QTimer::singleShot(sheetBeforeRun, this, [this] {
+    QTimer::singleShot(pauseBeforeRun(), this, [this] {
         // Also when the sheet was closed meanwhile; but never from a screen that has left the interface.
         if (isInInterface())
             navigator()->push(new MyMoving(fileManager));

@@ -23,8 +23,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 constexpr int choiceIconSize = 60;
-// The pause between putting the busy notice on screen and starting the scan.
-constexpr std::chrono::milliseconds noticeBeforeScan{250};
+
+int& pauseBeforeScan() {
+    static int milliseconds = MySelectFolders::pauseBeforeScanMs;
+    return milliseconds;
+}
 
 const QString originStep = u"origin"_s;
 const QString destinationStep = u"destination"_s;
@@ -108,6 +111,10 @@ MySelectFolders::MySelectFolders(QWidget* parent)
 }
 
 MySelectFolders::~MySelectFolders() = default;
+
+void MySelectFolders::setPauseBeforeScan(int milliseconds) {
+    pauseBeforeScan() = milliseconds;
+}
 
 void MySelectFolders::retranslate() {
     const AppLocalizations& texts = AppLocalizations::of(this);
@@ -214,7 +221,7 @@ void MySelectFolders::_selectOriginDirectory(const QString& scanText,
         setCanContinue(false);
         if (isInInterface())
             FlashMessage::showSnackBarInfinite(this, scanText);
-        QTimer::singleShot(noticeBeforeScan, this, [this, choice, then] {
+        QTimer::singleShot(pauseBeforeScan(), this, [this, choice, then] {
             if (choice != m_originChoice || !fileManager->originPath)
                 return;
             fileManager->getInfoOfFolderFiles(*fileManager->originPath, this,
