@@ -82,11 +82,6 @@ private:
     QLabel* m_text;
 };
 
-bool runsOnAndroid() {
-    const std::shared_ptr<const OsIdentity>& os = platformServices().osIdentity;
-    return os ? os->isAndroid() : SystemOsIdentity().isAndroid();
-}
-
 BigButton* makeChoiceButton(const QString& objectName, char16_t glyph, QWidget* parent) {
     auto* button = new BigButton(glyph, choiceIconSize, BigButton::Arrangement::IconBeside, parent);
     button->setObjectName(objectName);

@@ -12,6 +12,7 @@
 #include "platform_services.h"
 #include "screens/select_files.h"
 #include "screens/wizard_controls.h"
+#include "storage_permission.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -31,11 +32,6 @@ int& pauseBeforeScan() {
 
 const QString originStep = u"origin"_s;
 const QString destinationStep = u"destination"_s;
-
-bool runsOnAndroid() {
-    const std::shared_ptr<const OsIdentity>& os = platformServices().osIdentity;
-    return os ? os->isAndroid() : SystemOsIdentity().isAndroid();
-}
 
 // A path that may break after each separator, so that a long one wraps instead of widening the page.
 QString breakablePath(const QString& path) {
@@ -174,36 +170,10 @@ void MySelectFolders::_requestAndroidPermission(std::function<void()> then) {
         then();
         return;
     }
-    const std::shared_ptr<PermissionService> service = platformServices().permissionService;
-    if (!service) {
-        qWarning("No permission service is registered; the folder choice goes on without asking");
-        then();
-        return;
-    }
-    // Denied answers send the user to the system's page of the application, then the status is read again.
-    const auto settle = [this, service, then](PermissionStatus status) {
-        if (status == PermissionStatus::Denied || status == PermissionStatus::PermanentlyDenied) {
-            service->openAppSettings(this, [this, service, then] {
-                service->storageStatus(this, [this, then](PermissionStatus again) {
-                    if (again == PermissionStatus::Granted)
-                        setPermissionReady(true);
-                    then();
-                });
-            });
-            return;
-        }
-        if (status == PermissionStatus::Granted)
+    askForStoragePermission(this, [this, then](bool granted) {
+        if (granted)
             setPermissionReady(true);
         then();
-    };
-    service->storageStatus(this, [this, service, settle](PermissionStatus status) {
-        if (status == PermissionStatus::Granted) {
-            settle(status);
-            return;
-        }
-        service->requestStorage(this, [settle](std::optional<PermissionStatus> answer) {
-            settle(answer.value_or(PermissionStatus::Denied));
-        });
     });
 }
 
