@@ -18,7 +18,7 @@ QString localeText(const QLocale& locale) {
 
 } // namespace
 
-const _AppLocalizationsDelegate AppLocalizations::delegate;
+const AppLocalizationsDelegate AppLocalizations::delegate;
 
 std::unique_ptr<AppLocalizations> lookupAppLocalizations(const QLocale& locale) {
     const QString language = QLocale::languageToCode(locale.language());
@@ -35,15 +35,15 @@ std::unique_ptr<AppLocalizations> lookupAppLocalizations(const QLocale& locale) 
             .toStdString());
 }
 
-bool _AppLocalizationsDelegate::isSupported(const QLocale& locale) const {
+bool AppLocalizationsDelegate::isSupported(const QLocale& locale) const {
     const QString language = QLocale::languageToCode(locale.language());
     return language == u"ca" || language == u"en" || language == u"es";
 }
 
-std::unique_ptr<AppLocalizations> _AppLocalizationsDelegate::load(const QLocale& locale) const {
+std::unique_ptr<AppLocalizations> AppLocalizationsDelegate::load(const QLocale& locale) const {
     return lookupAppLocalizations(locale);
 }
 
-bool _AppLocalizationsDelegate::shouldReload(const _AppLocalizationsDelegate& /*old*/) const {
+bool AppLocalizationsDelegate::shouldReload(const AppLocalizationsDelegate& /*old*/) const {
     return false;
 }
