@@ -7,6 +7,7 @@
 #include "components/flash_message.h"
 #include "components/my_container_padding.h"
 #include "localization/app_localizations.h"
+#include "localization/language.h"
 #include "model/locale_model.h"
 #include "supabase.h"
 
@@ -26,7 +27,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 // The entries of the language list, in the order shown.
-const QStringList _languageCodes{u"en"_s, u"es"_s, u"ca"_s};
+constexpr std::array<Language, languageCount> listedLanguages{Language::English, Language::Spanish, Language::Catalan};
 
 constexpr int _panelRadius = 4;
 constexpr int _shadowDepth = 8;
@@ -168,8 +169,8 @@ QWidget* MySettings::makeLanguageSection() {
     m_language->setStyleSheet(languageListStyle());
     m_language->setFocusPolicy(Qt::StrongFocus);
     m_language->setMaximumWidth(320);
-    for (const QString& code : _languageCodes)
-        m_language->addItem(QString(), code);
+    for (const Language language : listedLanguages)
+        m_language->addItem(QString(), languageInfo(language).code.toString());
     m_languageHeading->setBuddy(m_language);
     // activated, not currentIndexChanged: choosing the language already in use still sets it.
     connect(m_language, &QComboBox::activated, this, &MySettings::chooseLanguage);
@@ -252,7 +253,7 @@ void MySettings::retranslate() {
         m_language->setItemText(i, texts.pageSettingsInputLanguage(m_language->itemData(i).toString()));
     {
         const QSignalBlocker quiet(m_language);
-        m_language->setCurrentIndex(static_cast<int>(_languageCodes.indexOf(texts.languageCode())));
+        m_language->setCurrentIndex(m_language->findData(texts.languageCode()));
     }
 
     m_versionHeading->setText(texts.pageSettingsVersion());
@@ -279,10 +280,10 @@ bool MySettings::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MySettings::chooseLanguage(int index) {
-    if (index < 0 || index >= _languageCodes.size())
+    if (index < 0 || index >= m_language->count())
         return;
     if (MyApp* app = MyApp::of(this))
-        app->localeModel().set(QLocale(_languageCodes.at(index)));
+        app->localeModel().set(QLocale(m_language->itemData(index).toString()));
 }
 
 void MySettings::send() {
