@@ -4,6 +4,7 @@
 #include "common/catalogue.h"
 #include "common/icons.h"
 #include "common/navigator.h"
+#include "common/rounded_panel.h"
 #include "common/theme.h"
 #include "common/window_size.h"
 #include "components/my_container_padding.h"
@@ -17,8 +18,6 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -35,10 +34,10 @@ int& pauseBeforeRun() {
 }
 
 // The white panel of the preparing sheet: rounded top corners and the text in its centre.
-class PreparingPanel final : public QWidget {
+class PreparingPanel final : public RoundedPanel {
 public:
     explicit PreparingPanel(QWidget* parent)
-        : QWidget(parent)
+        : RoundedPanel(Look(Qt::white, 10).withCorners(Corners::Top), parent)
         , m_text(new QLabel(this)) {
         setObjectName(u"preparingPanel"_s);
         m_text->setObjectName(u"preparingText"_s);
@@ -59,23 +58,7 @@ protected:
     void changeEvent(QEvent* event) override {
         if (event->type() == QEvent::LanguageChange)
             takeText(this);
-        QWidget::changeEvent(event);
-    }
-
-    void paintEvent(QPaintEvent*) override {
-        constexpr qreal radius = 10;
-        QPainterPath shape;
-        const QRectF area = rect();
-        shape.moveTo(area.bottomLeft());
-        shape.lineTo(area.left(), area.top() + radius);
-        shape.quadTo(area.topLeft(), QPointF(area.left() + radius, area.top()));
-        shape.lineTo(area.right() - radius, area.top());
-        shape.quadTo(area.topRight(), QPointF(area.right(), area.top() + radius));
-        shape.lineTo(area.bottomRight());
-        shape.closeSubpath();
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(shape, Qt::white);
+        RoundedPanel::changeEvent(event);
     }
 
 private:

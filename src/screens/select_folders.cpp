@@ -3,6 +3,7 @@
 #include "common/catalogue.h"
 #include "common/icons.h"
 #include "common/navigator.h"
+#include "common/text_label.h"
 #include "common/theme.h"
 #include "components/flash_message.h"
 #include "components/my_container_padding.h"
@@ -46,16 +47,12 @@ QString breakablePath(const QString& path) {
 }
 
 QLabel* makePathLine(const QString& objectName, QWidget* parent) {
-    auto* line = new QLabel(parent);
-    line->setObjectName(objectName);
-    line->setTextFormat(Qt::PlainText);
-    line->setWordWrap(true);
-    line->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    line->setFont(AppTheme::font(16));
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::WindowText, AppTheme::textSecondary());
-    line->setPalette(palette);
-    return line;
+    return makeTextLabel(objectName,
+                         TextLabelStyle(AppTheme::font(16))
+                             .withColor(AppTheme::textSecondary())
+                             .wrapped()
+                             .withInteraction(Qt::TextSelectableByMouse),
+                         parent);
 }
 } // namespace
 
