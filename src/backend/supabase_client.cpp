@@ -20,7 +20,7 @@ const QString _versionTable = u"version"_s;
 const QString _feedbackTable = u"feedback"_s;
 
 // Why this client gave up on a reply on its own, as opposed to a failure the network reported.
-struct _ReplyVerdict {
+struct ReplyVerdict {
     bool tooLarge = false;
     bool timedOut = false;
 };
@@ -47,7 +47,7 @@ QString _withoutKey(QString text, const QString& key) {
 }
 
 // Reads a finished reply: the body of a 2xx answer, or the reason the request failed.
-QString _readAnswer(QNetworkReply* reply, const _ReplyVerdict& verdict, std::chrono::milliseconds timeout,
+QString _readAnswer(QNetworkReply* reply, const ReplyVerdict& verdict, std::chrono::milliseconds timeout,
                     const QString& key, QByteArray& body) {
     if (verdict.tooLarge)
         return u"The backend's answer is larger than %1 bytes"_s.arg(SupabaseClient::maxResponseBytes);
@@ -173,7 +173,7 @@ void SupabaseClient::send(QNetworkRequest request, const QByteArray& verb, const
 
     QNetworkReply* reply = verb == "POST" ? m_network->post(request, body) : m_network->get(request);
     ++m_pendingRequests;
-    auto verdict = std::make_shared<_ReplyVerdict>();
+    auto verdict = std::make_shared<ReplyVerdict>();
 
     // The network's own transfer time-out only measures silence; a server that trickles a byte now
     // and then would hold the caller forever, so the whole request also has a deadline.

@@ -1,39 +1,17 @@
 #include "message_bar.h"
 
 #include "icons.h"
+#include "rounded_panel.h"
 #include "theme.h"
 #include "window_size.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-// A filled rectangle with rounded corners behind its children.
-class FilledBox final : public QWidget {
-public:
-    FilledBox(const QColor& color, int radius, QWidget* parent)
-        : QWidget(parent)
-        , m_color(color)
-        , m_radius(radius) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_color);
-        painter.drawRoundedRect(rect(), m_radius, m_radius);
-    }
-
-private:
-    QColor m_color;
-    int m_radius;
-};
-
 QLabel* makeText(const QString& text, int pixelSize, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(u"messageBarText"_s);
@@ -50,7 +28,7 @@ QLabel* makeText(const QString& text, int pixelSize, QWidget* parent) {
 
 QWidget* makeBottomBar(const QString& objectName, const QColor& color, std::optional<char16_t> glyph,
                        const QString& text, int textSize, QWidget* parent) {
-    auto* bar = new FilledBox(color, 0, parent);
+    auto* bar = new RoundedPanel(RoundedPanel::Look(color), parent);
     bar->setObjectName(objectName);
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(16, 14, 16, 14);
@@ -65,7 +43,7 @@ QWidget* makeBusyNotice(const QString& text, QWidget* parent) {
     // See-through, as large as the window; it takes the clicks meant for the screen below while it stands.
     auto* notice = new QWidget(parent);
     notice->setObjectName(u"messageBarBusy"_s);
-    auto* box = new FilledBox(AppTheme::stepBlue(), 10, notice);
+    auto* box = new RoundedPanel(RoundedPanel::Look(AppTheme::stepBlue(), 10), notice);
     box->setObjectName(u"messageBarBusyBox"_s);
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(24, 16, 24, 16);

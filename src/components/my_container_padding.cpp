@@ -22,12 +22,13 @@ QWidget* myContainerPadding(QWidget* content, QWidget* context) {
     return padding;
 }
 
-QScrollArea* myScrollablePage(QWidget* page, QWidget* context, const QString& objectName) {
+QScrollArea* myScrollablePage(QWidget* page, QWidget* context, const QString& objectName,
+                              Qt::ScrollBarPolicy horizontal) {
     auto* scroll = new QScrollArea;
     scroll->setObjectName(objectName);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setHorizontalScrollBarPolicy(horizontal);
     scroll->setWidget(myContainerPadding(page, context));
     return scroll;
 }

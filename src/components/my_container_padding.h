@@ -7,9 +7,12 @@ class QWidget;
 // "containerPadding".
 QWidget* myContainerPadding(QWidget* content, QWidget* context);
 
+#include <Qt>
+
 class QScrollArea;
 class QString;
 
-// `page` (taken over) inside myContainerPadding, in a frameless area that scrolls vertically only when the
-// window is too small for it. The area is named `objectName`.
-QScrollArea* myScrollablePage(QWidget* page, QWidget* context, const QString& objectName);
+// `page` (taken over) inside myContainerPadding, in a frameless area that scrolls vertically when the window is
+// too small for it, and sideways only as `horizontal` allows. The area is named `objectName`.
+QScrollArea* myScrollablePage(QWidget* page, QWidget* context, const QString& objectName,
+                              Qt::ScrollBarPolicy horizontal = Qt::ScrollBarAlwaysOff);

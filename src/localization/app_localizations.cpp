@@ -1,5 +1,6 @@
 #include "localization/app_localizations.h"
 
+#include "localization/language.h"
 #include "localization/localization_scope.h"
 
 #include <QLocale>
@@ -26,13 +27,6 @@ const std::array<std::pair<QStringView, const char*>, 6> dateLayoutLabels = {{
     {u"month", QT_TRID_NOOP("pageSelectOrganizationDropdownValuesMonth")},
     //% "Day"
     {u"day", QT_TRID_NOOP("pageSelectOrganizationDropdownValuesDay")},
-}};
-
-// Each language under its own name, whatever the language of the interface, so that users always find theirs.
-const std::array<std::pair<QStringView, QStringView>, 3> languageNames = {{
-    {u"ca", u"Catala"},
-    {u"en", u"English"},
-    {u"es", u"Español"},
 }};
 
 // The text of every code that a table lacks.
@@ -388,10 +382,9 @@ QString AppLocalizations::pageSelectOrganizationDropdownValues(const QString& co
 }
 
 QString AppLocalizations::pageSettingsInputLanguage(const QString& code) const {
-    for (const auto& [language, name] : languageNames) {
-        if (language == code)
-            return name.toString();
-    }
+    // Each language under its own name, whatever the language of the interface.
+    if (const std::optional<Language> language = languageOfCode(code))
+        return languageInfo(*language).nativeName.toString();
     return otherCode.toString();
 }
 

@@ -9,7 +9,7 @@
 class QLocale;
 class QTranslator;
 class QWidget;
-class _AppLocalizationsDelegate;
+class AppLocalizationsDelegate;
 
 // The texts of the interface in one language. Each accessor answers one key; the texts themselves live in the
 // Qt Linguist catalogues under translations/ (one per language), keyed by the accessor's name, and are embedded
@@ -115,7 +115,7 @@ public:
     static const AppLocalizations& of(const QWidget* widget);
 
     // The one loader of the catalogues.
-    static const _AppLocalizationsDelegate delegate;
+    static const AppLocalizationsDelegate delegate;
 
 protected:
     AppLocalizations() = default;
@@ -168,12 +168,12 @@ public:
 std::unique_ptr<AppLocalizations> lookupAppLocalizations(const QLocale& locale);
 
 // Loads catalogues for the interface's localization scope. Holds no state.
-class _AppLocalizationsDelegate final {
+class AppLocalizationsDelegate final {
 public:
     // True exactly for the language codes "ca", "en" and "es"; script and country are ignored.
     bool isSupported(const QLocale& locale) const;
     // The catalogue of lookupAppLocalizations, complete on return (the texts are embedded: nothing to wait for).
     std::unique_ptr<AppLocalizations> load(const QLocale& locale) const;
     // A new loader never causes a reload: the catalogues never change while the program runs.
-    bool shouldReload(const _AppLocalizationsDelegate& old) const;
+    bool shouldReload(const AppLocalizationsDelegate& old) const;
 };

@@ -4,13 +4,13 @@
 
 // Catalan texts. Loading the catalogue here makes the object complete once constructed.
 AppLocalizationsCa::AppLocalizationsCa() {
-    embeddedCatalogue(u"ca");
+    embeddedCatalogue(Language::Catalan);
 }
 
 QString AppLocalizationsCa::languageCode() const {
-    return QStringLiteral("ca");
+    return languageInfo(Language::Catalan).code.toString();
 }
 
 const QTranslator& AppLocalizationsCa::translator() const {
-    return embeddedCatalogue(u"ca");
+    return embeddedCatalogue(Language::Catalan);
 }

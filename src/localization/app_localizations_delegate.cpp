@@ -1,5 +1,7 @@
 #include "localization/app_localizations.h"
 
+#include "localization/language.h"
+
 #include <QLocale>
 
 namespace {
@@ -16,34 +18,40 @@ QString localeText(const QLocale& locale) {
     return text;
 }
 
+// The codes of the supported languages for a message: "\"ca\", \"en\" and \"es\"".
+QString spokenCodes() {
+    QString text;
+    const auto& languages = supportedLanguages();
+    for (std::size_t i = 0; i < languages.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == languages.size() ? u" and " : u", ";
+        text += u'"' + languages[i].code.toString() + u'"';
+    }
+    return text;
+}
+
 } // namespace
 
-const _AppLocalizationsDelegate AppLocalizations::delegate;
+const AppLocalizationsDelegate AppLocalizations::delegate;
 
 std::unique_ptr<AppLocalizations> lookupAppLocalizations(const QLocale& locale) {
-    const QString language = QLocale::languageToCode(locale.language());
-    if (language == u"ca")
-        return std::make_unique<AppLocalizationsCa>();
-    if (language == u"en")
-        return std::make_unique<AppLocalizationsEn>();
-    if (language == u"es")
-        return std::make_unique<AppLocalizationsEs>();
+    if (const std::optional<Language> language = languageOfCode(QLocale::languageToCode(locale.language())))
+        return languageInfo(*language).makeCatalogue();
     throw UnsupportedLocaleError(
         QStringLiteral("AppLocalizations.delegate failed to load unsupported locale \"%1\". The interface speaks "
-                       "only \"ca\", \"en\" and \"es\"; ask isSupported() before loading.")
-            .arg(localeText(locale))
+                       "only %2; ask isSupported() before loading.")
+            .arg(localeText(locale), spokenCodes())
             .toStdString());
 }
 
-bool _AppLocalizationsDelegate::isSupported(const QLocale& locale) const {
-    const QString language = QLocale::languageToCode(locale.language());
-    return language == u"ca" || language == u"en" || language == u"es";
+bool AppLocalizationsDelegate::isSupported(const QLocale& locale) const {
+    return languageOfCode(QLocale::languageToCode(locale.language())).has_value();
 }
 
-std::unique_ptr<AppLocalizations> _AppLocalizationsDelegate::load(const QLocale& locale) const {
+std::unique_ptr<AppLocalizations> AppLocalizationsDelegate::load(const QLocale& locale) const {
     return lookupAppLocalizations(locale);
 }
 
-bool _AppLocalizationsDelegate::shouldReload(const _AppLocalizationsDelegate& /*old*/) const {
+bool AppLocalizationsDelegate::shouldReload(const AppLocalizationsDelegate& /*old*/) const {
     return false;
 }

@@ -4,13 +4,13 @@
 
 // English texts. Loading the catalogue here makes the object complete once constructed.
 AppLocalizationsEn::AppLocalizationsEn() {
-    embeddedCatalogue(u"en");
+    embeddedCatalogue(Language::English);
 }
 
 QString AppLocalizationsEn::languageCode() const {
-    return QStringLiteral("en");
+    return languageInfo(Language::English).code.toString();
 }
 
 const QTranslator& AppLocalizationsEn::translator() const {
-    return embeddedCatalogue(u"en");
+    return embeddedCatalogue(Language::English);
 }

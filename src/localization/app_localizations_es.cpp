@@ -4,13 +4,13 @@
 
 // Spanish texts. Loading the catalogue here makes the object complete once constructed.
 AppLocalizationsEs::AppLocalizationsEs() {
-    embeddedCatalogue(u"es");
+    embeddedCatalogue(Language::Spanish);
 }
 
 QString AppLocalizationsEs::languageCode() const {
-    return QStringLiteral("es");
+    return languageInfo(Language::Spanish).code.toString();
 }
 
 const QTranslator& AppLocalizationsEs::translator() const {
-    return embeddedCatalogue(u"es");
+    return embeddedCatalogue(Language::Spanish);
 }

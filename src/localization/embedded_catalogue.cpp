@@ -4,6 +4,7 @@
 #include <QTranslator>
 
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -19,19 +20,12 @@ std::unique_ptr<QTranslator> loadEmbeddedCatalogue(QStringView languageCode) {
 
 } // namespace
 
-const QTranslator& embeddedCatalogue(QStringView languageCode) {
-    // One static per language: initialized on first use, thread-safe, and read-only afterwards.
-    if (languageCode == u"ca") {
-        static const std::unique_ptr<QTranslator> catalan = loadEmbeddedCatalogue(u"ca");
-        return *catalan;
-    }
-    if (languageCode == u"es") {
-        static const std::unique_ptr<QTranslator> spanish = loadEmbeddedCatalogue(u"es");
-        return *spanish;
-    }
-    if (languageCode == u"en") {
-        static const std::unique_ptr<QTranslator> english = loadEmbeddedCatalogue(u"en");
-        return *english;
-    }
-    qFatal("No text catalogue is embedded for the language \"%s\"", qUtf8Printable(languageCode.toString()));
+const QTranslator& embeddedCatalogue(Language language) {
+    // One catalogue per language: loaded on first use, thread-safe, and read-only afterwards.
+    static std::array<std::once_flag, languageCount> loaded;
+    static std::array<std::unique_ptr<QTranslator>, languageCount> catalogues;
+    const auto index = static_cast<std::size_t>(language);
+    std::call_once(loaded.at(index),
+                   [index, language] { catalogues[index] = loadEmbeddedCatalogue(languageInfo(language).code); });
+    return *catalogues[index];
 }

@@ -1,5 +1,7 @@
 #include "language_resolution.h"
 
+#include "localization/language.h"
+
 namespace {
 // "es" of "es-ES", "es_ES", "es-Latn-ES" or "es".
 QString languageCodeOf(const QString& name) {
@@ -9,6 +11,16 @@ QString languageCodeOf(const QString& name) {
     return name.left(end).toLower();
 }
 } // namespace
+
+const QStringList& supportedLanguageCodes() {
+    static const QStringList codes = [] {
+        QStringList list;
+        for (const LanguageInfo& info : supportedLanguages())
+            list.append(info.code.toString());
+        return list;
+    }();
+    return codes;
+}
 
 QLocale resolveLanguage(const std::optional<QLocale>& chosen, const QStringList& systemPreferred) {
     const QStringList& supported = supportedLanguageCodes();

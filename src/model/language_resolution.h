@@ -5,11 +5,8 @@
 
 #include <optional>
 
-// The languages of the interface, in order of preference; the first one is the fallback.
-inline const QStringList& supportedLanguageCodes() {
-    static const QStringList codes{QStringLiteral("ca"), QStringLiteral("en"), QStringLiteral("es")};
-    return codes;
-}
+// The codes of the languages of the interface, in order of preference; the first one is the fallback.
+const QStringList& supportedLanguageCodes();
 
 // The language of the interface: `chosen` when set; otherwise the first of the system's preferred languages
 // (as QLocale::uiLanguages() lists them, "de-DE", "es_ES", "en") whose language code is supported, region and

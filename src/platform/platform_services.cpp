@@ -4,3 +4,14 @@ PlatformServices& platformServices() {
     static PlatformServices services;
     return services;
 }
+
+const OsIdentity& currentOsIdentity() {
+    if (const OsIdentity* registered = platformServices().osIdentity.get())
+        return *registered;
+    static const SystemOsIdentity builtFor;
+    return builtFor;
+}
+
+bool runsOnAndroid() {
+    return currentOsIdentity().isAndroid();
+}

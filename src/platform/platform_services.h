@@ -20,3 +20,8 @@ struct PlatformServices {
 
 // The registered set; lives for the whole process.
 PlatformServices& platformServices();
+
+// The registered OS identity, or the system the program was built for while none is registered.
+const OsIdentity& currentOsIdentity();
+// The program runs on Android, as currentOsIdentity() tells.
+bool runsOnAndroid();

@@ -3,6 +3,7 @@
 #include "common/icons.h"
 #include "common/my_app.h"
 #include "common/navigator.h"
+#include "common/text_label.h"
 #include "common/theme.h"
 #include "components/my_container_padding.h"
 #include "localization/app_localizations.h"
@@ -21,15 +22,11 @@ using namespace Qt::StringLiterals;
 namespace {
 constexpr int lineSize = 30;
 
-QLabel* makeText(const QString& objectName, const QColor& color, bool bold, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(objectName);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(AppTheme::font(lineSize, bold ? QFont::Bold : QFont::Normal));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
+// A label of a count line: the texts plain, the numbers bold in their own colour.
+QLabel* makeCountText(const QString& objectName, const QColor& color, bool bold, QWidget* parent) {
+    return makeTextLabel(objectName,
+                         TextLabelStyle(AppTheme::font(lineSize, bold ? QFont::Bold : QFont::Normal)).withColor(color),
+                         parent);
 }
 
 // A centred row of the page holding `widgets` side by side.
@@ -64,13 +61,13 @@ MyComplete::MyComplete(std::shared_ptr<FileManager> fileManager_, std::shared_pt
                                : MaterialIcons::label(MaterialIcon::checkCircle, 150, AppTheme::success(), page);
     m_resultIcon->setObjectName(hasErrors() ? u"resultWarningIcon"_s : u"resultCheckIcon"_s);
 
-    m_countLabel = makeText(u"countLabel"_s, Qt::black, false, page);
-    m_countNumber = makeText(u"countNumber"_s, AppTheme::success(), true, page);
+    m_countLabel = makeCountText(u"countLabel"_s, Qt::black, false, page);
+    m_countNumber = makeCountText(u"countNumber"_s, AppTheme::success(), true, page);
     m_countNumber->setText(QString::number(numberPlaced()));
     QWidget* countRow = makeRow({m_countLabel, m_countNumber}, page);
 
-    m_errorLabel = makeText(u"errorLabel"_s, Qt::black, false, page);
-    m_errorNumber = makeText(u"errorNumber"_s, AppTheme::error(), true, page);
+    m_errorLabel = makeCountText(u"errorLabel"_s, Qt::black, false, page);
+    m_errorNumber = makeCountText(u"errorNumber"_s, AppTheme::error(), true, page);
     m_errorNumber->setText(QString::number(numberFailed()));
     QList<QWidget*> errorWidgets{m_errorLabel, m_errorNumber};
     if (hasErrors()) {
@@ -112,13 +109,8 @@ MyComplete::MyComplete(std::shared_ptr<FileManager> fileManager_, std::shared_pt
     layout->addWidget(m_returnButton, 0, Qt::AlignHCenter);
     layout->addStretch(1);
 
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(u"completeScroll"_s);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setWidget(myContainerPadding(page, this));
-    setContent(scroll);
+    // The count lines do not wrap: a narrow window scrolls them sideways.
+    setContent(myScrollablePage(page, this, u"completeScroll"_s, Qt::ScrollBarAsNeeded));
 }
 
 MyComplete::~MyComplete() = default;

@@ -1,9 +1,12 @@
 #include "elided_label.h"
 
+#include <QEvent>
+
 using namespace Qt::StringLiterals;
 
-ElidedLabel::ElidedLabel(QWidget* parent)
-    : QLabel(parent) {
+ElidedLabel::ElidedLabel(Qt::TextElideMode mode, QWidget* parent)
+    : QLabel(parent)
+    , m_mode(mode) {
     setTextFormat(Qt::PlainText);
     setWordWrap(false);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -26,7 +29,13 @@ void ElidedLabel::resizeEvent(QResizeEvent* event) {
     elide();
 }
 
+void ElidedLabel::changeEvent(QEvent* event) {
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        elide();
+}
+
 void ElidedLabel::elide() {
     const int room = contentsRect().width();
-    setText(room > 0 ? fontMetrics().elidedText(m_fullText, Qt::ElideRight, room) : m_fullText);
+    setText(room > 0 ? fontMetrics().elidedText(m_fullText, m_mode, room) : m_fullText);
 }

@@ -2,6 +2,7 @@
 
 #include "common/catalogue.h"
 #include "common/icons.h"
+#include "common/text_label.h"
 #include "common/theme.h"
 #include "localization/app_localizations.h"
 #include "manager/file_presentation.h"
@@ -34,14 +35,6 @@ char16_t groupGlyph(const QString& extension) {
     if (isVideo(extension))
         return MaterialIcon::videocam;
     return MaterialIcon::insertDriveFile;
-}
-
-QLabel* makeTextLabel(const QString& objectName, int pixelSize, QFont::Weight weight, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(objectName);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(AppTheme::font(pixelSize, weight));
-    return label;
 }
 
 // The heading's box: its state is set from the group's totals only, a click asks for the other state.
@@ -121,7 +114,7 @@ QWidget* FilesTableCard::makeHeading() {
     const char16_t glyph = groupGlyph(m_table->extension);
     m_icon = MaterialIcons::label(glyph, 32, AppTheme::primary(), kind);
     m_icon->setObjectName(u"groupIcon"_s);
-    m_extension = new ElidedLabel(kind);
+    m_extension = new ElidedLabel(Qt::ElideRight, kind);
     m_extension->setObjectName(u"groupExtension"_s);
     m_extension->setFont(AppTheme::font(16, QFont::Medium));
     kindLayout->addWidget(m_icon, 0, Qt::AlignLeft);
@@ -132,13 +125,11 @@ QWidget* FilesTableCard::makeHeading() {
     auto* totalsLayout = new QVBoxLayout(totals);
     totalsLayout->setContentsMargins(0, 0, 0, 0);
     totalsLayout->setSpacing(2);
-    m_count = makeTextLabel(u"groupCount"_s, 16, QFont::Medium, totals);
-    m_size = makeTextLabel(u"groupSize"_s, 14, QFont::Normal, totals);
-    QPalette secondary = m_size->palette();
-    secondary.setColor(QPalette::WindowText, AppTheme::textSecondary());
-    m_size->setPalette(secondary);
-    m_count->setAlignment(Qt::AlignRight);
-    m_size->setAlignment(Qt::AlignRight);
+    m_count = makeTextLabel(u"groupCount"_s,
+                            TextLabelStyle(AppTheme::font(16, QFont::Medium)).withAlignment(Qt::AlignRight), totals);
+    m_size = makeTextLabel(
+        u"groupSize"_s,
+        TextLabelStyle(AppTheme::font(14)).withColor(AppTheme::textSecondary()).withAlignment(Qt::AlignRight), totals);
     totalsLayout->addStretch(1);
     totalsLayout->addWidget(m_count);
     totalsLayout->addWidget(m_size);
@@ -162,7 +153,7 @@ FilesTableCard::Row FilesTableCard::makeRow(int slot) {
     pressOnEnter(check);
     connect(check, &QCheckBox::clicked, this, [this, slot](bool checked) { onRowClicked(slot, checked); });
     box->check = check;
-    auto* name = new ElidedLabel(box);
+    auto* name = new ElidedLabel(Qt::ElideRight, box);
     name->setObjectName(u"fileName"_s);
     name->setFont(AppTheme::font(15));
     name->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -178,7 +169,7 @@ QWidget* FilesTableCard::makeFooter() {
     auto* footer = new QWidget(this);
     footer->setObjectName(u"pageControls"_s);
     footer->setFixedHeight(footerHeight);
-    m_range = makeTextLabel(u"pageRange"_s, 13, QFont::Normal, footer);
+    m_range = makeTextLabel(u"pageRange"_s, TextLabelStyle(AppTheme::font(13)), footer);
     const auto makeArrow = [this, footer](const QString& objectName, char16_t glyph) {
         auto* button = new QToolButton(footer);
         button->setObjectName(objectName);

@@ -155,7 +155,7 @@ void MyHome::_checkVersion() {
     SupabaseClient* client = supabase();
     if (!client)
         return;
-    const UpdateTarget target = updateTargetFor(platformServices().osIdentity.get());
+    const UpdateTarget target = updateTargetFor(currentOsIdentity());
     // The screen is the context: when it is gone, so is the answer.
     client->fetchLatestVersion(target.platformKey, this,
                                [this, target](std::optional<QString> published, const QString&) {

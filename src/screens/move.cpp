@@ -4,6 +4,7 @@
 #include "common/catalogue.h"
 #include "common/icons.h"
 #include "common/navigator.h"
+#include "common/rounded_panel.h"
 #include "common/theme.h"
 #include "common/window_size.h"
 #include "components/my_container_padding.h"
@@ -17,8 +18,6 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -28,14 +27,17 @@ using namespace Qt::StringLiterals;
 namespace {
 constexpr int choiceIconSize = 50;
 constexpr int iconGap = 10;
-// The pause between the choice and the moving screen, while the preparing sheet is on view.
-constexpr std::chrono::milliseconds sheetBeforeRun{250};
+
+int& pauseBeforeRun() {
+    static int milliseconds = MyMove::pauseBeforeRunMs;
+    return milliseconds;
+}
 
 // The white panel of the preparing sheet: rounded top corners and the text in its centre.
-class PreparingPanel final : public QWidget {
+class PreparingPanel final : public RoundedPanel {
 public:
     explicit PreparingPanel(QWidget* parent)
-        : QWidget(parent)
+        : RoundedPanel(Look(Qt::white, 10).withCorners(Corners::Top), parent)
         , m_text(new QLabel(this)) {
         setObjectName(u"preparingPanel"_s);
         m_text->setObjectName(u"preparingText"_s);
@@ -56,33 +58,12 @@ protected:
     void changeEvent(QEvent* event) override {
         if (event->type() == QEvent::LanguageChange)
             takeText(this);
-        QWidget::changeEvent(event);
-    }
-
-    void paintEvent(QPaintEvent*) override {
-        constexpr qreal radius = 10;
-        QPainterPath shape;
-        const QRectF area = rect();
-        shape.moveTo(area.bottomLeft());
-        shape.lineTo(area.left(), area.top() + radius);
-        shape.quadTo(area.topLeft(), QPointF(area.left() + radius, area.top()));
-        shape.lineTo(area.right() - radius, area.top());
-        shape.quadTo(area.topRight(), QPointF(area.right(), area.top() + radius));
-        shape.lineTo(area.bottomRight());
-        shape.closeSubpath();
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(shape, Qt::white);
+        RoundedPanel::changeEvent(event);
     }
 
 private:
     QLabel* m_text;
 };
-
-bool runsOnAndroid() {
-    const std::shared_ptr<const OsIdentity>& os = platformServices().osIdentity;
-    return os ? os->isAndroid() : SystemOsIdentity().isAndroid();
-}
 
 BigButton* makeChoiceButton(const QString& objectName, char16_t glyph, QWidget* parent) {
     auto* button = new BigButton(glyph, choiceIconSize, BigButton::Arrangement::IconBeside, parent);
@@ -186,6 +167,10 @@ MyMove::MyMove(std::shared_ptr<FileManager> fileManager_, QWidget* parent)
 
 MyMove::~MyMove() = default;
 
+void MyMove::setPauseBeforeRun(int milliseconds) {
+    pauseBeforeRun() = milliseconds;
+}
+
 void MyMove::retranslate() {
     const AppLocalizations& texts = AppLocalizations::of(this);
     setTitle(texts.pageMoveTitle());
@@ -231,7 +216,7 @@ void MyMove::onDeleteEmptyFoldersClicked(bool checked) {
 void MyMove::startRun() {
     m_runPending = true;
     prepareModal(this);
-    QTimer::singleShot(sheetBeforeRun, this, [this] {
+    QTimer::singleShot(pauseBeforeRun(), this, [this] {
         // Also when the sheet was closed meanwhile; but never from a screen that has left the interface.
         if (isInInterface())
             navigator()->push(new MyMoving(fileManager));

@@ -30,6 +30,11 @@ public:
     // A press of Copy or Move is waiting for the moving screen; later presses are ignored.
     bool isRunPending() const { return m_runPending; }
 
+    // Between the choice and the moving screen, while the preparing sheet is on view.
+    static constexpr int pauseBeforeRunMs = 250;
+    // For tests: the pause of every press after this call, instead of pauseBeforeRunMs.
+    static void setPauseBeforeRun(int milliseconds);
+
 protected:
     void retranslate() override;
 

@@ -2,11 +2,13 @@
 
 #include "common/icons.h"
 #include "common/navigator.h"
+#include "common/text_label.h"
 #include "common/theme.h"
 #include "components/my_container_padding.h"
 #include "localization/app_localizations.h"
 #include "manager/file_manager.h"
 #include "screens/complete.h"
+#include "screens/elided_label.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -17,45 +19,6 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-
-// A one-line label for a path that may be longer than the window is wide: it shows the path elided in the
-// middle (both the start and the file name stay readable) and the whole path in its tooltip.
-class ElidedPathLabel final : public QLabel {
-public:
-    explicit ElidedPathLabel(QWidget* parent = nullptr)
-        : QLabel(parent) {
-        // The path never widens the page; it gives way to the width it gets.
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        setMinimumWidth(0);
-    }
-
-    void setPath(const QString& path) {
-        if (path == m_path)
-            return;
-        m_path = path;
-        setToolTip(path);
-        elide();
-    }
-
-    QString path() const { return m_path; }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override {
-        QLabel::resizeEvent(event);
-        elide();
-    }
-
-    void changeEvent(QEvent* event) override {
-        QLabel::changeEvent(event);
-        if (event->type() == QEvent::FontChange)
-            elide();
-    }
-
-private:
-    void elide() { setText(fontMetrics().elidedText(m_path, Qt::ElideMiddle, qMax(0, contentsRect().width()))); }
-
-    QString m_path;
-};
 
 namespace {
 struct RunSeams {
@@ -73,12 +36,10 @@ RunSeams& seams() {
 constexpr int barScale = 10000;
 
 QLabel* makeLine(const QString& objectName, QWidget* parent) {
-    auto* line = new QLabel(parent);
-    line->setObjectName(objectName);
-    line->setFont(AppTheme::font(20));
-    line->setAlignment(Qt::AlignCenter);
-    line->setTextInteractionFlags(Qt::NoTextInteraction);
-    return line;
+    return makeTextLabel(
+        objectName,
+        TextLabelStyle(AppTheme::font(20)).withAlignment(Qt::AlignCenter).withInteraction(Qt::NoTextInteraction),
+        parent);
 }
 } // namespace
 
@@ -96,7 +57,8 @@ MyMoving::MyMoving(std::shared_ptr<FileManager> fileManager_, QWidget* parent)
     m_icon->setObjectName(u"movingIcon"_s);
     m_progressLine = makeLine(u"movingProgressLine"_s, page);
     m_counter = makeLine(u"movingCounter"_s, page);
-    m_currentPath = new ElidedPathLabel(page);
+    // Elided in the middle: both the start of the path and the file name stay readable.
+    m_currentPath = new ElidedLabel(Qt::ElideMiddle, page);
     m_currentPath->setObjectName(u"movingCurrentPath"_s);
     m_currentPath->setFont(AppTheme::font(20));
     m_currentPath->setAlignment(Qt::AlignCenter);
@@ -161,7 +123,7 @@ void MyMoving::redraw() {
     const bool copying = fileManager->moveOption == MoveOption::copy;
     m_icon->setText(MaterialIcons::text(copying ? MaterialIcon::copy : MaterialIcon::move));
     m_counter->setText(u"%1/%2"_s.arg(m_progress.processed).arg(m_progress.total));
-    m_currentPath->setPath(m_progress.currentPath);
+    m_currentPath->setFullText(m_progress.currentPath);
     int filled = 0;
     if (m_progress.total > 0) {
         filled = m_progress.processed >= m_progress.total

@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-class ElidedPathLabel;
+class ElidedLabel;
 class FileManager;
 class QLabel;
 class QMessageBox;
@@ -72,6 +72,6 @@ private:
     QLabel* m_icon;
     QLabel* m_progressLine;
     QLabel* m_counter;
-    ElidedPathLabel* m_currentPath;
+    ElidedLabel* m_currentPath;
     QProgressBar* m_bar;
 };

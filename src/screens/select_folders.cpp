@@ -3,6 +3,7 @@
 #include "common/catalogue.h"
 #include "common/icons.h"
 #include "common/navigator.h"
+#include "common/text_label.h"
 #include "common/theme.h"
 #include "components/flash_message.h"
 #include "components/my_container_padding.h"
@@ -12,6 +13,7 @@
 #include "platform_services.h"
 #include "screens/select_files.h"
 #include "screens/wizard_controls.h"
+#include "storage_permission.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -23,16 +25,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 constexpr int choiceIconSize = 60;
-// The pause between putting the busy notice on screen and starting the scan.
-constexpr std::chrono::milliseconds noticeBeforeScan{250};
+
+int& pauseBeforeScan() {
+    static int milliseconds = MySelectFolders::pauseBeforeScanMs;
+    return milliseconds;
+}
 
 const QString originStep = u"origin"_s;
 const QString destinationStep = u"destination"_s;
-
-bool runsOnAndroid() {
-    const std::shared_ptr<const OsIdentity>& os = platformServices().osIdentity;
-    return os ? os->isAndroid() : SystemOsIdentity().isAndroid();
-}
 
 // A path that may break after each separator, so that a long one wraps instead of widening the page.
 QString breakablePath(const QString& path) {
@@ -47,16 +47,12 @@ QString breakablePath(const QString& path) {
 }
 
 QLabel* makePathLine(const QString& objectName, QWidget* parent) {
-    auto* line = new QLabel(parent);
-    line->setObjectName(objectName);
-    line->setTextFormat(Qt::PlainText);
-    line->setWordWrap(true);
-    line->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    line->setFont(AppTheme::font(16));
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::WindowText, AppTheme::textSecondary());
-    line->setPalette(palette);
-    return line;
+    return makeTextLabel(objectName,
+                         TextLabelStyle(AppTheme::font(16))
+                             .withColor(AppTheme::textSecondary())
+                             .wrapped()
+                             .withInteraction(Qt::TextSelectableByMouse),
+                         parent);
 }
 } // namespace
 
@@ -108,6 +104,10 @@ MySelectFolders::MySelectFolders(QWidget* parent)
 }
 
 MySelectFolders::~MySelectFolders() = default;
+
+void MySelectFolders::setPauseBeforeScan(int milliseconds) {
+    pauseBeforeScan() = milliseconds;
+}
 
 void MySelectFolders::retranslate() {
     const AppLocalizations& texts = AppLocalizations::of(this);
@@ -167,36 +167,10 @@ void MySelectFolders::_requestAndroidPermission(std::function<void()> then) {
         then();
         return;
     }
-    const std::shared_ptr<PermissionService> service = platformServices().permissionService;
-    if (!service) {
-        qWarning("No permission service is registered; the folder choice goes on without asking");
-        then();
-        return;
-    }
-    // Denied answers send the user to the system's page of the application, then the status is read again.
-    const auto settle = [this, service, then](PermissionStatus status) {
-        if (status == PermissionStatus::Denied || status == PermissionStatus::PermanentlyDenied) {
-            service->openAppSettings(this, [this, service, then] {
-                service->storageStatus(this, [this, then](PermissionStatus again) {
-                    if (again == PermissionStatus::Granted)
-                        setPermissionReady(true);
-                    then();
-                });
-            });
-            return;
-        }
-        if (status == PermissionStatus::Granted)
+    askForStoragePermission(this, [this, then](bool granted) {
+        if (granted)
             setPermissionReady(true);
         then();
-    };
-    service->storageStatus(this, [this, service, settle](PermissionStatus status) {
-        if (status == PermissionStatus::Granted) {
-            settle(status);
-            return;
-        }
-        service->requestStorage(this, [settle](std::optional<PermissionStatus> answer) {
-            settle(answer.value_or(PermissionStatus::Denied));
-        });
     });
 }
 
@@ -214,7 +188,7 @@ void MySelectFolders::_selectOriginDirectory(const QString& scanText,
         setCanContinue(false);
         if (isInInterface())
             FlashMessage::showSnackBarInfinite(this, scanText);
-        QTimer::singleShot(noticeBeforeScan, this, [this, choice, then] {
+        QTimer::singleShot(pauseBeforeScan(), this, [this, choice, then] {
             if (choice != m_originChoice || !fileManager->originPath)
                 return;
             // The job drops the answer of a scan that a later origin choice overtakes.

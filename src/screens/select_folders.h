@@ -36,6 +36,11 @@ public:
     // The storage permission is granted or not needed (always true but on Android).
     bool permissionReady() const { return m_permissionReady; }
 
+    // Between putting the busy notice on screen and starting the scan of a chosen origin.
+    static constexpr int pauseBeforeScanMs = 250;
+    // For tests: the pause of every origin choice after this call, instead of pauseBeforeScanMs.
+    static void setPauseBeforeScan(int milliseconds);
+
 signals:
     // A press of a folder button has run its course: the choice, the scan of a chosen origin and the step
     // check are over. A choice that a newer origin choice overtook never settles.

@@ -2,6 +2,7 @@
 
 #include "common/icons.h"
 #include "common/navigator.h"
+#include "common/text_label.h"
 #include "common/theme.h"
 #include "components/my_container_padding.h"
 #include "components/next_step.h"
@@ -76,10 +77,9 @@ private:
     QLabel* m_caption;
 };
 
-QLabel* makeHeadlineLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(AppTheme::headlineSmall());
+QLabel* makeHeadlineLabel(const QString& objectName, const QString& text, QWidget* parent) {
+    QLabel* label = makeTextLabel(objectName, TextLabelStyle(AppTheme::headlineSmall()), parent);
+    label->setText(text);
     return label;
 }
 
@@ -95,8 +95,7 @@ QWidget* makeTreeLine(const QString& objectName, int indent, char16_t glyph, con
     QLabel* icon = MaterialIcons::label(glyph, lineIconSize, AppTheme::primary(), line);
     icon->setObjectName(u"lineIcon"_s);
     layout->addWidget(icon);
-    QLabel* label = makeHeadlineLabel(text, line);
-    label->setObjectName(u"lineText"_s);
+    QLabel* label = makeHeadlineLabel(u"lineText"_s, text, line);
     layout->addWidget(label);
     layout->addStretch(1);
     return line;
@@ -145,8 +144,7 @@ MySelectOrganization::MySelectOrganization(std::shared_ptr<FileManager> fileMana
     auto* exampleLayout = new QVBoxLayout(example);
     exampleLayout->setContentsMargins(0, 0, 0, 0);
     exampleLayout->setSpacing(4);
-    m_destination = makeHeadlineLabel(_simplifyDestinationPath(), example);
-    m_destination->setObjectName(u"exampleDestination"_s);
+    m_destination = makeHeadlineLabel(u"exampleDestination"_s, _simplifyDestinationPath(), example);
     exampleLayout->addWidget(m_destination);
     m_tree = new QWidget(example);
     m_treeLayout = new QVBoxLayout(m_tree);

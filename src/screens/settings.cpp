@@ -2,11 +2,14 @@
 
 #include "common/icons.h"
 #include "common/my_app.h"
+#include "common/rounded_panel.h"
+#include "common/text_label.h"
 #include "common/theme.h"
 #include "common/window_size.h"
 #include "components/flash_message.h"
 #include "components/my_container_padding.h"
 #include "localization/app_localizations.h"
+#include "localization/language.h"
 #include "model/locale_model.h"
 #include "supabase.h"
 
@@ -26,35 +29,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 // The entries of the language list, in the order shown.
-const QStringList _languageCodes{u"en"_s, u"es"_s, u"ca"_s};
+constexpr std::array<Language, languageCount> listedLanguages{Language::English, Language::Spanish, Language::Catalan};
 
-constexpr int _panelRadius = 4;
-constexpr int _shadowDepth = 8;
-
-// A raised white surface in the look of a dialog: rounded corners over a soft shadow. Its layout margins
-// leave room for the shadow.
-class RaisedPanel final : public QWidget {
-public:
-    explicit RaisedPanel(QWidget* parent = nullptr)
-        : QWidget(parent) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        const QRectF surface =
-            QRectF(rect()).adjusted(_shadowDepth, _shadowDepth / 2.0, -_shadowDepth, -_shadowDepth * 1.5);
-        // Rings of growing size and fading darkness make the shadow, a little lower than the surface.
-        for (int ring = _shadowDepth; ring >= 1; --ring) {
-            painter.setBrush(QColor(0, 0, 0, 5 + 2 * (_shadowDepth - ring)));
-            const QRectF shade = surface.adjusted(-ring, -ring / 2.0, ring, ring * 1.5);
-            painter.drawRoundedRect(shade, _panelRadius + ring, _panelRadius + ring);
-        }
-        painter.setBrush(AppTheme::surface());
-        painter.drawRoundedRect(surface, _panelRadius, _panelRadius);
-    }
-};
+// The feedback form lies on a raised white surface in the look of a dialog: rounded corners over a soft shadow.
+RoundedPanel::Look feedbackPanelLook() {
+    return RoundedPanel::Look(AppTheme::surface(), 4).withShadow(8);
+}
 
 // The drop-down list of languages with the arrow of a Material drop-down at its right end (the style sheet
 // that draws its underline leaves no arrow of its own).
@@ -75,14 +55,9 @@ private:
     static constexpr char16_t _arrowDropDown = 0xe5c5;
 };
 
-QLabel* makeHeading(const QString& objectName, QWidget* parent) {
-    auto* heading = new QLabel(parent);
-    heading->setObjectName(objectName);
-    heading->setFont(AppTheme::font(20, QFont::Bold));
-    heading->setTextFormat(Qt::PlainText);
-    heading->setAlignment(Qt::AlignHCenter);
-    heading->setWordWrap(true);
-    return heading;
+QLabel* makeHeading(const QString& objectName) {
+    return makeTextLabel(
+        objectName, TextLabelStyle(AppTheme::font(20, QFont::Bold)).withAlignment(Qt::AlignHCenter).wrapped(), nullptr);
 }
 
 // A heading over its body, both centred; the body keeps its own width up to its maximum.
@@ -161,15 +136,15 @@ MySettings::MySettings(const QString& appVersion, QWidget* parent)
 MySettings::~MySettings() = default;
 
 QWidget* MySettings::makeLanguageSection() {
-    m_languageHeading = makeHeading(u"languageHeading"_s, nullptr);
+    m_languageHeading = makeHeading(u"languageHeading"_s);
     m_language = new LanguageList;
     m_language->setObjectName(u"languageDropdown"_s);
     m_language->setFont(AppTheme::font(16));
     m_language->setStyleSheet(languageListStyle());
     m_language->setFocusPolicy(Qt::StrongFocus);
     m_language->setMaximumWidth(320);
-    for (const QString& code : _languageCodes)
-        m_language->addItem(QString(), code);
+    for (const Language language : listedLanguages)
+        m_language->addItem(QString(), languageInfo(language).code.toString());
     m_languageHeading->setBuddy(m_language);
     // activated, not currentIndexChanged: choosing the language already in use still sets it.
     connect(m_language, &QComboBox::activated, this, &MySettings::chooseLanguage);
@@ -177,7 +152,7 @@ QWidget* MySettings::makeLanguageSection() {
 }
 
 QWidget* MySettings::makeVersionSection() {
-    m_versionHeading = makeHeading(u"versionHeading"_s, nullptr);
+    m_versionHeading = makeHeading(u"versionHeading"_s);
     m_version = new QLabel(m_appVersion);
     m_version->setObjectName(u"versionText"_s);
     m_version->setFont(AppTheme::font(20));
@@ -188,9 +163,9 @@ QWidget* MySettings::makeVersionSection() {
 }
 
 QWidget* MySettings::makeFeedbackSection() {
-    m_feedbackHeading = makeHeading(u"feedbackHeading"_s, nullptr);
+    m_feedbackHeading = makeHeading(u"feedbackHeading"_s);
 
-    auto* panel = new RaisedPanel;
+    auto* panel = new RoundedPanel(feedbackPanelLook());
     panel->setObjectName(u"feedbackPanel"_s);
     panel->setMaximumWidth(760);
     panel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -224,7 +199,7 @@ QWidget* MySettings::makeFeedbackSection() {
     connect(m_send, &QPushButton::clicked, this, &MySettings::send);
 
     auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(_shadowDepth + 24, _shadowDepth / 2 + 24, _shadowDepth + 24, _shadowDepth * 3 / 2 + 12);
+    layout->setContentsMargins(panel->shadowMargins() + QMargins(24, 24, 24, 12));
     layout->setSpacing(6);
     layout->addWidget(m_feedback);
     layout->addWidget(m_validation);
@@ -252,7 +227,7 @@ void MySettings::retranslate() {
         m_language->setItemText(i, texts.pageSettingsInputLanguage(m_language->itemData(i).toString()));
     {
         const QSignalBlocker quiet(m_language);
-        m_language->setCurrentIndex(static_cast<int>(_languageCodes.indexOf(texts.languageCode())));
+        m_language->setCurrentIndex(m_language->findData(texts.languageCode()));
     }
 
     m_versionHeading->setText(texts.pageSettingsVersion());
@@ -279,10 +254,10 @@ bool MySettings::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MySettings::chooseLanguage(int index) {
-    if (index < 0 || index >= _languageCodes.size())
+    if (index < 0 || index >= m_language->count())
         return;
     if (MyApp* app = MyApp::of(this))
-        app->localeModel().set(QLocale(_languageCodes.at(index)));
+        app->localeModel().set(QLocale(m_language->itemData(index).toString()));
 }
 
 void MySettings::send() {

@@ -1,6 +1,7 @@
 #include "update_dialog.h"
 
 #include "common/my_app.h"
+#include "common/rounded_panel.h"
 #include "common/theme.h"
 #include "localization/app_localizations.h"
 
@@ -16,29 +17,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 // The red of the Cancel button.
-const QColor _cancelRed(0xF4, 0x43, 0x36);
+const QColor cancelRed(0xF4, 0x43, 0x36);
 
 // The theme draws no focus mark on buttons; keyboard users see where Tab went.
 QString focusMark() {
     return u"QPushButton { border: 2px solid transparent; } QPushButton:focus { border-color: %1; }"_s.arg(
         styleSheetColor(AppTheme::textPrimary()));
 }
-
-// The white panel of the dialog, drawn with rounded corners behind its children.
-class RoundedPanel final : public QWidget {
-public:
-    explicit RoundedPanel(QWidget* parent)
-        : QWidget(parent) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(AppTheme::surface());
-        painter.drawRoundedRect(rect(), UpdateDialog::cornerRadius, UpdateDialog::cornerRadius);
-    }
-};
 
 QPushButton* makeButton(const QString& objectName, const QString& text, QWidget* parent) {
     auto* button = new QPushButton(text, parent);
@@ -62,7 +47,7 @@ UpdateDialog::UpdateDialog(QWidget* interface, const QString& publishedVersion, 
     , m_publishedVersion(publishedVersion)
     , m_onUpdate(std::move(onUpdate))
     , m_covered(interface->window())
-    , m_panel(new RoundedPanel(this)) {
+    , m_panel(new RoundedPanel(RoundedPanel::Look(AppTheme::surface(), cornerRadius), this)) {
     setObjectName(u"updateDialog"_s);
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -87,8 +72,8 @@ UpdateDialog::UpdateDialog(QWidget* interface, const QString& publishedVersion, 
     m_cancel->setStyleSheet(focusMark() + u"QPushButton { background-color: %1; color: white; }"
                                           u"QPushButton:hover { background-color: %2; }"
                                           u"QPushButton:pressed { background-color: %3; }"_s.arg(
-                                              styleSheetColor(_cancelRed), styleSheetColor(_cancelRed.lighter(110)),
-                                              styleSheetColor(_cancelRed.darker(115))));
+                                              styleSheetColor(cancelRed), styleSheetColor(cancelRed.lighter(110)),
+                                              styleSheetColor(cancelRed.darker(115))));
     m_update = makeButton(u"updateButton"_s, texts.globalUpdate(), m_panel);
     connect(m_cancel, &QPushButton::clicked, this, &UpdateDialog::reject);
     // The dialog stays open: the user may come back to it if the address did not open.

@@ -6,9 +6,7 @@
 
 #include <QUrl>
 
-UpdateTarget updateTargetFor(const OsIdentity* os) {
-    const SystemOsIdentity builtFor;
-    const OsIdentity& system = os ? *os : builtFor;
+UpdateTarget updateTargetFor(const OsIdentity& system) {
     const QString website = QString::fromUtf8(BuildSettings::websiteUrl);
     if (system.isLinux())
         return {QStringLiteral("linux"), website};

@@ -12,8 +12,8 @@ struct UpdateTarget {
     QString address;     // what the update dialog opens
 };
 
-// `os` may be null (nothing registered): the system the program was built for answers then.
-UpdateTarget updateTargetFor(const OsIdentity* os);
+// `system` is the one the program runs on: currentOsIdentity() of the platform layer.
+UpdateTarget updateTargetFor(const OsIdentity& system);
 
 // Has the system open `address` through the registered URL opener and ignores its answer. An address the
 // system cannot open (or no opener at all) is reported on the diagnostic output as "Could not launch "

@@ -177,7 +177,7 @@ bool reachSettings(Scenario& scenario) {
 
 // The update dialog over the home screen: the backend publishes another version for this system.
 bool reachUpdateDialog(Scenario& scenario) {
-    const UpdateTarget target = updateTargetFor(platformServices().osIdentity.get());
+    const UpdateTarget target = updateTargetFor(currentOsIdentity());
     backend().publishVersion(target.platformKey, u"9.9.9"_s);
     const bool reached = startWithBackend(scenario) && waitFor([&scenario] {
                              auto* dialog = scenario.root.app()->findChild<UpdateDialog*>();

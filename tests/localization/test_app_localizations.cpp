@@ -341,14 +341,15 @@ void TestAppLocalizations::catalogueForLocale() {
         } catch (const UnsupportedLocaleError& error) {
             const QString message = QString::fromStdString(error.what());
             QVERIFY2(message.startsWith(expectedStart), qPrintable(message));
+            // Code that knows only the standard error reads the same message.
             const std::runtime_error& asRuntimeError = error;
-            QVERIFY(asRuntimeError.what() == error.what());
+            QCOMPARE(QString::fromUtf8(asRuntimeError.what()).left(expectedStart.size()), expectedStart);
         }
     }
 }
 
 void TestAppLocalizations::newLoaderNeverReloads() {
-    const _AppLocalizationsDelegate another;
+    const AppLocalizationsDelegate another;
     QVERIFY(!AppLocalizations::delegate.shouldReload(another));
     QVERIFY(!AppLocalizations::delegate.shouldReload(AppLocalizations::delegate));
     QVERIFY(!another.shouldReload(AppLocalizations::delegate));

@@ -54,6 +54,17 @@ private:
     QDBusConnection m_bus;
 };
 
+// Counts the portal's Response signals that arrive on a connection.
+class ResponseListener final : public QObject {
+    Q_OBJECT
+
+public:
+    int responses = 0;
+
+public slots:
+    void onResponse() { ++responses; }
+};
+
 class TestFolderPickers final : public QObject {
     Q_OBJECT
 
@@ -120,6 +131,11 @@ private slots:
     }
 
     void noAnswerOnceTheAskerIsGone() {
+        // Listens on the picker's own connection: once the portal's response has reached this listener, it has
+        // reached the picker's too, and is delivered by the time posted events have been processed.
+        ResponseListener listener;
+        QVERIFY(QDBusConnection::sessionBus().connect(QString(), QString(), u"org.freedesktop.portal.Request"_s,
+                                                      u"Response"_s, &listener, SLOT(onResponse())));
         m_chooser->responses.append({0, {u"file:///tmp"_s}});
         PortalFolderPicker picker;
         bool answered = false;
@@ -127,7 +143,8 @@ private slots:
             QObject context;
             picker.pickFolder(&context, [&](std::optional<QString>) { answered = true; });
         }
-        QTest::qWait(100);
+        QTRY_VERIFY_WITH_TIMEOUT(listener.responses > 0, 10000);
+        QCoreApplication::processEvents();
         QVERIFY(!answered);
     }
 

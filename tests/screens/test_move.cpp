@@ -11,8 +11,8 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
-#include <QToolButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -27,7 +27,10 @@ private slots:
         QVERIFY(m_folders.isValid());
     }
 
-    void cleanup() { m_wizard.tearDown(); }
+    void cleanup() {
+        MyMove::setPauseBeforeRun(MyMove::pauseBeforeRunMs);
+        m_wizard.tearDown();
+    }
 
     void desktopShowsCopyMoveTheNoteAndTheBox() {
         MyMove* screen = open();
@@ -125,6 +128,8 @@ private slots:
         QVERIFY(m_wizard.navigator()->requestBack());
         QCOMPARE(m_wizard.navigator()->topScreen(), screen);
         QTRY_VERIFY(!BottomSheet::openOn(screen));
+        // A run that these presses started wrongly would open with no pause, before the pending one.
+        MyMove::setPauseBeforeRun(0);
         QTest::mouseClick(button(u"moveButton"_s), Qt::LeftButton);
         QTest::mouseClick(button(u"copyButton"_s), Qt::LeftButton);
         QVERIFY(screen->isRunPending());
@@ -132,7 +137,7 @@ private slots:
 
         // The run opens anyway, once.
         QTRY_VERIFY(m_wizard.top<MyMoving>());
-        QTest::qWait(400);
+        QCoreApplication::processEvents();
         int moving = 0;
         for (Screen* shown : m_wizard.navigator()->screens())
             moving += qobject_cast<MyMoving*>(shown) ? 1 : 0;

@@ -59,6 +59,7 @@ private slots:
     void cleanup() {
         m_gate.reset(); // lets a held run go on, so the window can wait for it
         MyMoving::setNextStopAnswer(std::nullopt);
+        MyMoving::setPauseBeforeSummary(MyMoving::pauseBeforeSummaryMs);
         m_root.reset();
         QVERIFY(QDir(m_originPath).removeRecursively() && QDir(m_destinationPath).removeRecursively());
     }
@@ -247,6 +248,8 @@ private slots:
         QFETCH(bool, throughTheDialog);
         const QList<TreeFile> files = fourFiles();
         QVERIFY(writeTree(m_originPath, files));
+        // A summary that a stopped run pushed wrongly would come with no pause.
+        MyMoving::setPauseBeforeSummary(0);
         m_gate = std::make_unique<RunGate>();
         MyMoving* moving = push(scannedJob(m_originPath, m_destinationPath, option));
         m_gate->allow(1);
@@ -287,7 +290,7 @@ private slots:
         QTRY_VERIFY(!m_root->isVisible());
         QVERIFY(moving->isRunFinished());
         // The run stopped after the file in flight: no summary, and every file whole in one place.
-        QTest::qWait(MyMoving::pauseBeforeSummaryMs + 100);
+        QCoreApplication::processEvents();
         QCOMPARE(navigator()->topScreen(), moving);
         for (qsizetype i = 0; i < files.size(); ++i) {
             const QString origin = m_originPath + u'/' + files[i].relativePath;

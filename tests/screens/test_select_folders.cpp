@@ -48,7 +48,10 @@ private slots:
         openScreen();
     }
 
-    void cleanup() { m_wizard.tearDown(); }
+    void cleanup() {
+        MySelectFolders::setPauseBeforeScan(MySelectFolders::pauseBeforeScanMs);
+        m_wizard.tearDown();
+    }
 
     void startsWithNothingChosen() {
         MySelectFolders* screen = this->screen();
@@ -160,22 +163,24 @@ private slots:
 
     void aNewerOriginOvertakesTheScanOfAnOlderOne() {
         choose(u"destination"_s, m_destination);
-        // Two origin choices in a row: the first scan's answer, whenever it comes, counts for nothing.
+        // Two origin choices in a row, with no pause before the scans: the second choice comes while the
+        // first one's scan is still waiting its turn, and the first scan's answer counts for nothing.
+        MySelectFolders::setPauseBeforeScan(0);
         m_wizard.picker->setNextAnswer(m_onlyEmptyFolders);
         m_wizard.picker->setNextAnswer(m_withFiles);
         const int picks = m_wizard.picker->pickCount();
         QTest::mouseClick(button(u"originButton"_s), Qt::LeftButton);
-        QTRY_COMPARE(m_wizard.picker->pickCount(), picks + 1);
-        QTRY_COMPARE(screen()->chosenOrigin(), std::optional<QString>(m_onlyEmptyFolders));
         QTest::mouseClick(button(u"originButton"_s), Qt::LeftButton);
+        QCOMPARE(m_wizard.picker->pickCount(), picks + 2);
         QTRY_COMPARE(screen()->chosenOrigin(), std::optional<QString>(m_withFiles));
         QTRY_VERIFY(screen()->canContinue());
         QTRY_VERIFY(!m_wizard.host()->isShowingBar());
         QCOMPARE(screen()->fileManager->filesByExtension.keys(), (QStringList{u"jpg"_s, u"png"_s}));
         QVERIFY(!m_wizard.bars->shown().contains(noFiles));
-        QTest::qWait(400); // nothing of the first choice arrives later
+        QCoreApplication::processEvents(); // nothing of the first choice arrives later
         QVERIFY(screen()->canContinue());
         QVERIFY(!m_wizard.host()->isShowingBar());
+        QVERIFY(!m_wizard.bars->shown().contains(noFiles));
     }
 
     void aFailedScanIsReportedAndKeepsContinueDisabled() {

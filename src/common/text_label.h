@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QLabel>
+
+#include <optional>
+
+// How a label of plain text looks: its font, and whatever else is asked for through the setters, which chain
+// (TextLabelStyle(font).withColor(grey).wrapped()). Anything not asked for keeps QLabel's default.
+struct TextLabelStyle {
+    explicit TextLabelStyle(const QFont& labelFont)
+        : font(labelFont) {}
+
+    // The colour of the text (the WindowText role).
+    TextLabelStyle& withColor(const QColor& textColor) {
+        color = textColor;
+        return *this;
+    }
+    TextLabelStyle& withAlignment(Qt::Alignment textAlignment) {
+        alignment = textAlignment;
+        return *this;
+    }
+    TextLabelStyle& wrapped() {
+        wordWrap = true;
+        return *this;
+    }
+    TextLabelStyle& withInteraction(Qt::TextInteractionFlags flags) {
+        interaction = flags;
+        return *this;
+    }
+
+    QFont font;
+    std::optional<QColor> color;
+    std::optional<Qt::Alignment> alignment;
+    bool wordWrap = false;
+    std::optional<Qt::TextInteractionFlags> interaction;
+};
+
+// A label for text that is never read as markup, named `objectName`, in `style`. The screens set its text.
+QLabel* makeTextLabel(const QString& objectName, const TextLabelStyle& style, QWidget* parent);
