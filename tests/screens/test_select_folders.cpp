@@ -38,8 +38,8 @@ private slots:
         m_wizard.setUp();
         QVERIFY(m_folders.isValid());
         m_withFiles = m_folders.filePath(u"photos"_s);
-        QVERIFY(writeFile(m_withFiles, u"a.jpg"_s, 10));
-        QVERIFY(writeFile(m_withFiles, u"trip/b.png"_s, 20));
+        QVERIFY(writeFile(m_withFiles + u"/a.jpg"_s, QByteArray(10, 'x')));
+        QVERIFY(writeFile(m_withFiles + u"/trip/b.png"_s, QByteArray(20, 'x')));
         m_onlyEmptyFolders = m_folders.filePath(u"empty"_s);
         QVERIFY(QDir().mkpath(m_onlyEmptyFolders + u"/one/two"_s));
         QVERIFY(QDir().mkpath(m_onlyEmptyFolders + u"/three"_s));
@@ -335,9 +335,9 @@ private:
         QTemporaryDir own;
         QVERIFY(own.isValid());
         const QString origin = own.filePath(u"origin"_s);
-        QVERIFY(writeFile(origin, u"a.jpg"_s));
+        QVERIFY(writeFile(origin + u"/a.jpg"_s, "x"));
         const QString locked = origin + u"/locked"_s;
-        QVERIFY(writeFile(locked, u"hidden.jpg"_s));
+        QVERIFY(writeFile(locked + u"/hidden.jpg"_s, "x"));
         QVERIFY(QFile::setPermissions(locked, QFileDevice::Permissions()));
         QVERIFY(QDir().mkpath(own.filePath(u"sorted"_s)));
 

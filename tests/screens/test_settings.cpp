@@ -4,6 +4,7 @@
 #include "common/restartable_root.h"
 #include "common/theme.h"
 #include "common/title_bar.h"
+#include "loopback_port.h"
 #include "model/locale_model.h"
 #include "platform_services.h"
 #include "postgrest_server.h"
@@ -22,7 +23,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTest>
 #include <QToolButton>
 
@@ -212,11 +212,9 @@ private slots:
         } else if (failure == u"refusedKey"_s) {
             m_server->setExpectedKey(PostgrestServer::defaultKey() + u"x"_s);
         } else {
-            QTcpServer probe;
-            QVERIFY(probe.listen(QHostAddress::LocalHost));
-            const quint16 port = probe.serverPort();
-            probe.close();
-            initializeSupabase(QUrl(u"http://127.0.0.1:%1"_s.arg(port)), PostgrestServer::defaultKey());
+            const QUrl endpoint = closedLoopbackEndpoint();
+            QVERIFY(endpoint.isValid());
+            initializeSupabase(endpoint, PostgrestServer::defaultKey());
         }
         MySettings* settings = openSettings();
         type(u"hello"_s);

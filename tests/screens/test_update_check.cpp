@@ -4,6 +4,7 @@
 #include "common/navigator.h"
 #include "common/restartable_root.h"
 #include "common/theme.h"
+#include "loopback_port.h"
 #include "model/locale_model.h"
 #include "platform_services.h"
 #include "postgrest_server.h"
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QTcpServer>
 #include <QTest>
 
 #include <memory>
@@ -35,16 +35,6 @@ QString websiteAddress() {
 
 QString storeAddress() {
     return QString::fromUtf8(BuildSettings::storeUrl);
-}
-
-// A loopback address where nothing listens.
-QUrl closedPortEndpoint() {
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost))
-        return {};
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return QUrl(u"http://127.0.0.1:%1"_s.arg(port));
 }
 } // namespace
 
@@ -164,7 +154,7 @@ private slots:
         } else if (failure == u"notText"_s) {
             m_server->setCustomAnswer(200, "application/vnd.pgrst.object+json", R"({"version":2})");
         } else {
-            const QUrl endpoint = closedPortEndpoint();
+            const QUrl endpoint = closedLoopbackEndpoint();
             QVERIFY(endpoint.isValid());
             initializeSupabase(endpoint, PostgrestServer::defaultKey());
         }

@@ -16,6 +16,7 @@
 #include "scripted_folder_picker.h"
 #include "scripted_permission_service.h"
 #include "shown_root.h"
+#include "test_files.h"
 
 #include <QApplication>
 #include <QDir>
@@ -85,17 +86,6 @@ public:
     std::unique_ptr<RestartableRoot> root;
     std::unique_ptr<BarLog> bars;
 };
-
-// Writes a file of `size` bytes at `base`/`relative`, making its folders.
-inline bool writeFile(const QString& base, const QString& relative, qint64 size = 1) {
-    const QString path = base + QLatin1Char('/') + relative;
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return false;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    return file.write(QByteArray(size, 'x')) == size;
-}
 
 // One record of an in-memory catalogue.
 inline FileRecordPtr makeRecord(const QString& path, qint64 size) {
