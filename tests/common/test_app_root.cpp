@@ -1,3 +1,4 @@
+#include "app_root.h"
 #include "common/bottom_sheet.h"
 #include "common/my_app.h"
 #include "common/navigator.h"
@@ -61,14 +62,13 @@ class TestAppRoot final : public QObject {
 
 private slots:
     void initTestCase() {
-        applyAppTheme(*qobject_cast<QApplication*>(QCoreApplication::instance()));
+        applyTestTheme();
         BottomSheet::setAnimationDuration(0);
     }
 
     void init() {
-        m_root = std::make_unique<RestartableRoot>();
-        m_root->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_root.get()));
+        m_root = makeShownRoot(RootWindow::Exposed);
+        QVERIFY(m_root);
     }
 
     void cleanup() { m_root.reset(); }

@@ -1,3 +1,4 @@
+#include "app_root.h"
 #include "common/message_bar_host.h"
 #include "common/my_app.h"
 #include "common/navigator.h"
@@ -5,7 +6,6 @@
 #include "common/screen.h"
 #include "common/theme.h"
 #include "components/flash_message.h"
-#include "shown_root.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -41,13 +41,13 @@ class TestFlashMessage final : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { applyAppTheme(*qobject_cast<QApplication*>(QCoreApplication::instance())); }
+    void initTestCase() { applyTestTheme(); }
 
     void init() {
         // Long enough never to run out during a test that does not wait for it.
         MessageBarHost::setDurations({std::chrono::minutes(5), std::chrono::minutes(5), std::chrono::minutes(5)});
-        m_root = std::make_unique<RestartableRoot>();
-        QVERIFY(showRoot(*m_root, false));
+        m_root = makeShownRoot(RootWindow::Exposed);
+        QVERIFY(m_root);
         m_screen = m_root->app()->navigator()->topScreen();
         m_host = m_root->app()->messageBarHost();
         m_log = std::make_unique<BarLog>(m_host);

@@ -1,3 +1,4 @@
+#include "app_root.h"
 #include "common/my_app.h"
 #include "common/navigator.h"
 #include "common/restartable_root.h"
@@ -8,7 +9,6 @@
 #include "components/next_step.h"
 #include "localization/app_localizations.h"
 #include "model/locale_model.h"
-#include "shown_root.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -40,11 +40,11 @@ class TestSharedControls final : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { applyAppTheme(*qobject_cast<QApplication*>(QCoreApplication::instance())); }
+    void initTestCase() { applyTestTheme(); }
 
     void init() {
-        m_root = std::make_unique<RestartableRoot>();
-        QVERIFY(showRoot(*m_root, false));
+        m_root = makeShownRoot(RootWindow::Exposed);
+        QVERIFY(m_root);
         m_screen = new HostScreen;
         m_root->app()->navigator()->push(m_screen);
     }

@@ -1,3 +1,4 @@
+#include "app_root.h"
 #include "common/icons.h"
 #include "common/my_app.h"
 #include "common/navigator.h"
@@ -9,7 +10,6 @@
 #include "screens/complete.h"
 #include "screens/error_files.h"
 #include "screens/home.h"
-#include "shown_root.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -62,11 +62,11 @@ class TestComplete final : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { applyAppTheme(*qobject_cast<QApplication*>(QCoreApplication::instance())); }
+    void initTestCase() { applyTestTheme(); }
 
     void init() {
-        m_root = std::make_unique<RestartableRoot>();
-        QVERIFY(showRoot(*m_root, true));
+        m_root = makeShownRoot(RootWindow::Active);
+        QVERIFY(m_root);
         QCOMPARE(m_root->app()->languageCode(), u"en"_s);
     }
 

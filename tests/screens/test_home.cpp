@@ -1,14 +1,13 @@
+#include "app_root.h"
 #include "common/my_app.h"
 #include "common/navigator.h"
 #include "common/restartable_root.h"
-#include "common/theme.h"
 #include "common/title_bar.h"
 #include "components/my_step.h"
 #include "model/locale_model.h"
 #include "screens/home.h"
 #include "screens/select_folders.h"
 #include "screens/settings.h"
-#include "shown_root.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -35,11 +34,11 @@ class TestHome final : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { applyAppTheme(*qobject_cast<QApplication*>(QCoreApplication::instance())); }
+    void initTestCase() { applyTestTheme(); }
 
     void init() {
-        m_root = std::make_unique<RestartableRoot>();
-        QVERIFY(showRoot(*m_root, true));
+        m_root = makeShownRoot(RootWindow::Active);
+        QVERIFY(m_root);
         // The environment of the tests has English as the system language.
         QCOMPARE(app()->languageCode(), u"en"_s);
     }

@@ -1,6 +1,7 @@
 #include "wizard_fixture.h"
 
 #include "common/bottom_sheet.h"
+#include "common/theme.h"
 #include "common/title_bar.h"
 #include "screens/move.h"
 #include "screens/moving.h"

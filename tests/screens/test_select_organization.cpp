@@ -1,5 +1,6 @@
 #include "wizard_fixture.h"
 
+#include "common/theme.h"
 #include "common/title_bar.h"
 #include "manager/date_layout.h"
 #include "screens/move.h"

@@ -1,8 +1,8 @@
+#include "app_root.h"
 #include "common/message_bar_host.h"
 #include "common/my_app.h"
 #include "common/navigator.h"
 #include "common/restartable_root.h"
-#include "common/theme.h"
 #include "common/title_bar.h"
 #include "loopback_port.h"
 #include "model/locale_model.h"
@@ -10,7 +10,6 @@
 #include "postgrest_server.h"
 #include "screens/home.h"
 #include "screens/settings.h"
-#include "shown_root.h"
 #include "supabase.h"
 
 #include <QAbstractItemView>
@@ -55,7 +54,7 @@ class TestSettings final : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { applyAppTheme(*qobject_cast<QApplication*>(QCoreApplication::instance())); }
+    void initTestCase() { applyTestTheme(); }
 
     void init() {
         // Short bars, so that bars waiting in the queue follow each other quickly.
@@ -64,8 +63,8 @@ private slots:
         QVERIFY(m_server->isListening());
         initializeSupabase(m_server->endpoint(), PostgrestServer::defaultKey());
         platformServices().appMetadata.reset();
-        m_root = std::make_unique<RestartableRoot>();
-        QVERIFY(showRoot(*m_root, true));
+        m_root = makeShownRoot(RootWindow::Active);
+        QVERIFY(m_root);
         m_bars = std::make_unique<BarLog>(app()->messageBarHost());
         // The home screen's update check (no version published here) is over before the test begins.
         QTRY_COMPARE(supabase()->pendingRequests(), 0);

@@ -1,9 +1,9 @@
+#include "app_root.h"
 #include "build_settings.h"
 #include "common/message_bar_host.h"
 #include "common/my_app.h"
 #include "common/navigator.h"
 #include "common/restartable_root.h"
-#include "common/theme.h"
 #include "loopback_port.h"
 #include "model/locale_model.h"
 #include "platform_services.h"
@@ -11,7 +11,6 @@
 #include "screens/home.h"
 #include "screens/select_folders.h"
 #include "screens/update_dialog.h"
-#include "shown_root.h"
 #include "supabase.h"
 
 #include <QApplication>
@@ -42,7 +41,7 @@ class TestUpdateCheck final : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { applyAppTheme(*qobject_cast<QApplication*>(QCoreApplication::instance())); }
+    void initTestCase() { applyTestTheme(); }
 
     void init() {
         m_server = std::make_unique<PostgrestServer>();
@@ -317,8 +316,8 @@ private slots:
 
 private:
     void startInterface() {
-        m_root = std::make_unique<RestartableRoot>();
-        QVERIFY(showRoot(*m_root, false));
+        m_root = makeShownRoot(RootWindow::Exposed);
+        QVERIFY(m_root);
     }
 
     // Until the answer to the home screen's request has been handled.

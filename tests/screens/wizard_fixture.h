@@ -4,18 +4,17 @@
 // permission service and the system identity, a log of the message bars, and small builders of folders and
 // catalogues.
 
+#include "app_root.h"
 #include "common/message_bar_host.h"
 #include "common/my_app.h"
 #include "common/navigator.h"
 #include "common/restartable_root.h"
-#include "common/theme.h"
 #include "manager/file_manager.h"
 #include "manager/file_records.h"
 #include "model/locale_model.h"
 #include "platform_services.h"
 #include "scripted_folder_picker.h"
 #include "scripted_permission_service.h"
-#include "shown_root.h"
 #include "test_files.h"
 
 #include <QApplication>
@@ -53,8 +52,7 @@ class WizardFixture {
 public:
     // A fresh interface at 1280 × 720 with the doubles registered for `system`.
     void setUp(OperatingSystem system = OperatingSystem::Linux) {
-        if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
-            applyAppTheme(*app);
+        applyTestTheme();
         MessageBarHost::setDurations({std::chrono::minutes(5), std::chrono::minutes(5), std::chrono::minutes(5)});
         picker = std::make_shared<ScriptedFolderPicker>();
         permissions = std::make_shared<ScriptedPermissionService>();
@@ -62,8 +60,8 @@ public:
         platformServices().folderPicker = picker;
         platformServices().permissionService = permissions;
         platformServices().osIdentity = os;
-        root = std::make_unique<RestartableRoot>();
-        QVERIFY(showRoot(*root, true));
+        root = makeShownRoot(RootWindow::Active);
+        QVERIFY(root);
         bars = std::make_unique<BarLog>(host());
     }
 
