@@ -1,4 +1,5 @@
 #include "app_root.h"
+#include "bar_log.h"
 #include "common/message_bar_host.h"
 #include "common/my_app.h"
 #include "common/navigator.h"
@@ -32,22 +33,10 @@ using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 using Fault = PostgrestServer::Fault;
-using Kind = MessageBarHost::Kind;
 
 namespace {
 const QString _success = u"Feedback sent successfully, thank you!"_s;
 const QString _error = u"Error sending feedback"_s;
-
-// Every bar a host showed, in order, as "<kind>: <text>".
-class BarLog final : public QObject {
-public:
-    explicit BarLog(MessageBarHost* host) {
-        connect(host, &MessageBarHost::barShown, this, [this](Kind kind, const QString& text) {
-            entries.append((kind == Kind::Plain ? u"Plain: "_s : u"Other: "_s) + text);
-        });
-    }
-    QStringList entries;
-};
 } // namespace
 
 class TestSettings final : public QObject {
@@ -169,7 +158,7 @@ private slots:
         QCOMPARE(settings->feedbackText(), stored);
         QTest::mouseClick(sendButton(), Qt::LeftButton);
         QTRY_COMPARE(m_server->feedbackMessages(), QStringList{stored});
-        QTRY_COMPARE(m_bars->entries, QStringList{u"Plain: "_s + _success});
+        QTRY_COMPARE(m_bars->shown(), QStringList{u"Plain: "_s + _success});
         QCOMPARE(settings->feedbackText(), stored);
         QVERIFY(!validation()->isVisible());
         QCOMPARE(app()->navigator()->topScreen(), settings);
@@ -184,7 +173,7 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(supabase()->pendingRequests(), 0);
         QVERIFY(m_server->requests().isEmpty());
-        QVERIFY(m_bars->entries.isEmpty());
+        QVERIFY(m_bars->shown().isEmpty());
 
         // Typing does not validate; the next valid press clears the message and sends.
         type(u"x"_s);
@@ -218,7 +207,7 @@ private slots:
         MySettings* settings = openSettings();
         type(u"hello"_s);
         QTest::mouseClick(sendButton(), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(m_bars->entries, QStringList{u"Plain: "_s + _error}, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_bars->shown(), QStringList{u"Plain: "_s + _error}, 20000);
         QVERIFY(m_server->feedbackMessages().isEmpty());
         QCOMPARE(settings->feedbackText(), u"hello"_s);
         QVERIFY(sendButton()->isEnabled());
@@ -235,7 +224,7 @@ private slots:
         QCoreApplication::processEvents();
         // The row may still be stored; nothing is shown.
         QCOMPARE(m_server->feedbackMessages(), QStringList{u"bye"_s});
-        QVERIFY(m_bars->entries.isEmpty());
+        QVERIFY(m_bars->shown().isEmpty());
         QVERIFY(!app()->messageBarHost()->isShowingBar());
     }
 
@@ -248,7 +237,7 @@ private slots:
         QVERIFY(sendButton()->isEnabled());
         QTest::mouseClick(sendButton(), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(m_server->feedbackMessages(), (QStringList{u"twice"_s, u"twice"_s}), 20000);
-        QTRY_COMPARE(m_bars->entries, (QStringList{u"Plain: "_s + _success, u"Plain: "_s + _success}));
+        QTRY_COMPARE(m_bars->shown(), (QStringList{u"Plain: "_s + _success, u"Plain: "_s + _success}));
     }
 
     void ctrlEnterSends() {
@@ -327,7 +316,7 @@ private slots:
         type(u"hola"_s);
         QTest::mouseClick(sendButton(), Qt::LeftButton);
         chooseLanguage(1);
-        QTRY_COMPARE_WITH_TIMEOUT(m_bars->entries,
+        QTRY_COMPARE_WITH_TIMEOUT(m_bars->shown(),
                                   QStringList{u"Plain: Comentarios enviados exitosamente, ¡gracias!"_s}, 20000);
     }
 

@@ -5,6 +5,7 @@
 // catalogues.
 
 #include "app_root.h"
+#include "bar_log.h"
 #include "common/message_bar_host.h"
 #include "common/my_app.h"
 #include "common/navigator.h"
@@ -24,29 +25,6 @@
 #include <QTest>
 
 #include <memory>
-
-// What the interface's message-bar host showed and closed, in order: "Error: text", "Busy: text", "closed".
-class BarLog final : public QObject {
-public:
-    explicit BarLog(MessageBarHost* host) {
-        connect(host, &MessageBarHost::barShown, this, [this](MessageBarHost::Kind kind, const QString& text) {
-            const QString name = kind == MessageBarHost::Kind::Error  ? QStringLiteral("Error")
-                                 : kind == MessageBarHost::Kind::Busy ? QStringLiteral("Busy")
-                                                                      : QStringLiteral("Plain");
-            entries.append(name + QStringLiteral(": ") + text);
-        });
-        connect(host, &MessageBarHost::barClosed, this, [this] { entries.append(QStringLiteral("closed")); });
-    }
-
-    // The bars shown, without the closings.
-    QStringList shown() const {
-        QStringList result = entries;
-        result.removeAll(QStringLiteral("closed"));
-        return result;
-    }
-
-    QStringList entries;
-};
 
 class WizardFixture {
 public:
