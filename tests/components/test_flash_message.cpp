@@ -23,7 +23,6 @@ class PlainScreen final : public Screen {
 public:
     explicit PlainScreen(const QString& name) { setObjectName(name); }
 };
-
 } // namespace
 
 class TestFlashMessage final : public QObject {

@@ -6,6 +6,7 @@
 #include "common/theme.h"
 #include "common/title_bar.h"
 #include "file_manager.h"
+#include "language_texts.h"
 #include "model/locale_model.h"
 #include "screens/complete.h"
 #include "screens/error_files.h"
@@ -146,10 +147,12 @@ private slots:
         QTest::addColumn<QString>("errorLabel");
         QTest::addColumn<QString>("returnHome");
         QTest::addColumn<QString>("show");
-        QTest::newRow("Spanish") << u"es"_s << u"Proceso completado"_s << u"Movidos: "_s << u"Archivos con errores: "_s
-                                 << u"Volver al inicio"_s << u"Mostrar archivos con errores"_s;
-        QTest::newRow("Catalan") << u"ca"_s << u"Procés completat"_s << u"Moguts: "_s << u"Fitxers amb algun error: "_s
-                                 << u"Tornar a començar"_s << u"Mostrar fitxers amb errors"_s;
+        for (const QString& language : {u"es"_s, u"ca"_s}) {
+            const AppLocalizations& texts = textsIn(language);
+            QTest::newRow(qPrintable(QLocale::languageToString(QLocale(language).language())))
+                << language << texts.pageCompleteTitle() << texts.pageCompleteMoved() + u": "_s
+                << texts.pageCompleteErrorFiles() << texts.pageCompleteReturnHome() << texts.pageErrorFilesShow();
+        }
     }
 
     void textsInEachLanguage() {

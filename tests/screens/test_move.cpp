@@ -3,6 +3,7 @@
 #include "common/bottom_sheet.h"
 #include "common/theme.h"
 #include "common/title_bar.h"
+#include "language_texts.h"
 #include "screens/move.h"
 #include "screens/moving.h"
 #include "screens/select_organization.h"
@@ -12,8 +13,8 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
-#include <QToolButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -157,16 +158,17 @@ private slots:
     void followsTheLanguageAtOnce() {
         MyMove* screen = open();
         m_wizard.setLanguage(u"es"_s);
-        QCOMPARE(screen->title(), u"Seleccionar opción de movimiento"_s);
-        QCOMPARE(button(u"copyButton"_s)->label(), u"Copiar"_s);
-        QCOMPARE(button(u"moveButton"_s)->label(), u"Mover"_s);
-        QCOMPARE(box()->accessibleName(), u"Eliminar carpetas vacías"_s);
+        const AppLocalizations& spanish = textsIn(u"es"_s);
+        QCOMPARE(screen->title(), spanish.pageMoveTitle());
+        QCOMPARE(button(u"copyButton"_s)->label(), spanish.pageMoveCopy());
+        QCOMPARE(button(u"moveButton"_s)->label(), spanish.pageMoveMove());
+        QCOMPARE(box()->accessibleName(), spanish.pageMoveDeleteEmptyFolders());
         QTest::mouseClick(button(u"copyButton"_s), Qt::LeftButton);
         QCOMPARE(BottomSheet::openOn(screen)->content()->findChild<QLabel*>(u"preparingText"_s)->text(),
-                 u"Preparando archivos"_s);
+                 spanish.pageMovePreparingFiles());
         m_wizard.setLanguage(u"ca"_s);
         QCOMPARE(BottomSheet::openOn(screen)->content()->findChild<QLabel*>(u"preparingText"_s)->text(),
-                 u"Preparant fitxers"_s);
+                 textsIn(u"ca"_s).pageMovePreparingFiles());
     }
 
     void worksFromTheKeyboard() {

@@ -1,6 +1,7 @@
 #include "wizard_fixture.h"
 
 #include "common/title_bar.h"
+#include "language_texts.h"
 #include "screens/select_files.h"
 #include "screens/select_folders.h"
 #include "screens/wizard_controls.h"
@@ -290,12 +291,12 @@ private slots:
     void followsTheLanguageAtOnce() {
         choose(u"origin"_s, m_withFiles);
         m_wizard.setLanguage(u"es"_s);
-        QCOMPARE(screen()->title(), u"Seleccionar carpetas"_s);
+        QCOMPARE(screen()->title(), textsIn(u"es"_s).pageSelectFoldersTitle());
         QVERIFY(shownText(line(u"originPath"_s)).endsWith(u": "_s + m_withFiles));
         QVERIFY(shownText(line(u"destinationPath"_s)).endsWith(u": -"_s));
-        QCOMPARE(continueButton()->text(), u"Continuar"_s);
+        QCOMPARE(continueButton()->text(), textsIn(u"es"_s).globalContinue());
         m_wizard.setLanguage(u"ca"_s);
-        QCOMPARE(screen()->title(), u"Seleccionar carpetes"_s);
+        QCOMPARE(screen()->title(), textsIn(u"ca"_s).pageSelectFoldersTitle());
         QVERIFY(button(u"originButton"_s)->label() != u"Select the folder to organize"_s);
         QCOMPARE(button(u"originButton"_s)->accessibleName(), button(u"originButton"_s)->label());
     }

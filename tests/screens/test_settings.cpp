@@ -5,6 +5,7 @@
 #include "common/navigator.h"
 #include "common/restartable_root.h"
 #include "common/title_bar.h"
+#include "language_texts.h"
 #include "loopback_port.h"
 #include "model/locale_model.h"
 #include "platform_services.h"
@@ -91,7 +92,7 @@ private slots:
 
         QComboBox* list = languageList();
         QCOMPARE(list->count(), 3);
-        QCOMPARE(itemTexts(list), (QStringList{u"English"_s, u"Español"_s, u"Catala"_s}));
+        QCOMPARE(itemTexts(list), languageNames(textsIn(u"en"_s)));
         QCOMPARE(list->itemData(0).toString(), u"en"_s);
         QCOMPARE(list->itemData(1).toString(), u"es"_s);
         QCOMPARE(list->itemData(2).toString(), u"ca"_s);
@@ -279,21 +280,22 @@ private slots:
         chooseLanguage(1);
         QCOMPARE(app()->localeModel().locale(), std::optional<QLocale>(QLocale(u"es"_s)));
         QCOMPARE(app()->navigator()->topScreen(), settings);
-        QCOMPARE(settings->title(), u"Configuración"_s);
-        QCOMPARE(settings->findChild<QLabel*>(u"languageHeading"_s)->text(), u"Cambiar idioma"_s);
-        QCOMPARE(settings->findChild<QLabel*>(u"versionHeading"_s)->text(), u"Versión"_s);
-        QCOMPARE(settings->findChild<QLabel*>(u"feedbackHeading"_s)->text(), u"Contactar, errores, sugerencias..."_s);
-        QCOMPARE(field()->placeholderText(), u"Ingresa tus comentarios aquí"_s);
-        QCOMPARE(sendButton()->text(), u"Enviar"_s);
-        QCOMPARE(validation()->text(), u"Por favor ingresa un valor"_s);
-        QCOMPARE(itemTexts(languageList()), (QStringList{u"English"_s, u"Español"_s, u"Catala"_s}));
+        const AppLocalizations& spanish = textsIn(u"es"_s);
+        QCOMPARE(settings->title(), spanish.pageSettingsTitle());
+        QCOMPARE(settings->findChild<QLabel*>(u"languageHeading"_s)->text(), spanish.pageSettingsChangeLanguage());
+        QCOMPARE(settings->findChild<QLabel*>(u"versionHeading"_s)->text(), spanish.pageSettingsVersion());
+        QCOMPARE(settings->findChild<QLabel*>(u"feedbackHeading"_s)->text(), spanish.pageSettingsFeedback());
+        QCOMPARE(field()->placeholderText(), spanish.pageSettingsFeedbackPlaceholder());
+        QCOMPARE(sendButton()->text(), spanish.pageSettingsFeedbackSubmit());
+        QCOMPARE(validation()->text(), spanish.pageSettingsFeedbackValidator());
+        QCOMPARE(itemTexts(languageList()), languageNames(spanish));
         QCOMPARE(languageList()->currentData().toString(), u"es"_s);
         QCOMPARE(settings->feedbackText(), u"kept text"_s);
 
         // Going back shows the home screen in the new language, its title unchanged.
         QVERIFY(app()->navigator()->requestBack());
         QCOMPARE(home()->title(), u"Plivra"_s);
-        QCOMPARE(home()->findChild<QLabel*>(u"stepsHeading"_s)->text(), u"Pasos"_s);
+        QCOMPARE(home()->findChild<QLabel*>(u"stepsHeading"_s)->text(), spanish.pageHomeSteps());
     }
 
     void choosingTheLanguageInUseStillAnnouncesIt() {
@@ -305,7 +307,7 @@ private slots:
         QCOMPARE(languageList()->currentData().toString(), u"en"_s);
         chooseLanguage(2);
         QCOMPARE(announced.count(), 2);
-        QCOMPARE(field()->placeholderText(), u"Introduïu aquí els vostres comentaris"_s);
+        QCOMPARE(field()->placeholderText(), textsIn(u"ca"_s).pageSettingsFeedbackPlaceholder());
         QCOMPARE(languageList()->currentData().toString(), u"ca"_s);
     }
 
@@ -317,7 +319,7 @@ private slots:
         QTest::mouseClick(sendButton(), Qt::LeftButton);
         chooseLanguage(1);
         QTRY_COMPARE_WITH_TIMEOUT(m_bars->shown(),
-                                  QStringList{u"Plain: Comentarios enviados exitosamente, ¡gracias!"_s}, 20000);
+                                  QStringList{u"Plain: "_s + textsIn(u"es"_s).pageSettingsFeedbackSuccess()}, 20000);
     }
 
     void theChoiceIsGoneAfterARestart() {
@@ -345,6 +347,12 @@ private:
     QPlainTextEdit* field() const { return top()->findChild<QPlainTextEdit*>(u"feedbackField"_s); }
     QLabel* validation() const { return top()->findChild<QLabel*>(u"feedbackValidation"_s); }
     QPushButton* sendButton() const { return top()->findChild<QPushButton*>(u"sendFeedbackButton"_s); }
+
+    // The language list as `texts` names it, in the list's order (English, Spanish, Catalan).
+    static QStringList languageNames(const AppLocalizations& texts) {
+        return {texts.pageSettingsInputLanguage(u"en"_s), texts.pageSettingsInputLanguage(u"es"_s),
+                texts.pageSettingsInputLanguage(u"ca"_s)};
+    }
 
     static QStringList itemTexts(const QComboBox* list) {
         QStringList texts;

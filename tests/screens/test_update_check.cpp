@@ -4,6 +4,7 @@
 #include "common/my_app.h"
 #include "common/navigator.h"
 #include "common/restartable_root.h"
+#include "language_texts.h"
 #include "loopback_port.h"
 #include "model/locale_model.h"
 #include "platform_services.h"
@@ -287,9 +288,10 @@ private slots:
         app()->localeModel().set(QLocale(u"es"_s));
         waitForTheCheck();
         QVERIFY(dialog());
-        QCOMPARE(dialog()->findChild<QLabel*>(u"updateDialogTitle"_s)->text(), u"Actualización disponible"_s);
-        QCOMPARE(button(u"updateCancelButton"_s)->text(), u"Cancelar"_s);
-        QCOMPARE(button(u"updateButton"_s)->text(), u"Actualizar"_s);
+        const AppLocalizations& spanish = textsIn(u"es"_s);
+        QCOMPARE(dialog()->findChild<QLabel*>(u"updateDialogTitle"_s)->text(), spanish.globalUpdateAvailable());
+        QCOMPARE(button(u"updateCancelButton"_s)->text(), spanish.globalCancel());
+        QCOMPARE(button(u"updateButton"_s)->text(), spanish.globalUpdate());
     }
 
     void anAddressThatCannotBeOpenedIsOnlyReported() {
