@@ -6,12 +6,11 @@
 // to that screen (clicks through findChild + QTest::mouseClick, a ScriptedFolderPicker answering with
 // folders of the scenario's temporary directory, waits with waitFor()).
 
-#include "app/restartable_root.h"
+#include "app_root.h"
 #include "common/message_bar_host.h"
 #include "common/my_app.h"
 #include "common/navigator.h"
 #include "common/screen.h"
-#include "common/theme.h"
 #include "model/locale_model.h"
 #include "platform_services.h"
 #include "postgrest_server.h"
@@ -22,7 +21,6 @@
 #include "screens/update_dialog.h"
 #include "screens/version_check.h"
 #include "scripted_folder_picker.h"
-#include "shown_root.h"
 #include "supabase.h"
 
 #include <QAbstractButton>
@@ -242,7 +240,7 @@ bool render(const ScreenEntry& entry, const QString& language, const QDir& out) 
     platformServices().folderPicker = picker;
 
     RestartableRoot root;
-    if (!showRoot(root, false))
+    if (!showRoot(root, RootWindow::Exposed))
         return false;
     root.app()->localeModel().set(QLocale(language));
     Scenario scenario{root, scratch, *picker};
@@ -277,7 +275,7 @@ int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    applyAppTheme(app);
+    applyTestTheme();
     const QStringList arguments = QApplication::arguments();
     if (arguments.size() != 2) {
         qWarning("usage: render_screens DIR");

@@ -1,10 +1,10 @@
+#include "loopback_port.h"
 #include "postgrest_server.h"
 #include "supabase.h"
 #include "supabase_client.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTcpServer>
 #include <QTest>
 
 #include <algorithm>
@@ -253,11 +253,8 @@ private slots:
     }
 
     void closedPortFailsBothOperations() {
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-        QUrl endpoint(u"http://127.0.0.1"_s);
-        endpoint.setPort(probe.serverPort());
-        probe.close();
+        const QUrl endpoint = closedLoopbackEndpoint();
+        QVERIFY(endpoint.isValid());
 
         SupabaseClient client(endpoint, PostgrestServer::defaultKey());
         auto version = fetchVersion(client, u"linux"_s);

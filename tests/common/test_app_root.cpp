@@ -1,9 +1,10 @@
-#include "app/restartable_root.h"
+#include "app_root.h"
 #include "common/bottom_sheet.h"
 #include "common/my_app.h"
 #include "common/navigator.h"
 #include "common/screen.h"
 #include "common/theme.h"
+#include "language_texts.h"
 #include "localization/app_localizations.h"
 #include "model/locale_model.h"
 #include "screens/home.h"
@@ -61,14 +62,13 @@ class TestAppRoot final : public QObject {
 
 private slots:
     void initTestCase() {
-        applyAppTheme(*qobject_cast<QApplication*>(QCoreApplication::instance()));
+        applyTestTheme();
         BottomSheet::setAnimationDuration(0);
     }
 
     void init() {
-        m_root = std::make_unique<RestartableRoot>();
-        m_root->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_root.get()));
+        m_root = makeShownRoot(RootWindow::Exposed);
+        QVERIFY(m_root);
     }
 
     void cleanup() { m_root.reset(); }
@@ -109,14 +109,15 @@ private slots:
 
         app->localeModel().set(QLocale(u"ca"_s));
         QCOMPARE(app->languageCode(), u"ca"_s);
-        QCOMPARE(screen->button->text(), u"Tornar a començar"_s);
-        QCOMPARE(label->text(), u"Cancel·lar"_s);
+        const AppLocalizations& catalan = textsIn(u"ca"_s);
+        QCOMPARE(screen->button->text(), catalan.pageCompleteReturnHome());
+        QCOMPARE(label->text(), catalan.globalCancel());
 
         // The same language again: announced, nothing visible changes.
         const int before = screen->retranslations;
         app->localeModel().set(QLocale(u"ca"_s));
         QVERIFY(screen->retranslations > before);
-        QCOMPARE(screen->button->text(), u"Tornar a començar"_s);
+        QCOMPARE(screen->button->text(), catalan.pageCompleteReturnHome());
         QCOMPARE(app->navigator()->depth(), 2);
     }
 
@@ -128,7 +129,7 @@ private slots:
         layout->addWidget(label);
         dialog->show();
         app->localeModel().set(QLocale(u"es"_s));
-        QCOMPARE(label->text(), u"Cancelar"_s);
+        QCOMPARE(label->text(), textsIn(u"es"_s).globalCancel());
     }
 
     void restartFromAButtonInsideDropsEverything() {

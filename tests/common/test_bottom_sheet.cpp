@@ -1,10 +1,8 @@
-#include "app/restartable_root.h"
+#include "app_root.h"
 #include "common/bottom_sheet.h"
 #include "common/my_app.h"
 #include "common/navigator.h"
 #include "common/screen.h"
-#include "common/theme.h"
-#include "shown_root.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -49,13 +47,13 @@ class TestBottomSheet final : public QObject {
 
 private slots:
     void initTestCase() {
-        applyAppTheme(*qobject_cast<QApplication*>(QCoreApplication::instance()));
+        applyTestTheme();
         BottomSheet::setAnimationDuration(0);
     }
 
     void init() {
-        m_root = std::make_unique<RestartableRoot>();
-        QVERIFY(showRoot(*m_root, true));
+        m_root = makeShownRoot(RootWindow::Active);
+        QVERIFY(m_root);
         m_screen = new ButtonScreen(u"sheetScreen"_s);
         m_root->app()->navigator()->push(m_screen);
     }

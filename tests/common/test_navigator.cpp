@@ -1,8 +1,7 @@
-#include "app/restartable_root.h"
+#include "app_root.h"
 #include "common/my_app.h"
 #include "common/navigator.h"
 #include "common/screen.h"
-#include "common/theme.h"
 #include "common/title_bar.h"
 #include "localization/app_localizations.h"
 #include "model/locale_model.h"
@@ -53,13 +52,11 @@ class TestNavigator final : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { applyAppTheme(*qobject_cast<QApplication*>(QCoreApplication::instance())); }
+    void initTestCase() { applyTestTheme(); }
 
     void init() {
-        m_root = std::make_unique<RestartableRoot>();
-        m_root->show();
-        m_root->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_root.get()));
+        m_root = makeShownRoot(RootWindow::Active);
+        QVERIFY(m_root);
         m_navigator = m_root->app()->navigator();
         m_root->app()->localeModel().set(QLocale(u"en"_s));
     }

@@ -1,11 +1,11 @@
-#include "app/restartable_root.h"
+#include "app_root.h"
+#include "bar_log.h"
 #include "common/message_bar_host.h"
 #include "common/my_app.h"
 #include "common/navigator.h"
 #include "common/screen.h"
 #include "common/theme.h"
 #include "components/flash_message.h"
-#include "shown_root.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -22,32 +22,19 @@ class PlainScreen final : public Screen {
 public:
     explicit PlainScreen(const QString& name) { setObjectName(name); }
 };
-
-// What a host showed and closed, in order: "shown Error: text", "closed".
-class BarLog final : public QObject {
-public:
-    explicit BarLog(MessageBarHost* host) {
-        connect(host, &MessageBarHost::barShown, this, [this](Kind kind, const QString& text) {
-            const QString name = kind == Kind::Error ? u"Error"_s : kind == Kind::Busy ? u"Busy"_s : u"Plain"_s;
-            entries.append(u"shown %1: %2"_s.arg(name, text));
-        });
-        connect(host, &MessageBarHost::barClosed, this, [this] { entries.append(u"closed"_s); });
-    }
-    QStringList entries;
-};
 } // namespace
 
 class TestFlashMessage final : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { applyAppTheme(*qobject_cast<QApplication*>(QCoreApplication::instance())); }
+    void initTestCase() { applyTestTheme(); }
 
     void init() {
         // Long enough never to run out during a test that does not wait for it.
         MessageBarHost::setDurations({std::chrono::minutes(5), std::chrono::minutes(5), std::chrono::minutes(5)});
-        m_root = std::make_unique<RestartableRoot>();
-        QVERIFY(showRoot(*m_root, false));
+        m_root = makeShownRoot(RootWindow::Exposed);
+        QVERIFY(m_root);
         m_screen = m_root->app()->navigator()->topScreen();
         m_host = m_root->app()->messageBarHost();
         m_log = std::make_unique<BarLog>(m_host);
@@ -75,14 +62,14 @@ private slots:
         FlashMessage::closeSnackBar(m_screen);
         QVERIFY(!m_host->isShowingBar());
         QVERIFY(!m_host->isVisible());
-        QCOMPARE(m_log->entries, (QStringList{u"shown Error: first"_s, u"closed"_s, u"shown Busy: second"_s,
-                                              u"closed"_s, u"shown Plain: third"_s, u"closed"_s}));
+        QCOMPARE(m_log->entries(), (QStringList{u"Error: first"_s, u"closed"_s, u"Busy: second"_s, u"closed"_s,
+                                                u"Plain: third"_s, u"closed"_s}));
     }
 
     void closeWithoutBarDoesNothing() {
         FlashMessage::closeSnackBar(m_screen);
         QVERIFY(!m_host->isShowingBar());
-        QVERIFY(m_log->entries.isEmpty());
+        QVERIFY(m_log->entries().isEmpty());
         // A bar asked for afterwards shows at once.
         FlashMessage::showSnackBarError(m_screen, u"after"_s);
         QCOMPARE(m_host->currentText(), u"after"_s);
@@ -103,7 +90,7 @@ private slots:
         FlashMessage::showSnackBarError(m_screen, u"waiting"_s);
         QCOMPARE(m_host->currentKind(), Kind::Busy);
         QTRY_COMPARE(m_host->currentKind(), Kind::Error);
-        QCOMPARE(m_log->entries, (QStringList{u"shown Busy: busy"_s, u"closed"_s, u"shown Error: waiting"_s}));
+        QCOMPARE(m_log->entries(), (QStringList{u"Busy: busy"_s, u"closed"_s, u"Error: waiting"_s}));
     }
 
     void errorAndPlainBarsTimeOut() {
@@ -112,8 +99,7 @@ private slots:
         FlashMessage::showSnackBarError(m_screen, u"error"_s);
         FlashMessage::showSnackBarPlain(m_screen, u"plain"_s);
         QTRY_VERIFY(!m_host->isShowingBar());
-        QCOMPARE(m_log->entries,
-                 (QStringList{u"shown Error: error"_s, u"closed"_s, u"shown Plain: plain"_s, u"closed"_s}));
+        QCOMPARE(m_log->entries(), (QStringList{u"Error: error"_s, u"closed"_s, u"Plain: plain"_s, u"closed"_s}));
     }
 
     void errorBarLook() {

@@ -1,4 +1,4 @@
-#include "app/restartable_root.h"
+#include "app_root.h"
 #include "common/my_app.h"
 #include "common/navigator.h"
 #include "common/screen.h"
@@ -6,9 +6,9 @@
 #include "components/my_container_padding.h"
 #include "components/my_step.h"
 #include "components/next_step.h"
+#include "language_texts.h"
 #include "localization/app_localizations.h"
 #include "model/locale_model.h"
-#include "shown_root.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -40,11 +40,11 @@ class TestSharedControls final : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { applyAppTheme(*qobject_cast<QApplication*>(QCoreApplication::instance())); }
+    void initTestCase() { applyTestTheme(); }
 
     void init() {
-        m_root = std::make_unique<RestartableRoot>();
-        QVERIFY(showRoot(*m_root, false));
+        m_root = makeShownRoot(RootWindow::Exposed);
+        QVERIFY(m_root);
         m_screen = new HostScreen;
         m_root->app()->navigator()->push(m_screen);
     }
@@ -56,8 +56,11 @@ private slots:
         QTest::addColumn<QString>("defaultLabel");
         QTest::addColumn<QString>("startLabel");
         QTest::newRow("English") << u"en"_s << u"Continue"_s << u"Start"_s;
-        QTest::newRow("Spanish") << u"es"_s << u"Continuar"_s << u"Empezar"_s;
-        QTest::newRow("Catalan") << u"ca"_s << u"Continuar"_s << u"Començar"_s;
+        for (const QString& language : {u"es"_s, u"ca"_s}) {
+            const AppLocalizations& texts = textsIn(language);
+            QTest::newRow(qPrintable(QLocale::languageToString(QLocale(language).language())))
+                << language << texts.globalContinue() << texts.pageHomeStart();
+        }
     }
 
     // Default label, a fixed label and a catalogue label, each built in English and then switched.
@@ -95,7 +98,7 @@ private slots:
         later->place(button);
         QVERIFY(button->text().isEmpty());
         m_root->app()->navigator()->push(later);
-        QCOMPARE(button->text(), u"Continuar"_s);
+        QCOMPARE(button->text(), textsIn(u"es"_s).globalContinue());
     }
 
     void nextStepWithoutActionIsDisabled() {

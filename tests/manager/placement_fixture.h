@@ -4,6 +4,7 @@
 
 #include "file_manager.h"
 #include "file_records.h"
+#include "test_files.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -21,18 +22,6 @@ namespace fixture {
 
 inline QByteArray native(const QString& path) {
     return QFile::encodeName(path);
-}
-
-// Writes `content` to `path`, making the folders above it.
-inline bool writeFile(const QString& path, const QByteArray& content) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
-}
-
-inline QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 inline timespec seconds(qint64 secondsSinceEpoch, long nanoseconds = 0) {

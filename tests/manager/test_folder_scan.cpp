@@ -3,6 +3,7 @@
 #include "native_path.h"
 #include "os_identity.h"
 #include "system_error.h"
+#include "test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,13 +23,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& content = QByteArray()) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    file.write(content);
-}
 
 void makeLink(const QString& target, const QString& link) {
     QVERIFY2(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0,
@@ -97,12 +91,12 @@ private slots:
     void catalogueOrderAndGroups() {
         const QString root = m_dir.path();
         // Made out of order on purpose; the catalogue follows byte order of names, depth first.
-        writeFile(root + u"/c.JPG", "12345");
-        writeFile(root + u"/b.txt", "1");
-        writeFile(root + u"/a/y.txt", "12");
-        writeFile(root + u"/a/x.jpg", "123");
-        writeFile(root + u"/A.txt", "1234");
-        writeFile(root + u"/a/deep/er/z.jpg", "123456");
+        QVERIFY(writeFile(root + u"/c.JPG", "12345"));
+        QVERIFY(writeFile(root + u"/b.txt", "1"));
+        QVERIFY(writeFile(root + u"/a/y.txt", "12"));
+        QVERIFY(writeFile(root + u"/a/x.jpg", "123"));
+        QVERIFY(writeFile(root + u"/A.txt", "1234"));
+        QVERIFY(writeFile(root + u"/a/deep/er/z.jpg", "123456"));
 
         const FilesByExtension catalogue = scanned(root);
         QCOMPARE(catalogue.keys(), (QList<QString>{u"txt"_s, u"jpg"_s, u"JPG"_s}));
@@ -130,8 +124,8 @@ private slots:
 
     void sameNamesInDifferentFoldersAreSeparateRecords() {
         const QString root = m_dir.path();
-        writeFile(root + u"/2019/x.txt", "a");
-        writeFile(root + u"/2020/q/r/x.txt", "bb");
+        QVERIFY(writeFile(root + u"/2019/x.txt", "a"));
+        QVERIFY(writeFile(root + u"/2020/q/r/x.txt", "bb"));
         const FilesByExtension catalogue = scanned(root);
         const QList<FileRecordPtr> records = catalogue.value(u"txt"_s)->files;
         QCOMPARE(records.size(), 2);
@@ -142,18 +136,18 @@ private slots:
 
     void extensionsAreCutFromTheWholePath() {
         const QString root = m_dir.path() + u"/plain";
-        writeFile(root + u"/readme");
-        writeFile(root + u"/a.b/notes");
-        writeFile(root + u"/.gitignore");
-        writeFile(root + u"/archive.tar.gz");
+        QVERIFY(writeFile(root + u"/readme"));
+        QVERIFY(writeFile(root + u"/a.b/notes"));
+        QVERIFY(writeFile(root + u"/.gitignore"));
+        QVERIFY(writeFile(root + u"/archive.tar.gz"));
         const FilesByExtension catalogue = scanned(root);
         QCOMPARE(catalogue.keys(), (QList<QString>{u"gitignore"_s, u"b/notes"_s, u"gz"_s, root + u"/readme"}));
     }
 
     void listingMatchesCatalogue() {
         const QString root = m_dir.path();
-        writeFile(root + u"/b/one.png", "1");
-        writeFile(root + u"/a.mov", "22");
+        QVERIFY(writeFile(root + u"/b/one.png", "1"));
+        QVERIFY(writeFile(root + u"/a.mov", "22"));
         FolderListing listing = listFolderFiles(root);
         QVERIFY(std::holds_alternative<QList<FolderEntry>>(listing));
         const QList<FolderEntry> entries = std::get<QList<FolderEntry>>(listing);
@@ -165,17 +159,17 @@ private slots:
     }
 
     void rootWithTrailingSeparator() {
-        writeFile(m_dir.path() + u"/f.txt");
+        QVERIFY(writeFile(m_dir.path() + u"/f.txt"));
         const FilesByExtension catalogue = scanned(m_dir.path() + u'/');
         QCOMPARE(catalogue.value(u"txt"_s)->files.at(0)->path(), m_dir.path() + u"/f.txt");
     }
 
     void linksAreFollowed() {
         QTemporaryDir outside;
-        writeFile(outside.path() + u"/target.bin", "0123456789");
-        writeFile(outside.path() + u"/album/pic.jpg", "abc");
+        QVERIFY(writeFile(outside.path() + u"/target.bin", "0123456789"));
+        QVERIFY(writeFile(outside.path() + u"/album/pic.jpg", "abc"));
         const QString root = m_dir.path();
-        writeFile(root + u"/own.txt");
+        QVERIFY(writeFile(root + u"/own.txt"));
         makeLink(outside.path() + u"/target.bin", root + u"/file-link.bin");
         makeLink(outside.path() + u"/album", root + u"/folder-link");
 
@@ -188,7 +182,7 @@ private slots:
 
     void linkLoopsEndAndEachFolderIsListedOnce() {
         const QString root = m_dir.path();
-        writeFile(root + u"/a/inner.txt");
+        QVERIFY(writeFile(root + u"/a/inner.txt"));
         makeLink(u".."_s, root + u"/a/up");         // back to the root
         makeLink(root + u"/a", root + u"/b-again"); // the same folder under a second name
         makeLink(u"self"_s, root + u"/self");       // a link to itself can't be resolved
@@ -202,7 +196,7 @@ private slots:
     void unreadableStatusGivesMinusOneAndTheEpoch() {
         const QString root = m_dir.path();
         makeLink(root + u"/gone.jpg", root + u"/dangling.jpg");
-        writeFile(root + u"/real.jpg", "12");
+        QVERIFY(writeFile(root + u"/real.jpg", "12"));
         const FilesByExtension catalogue = scanned(root);
         const ExtensionGroupPtr group = catalogue.value(u"jpg"_s);
         QCOMPARE(group->files.size(), 2);
@@ -226,7 +220,7 @@ private slots:
 
     void unusualNames() {
         QFETCH(QString, name);
-        writeFile(m_dir.path() + u'/' + name, "xyz");
+        QVERIFY(writeFile(m_dir.path() + u'/' + name, "xyz"));
         const QList<FileRecordPtr> records = allRecords(scanned(m_dir.path()));
         QCOMPARE(records.size(), 1);
         QCOMPARE(records.at(0)->name(), name);
@@ -256,7 +250,7 @@ private slots:
 
     void timesComeFromTheStatus() {
         const QString path = m_dir.path() + u"/timed.jpg";
-        writeFile(path, "1");
+        QVERIFY(writeFile(path, "1"));
         const QByteArray native = QFile::encodeName(path);
         const timespec times[2] = {{1500000000, 0}, {1600000000, 123456789}};
         QCOMPARE(::utimensat(AT_FDCWD, native.constData(), times, 0), 0);
@@ -281,7 +275,7 @@ private slots:
     void missingOrWrongOriginIsAnError() {
         QFETCH(QString, relative);
         QFETCH(int, errorCode);
-        writeFile(m_dir.path() + u"/file.txt");
+        QVERIFY(writeFile(m_dir.path() + u"/file.txt"));
         const QString origin = m_dir.path() + u'/' + relative;
         ScanResult result = scanFolder(origin);
         QVERIFY(std::holds_alternative<ScanError>(result));
@@ -295,9 +289,9 @@ private slots:
 
     void unreadableSubFolderEndsTheScan() {
         const QString root = m_dir.path() + u"/tree";
-        writeFile(root + u"/a/fine.txt");
-        writeFile(root + u"/b/locked/hidden.txt");
-        writeFile(root + u"/c/late.txt");
+        QVERIFY(writeFile(root + u"/a/fine.txt"));
+        QVERIFY(writeFile(root + u"/b/locked/hidden.txt"));
+        QVERIFY(writeFile(root + u"/c/late.txt"));
         const QString locked = root + u"/b/locked";
         QVERIFY(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755) == 0);
         QVERIFY(::chmod(QFile::encodeName(locked).constData(), 0000) == 0);
@@ -313,7 +307,7 @@ private slots:
     // ---- The job's scan, off the calling thread
 
     void jobScanReplacesTheCatalogue() {
-        writeFile(m_dir.path() + u"/one.jpg");
+        QVERIFY(writeFile(m_dir.path() + u"/one.jpg"));
         FileManager manager(nullptr, std::make_shared<FixedOsIdentity>(OperatingSystem::Linux));
         const auto previous = std::make_shared<ExtensionGroup>();
         manager.filesByExtension.insert(u"old"_s, previous);
@@ -332,7 +326,7 @@ private slots:
     }
 
     void failedJobScanKeepsTheEarlierCatalogue() {
-        writeFile(m_dir.path() + u"/one.jpg");
+        QVERIFY(writeFile(m_dir.path() + u"/one.jpg"));
         FileManager manager(nullptr, std::make_shared<FixedOsIdentity>(OperatingSystem::Linux));
         QObject context;
         bool scanned = false;
@@ -351,7 +345,7 @@ private slots:
     }
 
     void jobListingGivesTheEntries() {
-        writeFile(m_dir.path() + u"/sub/one.jpg");
+        QVERIFY(writeFile(m_dir.path() + u"/sub/one.jpg"));
         QVERIFY(QDir(m_dir.path()).mkpath(u"empty"_s));
         FileManager manager(nullptr, std::make_shared<FixedOsIdentity>(OperatingSystem::Linux));
         QObject context;
@@ -368,8 +362,8 @@ private slots:
         const QString first = m_dir.path() + u"/first";
         const QString second = m_dir.path() + u"/second";
         for (int i = 0; i < 200; ++i)
-            writeFile(first + u"/f" + QString::number(i) + u".png");
-        writeFile(second + u"/only.gif");
+            QVERIFY(writeFile(first + u"/f" + QString::number(i) + u".png"));
+        QVERIFY(writeFile(second + u"/only.gif"));
         FileManager manager(nullptr, std::make_shared<FixedOsIdentity>(OperatingSystem::Linux));
         QObject context;
         bool firstAnswered = false;
@@ -424,7 +418,7 @@ private slots:
 
     void nothingArrivesAfterTheContextIsDestroyed() {
         QFETCH(bool, workFinishedFirst);
-        writeFile(m_dir.path() + u"/one.jpg");
+        QVERIFY(writeFile(m_dir.path() + u"/one.jpg"));
         FileManager manager(nullptr, std::make_shared<FixedOsIdentity>(OperatingSystem::Linux));
         auto context = std::make_unique<QObject>();
         bool called = false;
@@ -440,7 +434,7 @@ private slots:
     }
 
     void nothingArrivesAfterTheJobIsDestroyed() {
-        writeFile(m_dir.path() + u"/one.jpg");
+        QVERIFY(writeFile(m_dir.path() + u"/one.jpg"));
         auto manager =
             std::make_unique<FileManager>(nullptr, std::make_shared<FixedOsIdentity>(OperatingSystem::Linux));
         QObject context;

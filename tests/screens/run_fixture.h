@@ -5,6 +5,7 @@
 #include "file_manager.h"
 #include "folder_scan.h"
 #include "screens/moving.h"
+#include "test_files.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -32,31 +33,12 @@ inline QDateTime noonOf(QDate date) {
     return QDateTime(date, QTime(12, 0));
 }
 
-// Writes `content` to `path`, making the folders above it, and gives the file `modified` as its
-// modification and access time.
-inline bool writeFile(const QString& path, const QByteArray& content, const QDateTime& modified) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
-        return false;
-    file.close();
-    timespec times[2]{};
-    times[0].tv_sec = time_t(modified.toSecsSinceEpoch());
-    times[1] = times[0];
-    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
-}
-
 inline bool writeTree(const QString& root, const QList<TreeFile>& files) {
     for (const TreeFile& file : files) {
         if (!writeFile(root + u'/' + file.relativePath, file.content, noonOf(file.modified)))
             return false;
     }
     return true;
-}
-
-inline QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 inline QDateTime modificationTime(const QString& path) {

@@ -1,15 +1,15 @@
-#include "app/restartable_root.h"
+#include "app_root.h"
 #include "common/icons.h"
 #include "common/my_app.h"
 #include "common/navigator.h"
 #include "common/theme.h"
 #include "common/title_bar.h"
 #include "file_manager.h"
+#include "language_texts.h"
 #include "model/locale_model.h"
 #include "screens/complete.h"
 #include "screens/error_files.h"
 #include "screens/home.h"
-#include "shown_root.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -62,11 +62,11 @@ class TestComplete final : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { applyAppTheme(*qobject_cast<QApplication*>(QCoreApplication::instance())); }
+    void initTestCase() { applyTestTheme(); }
 
     void init() {
-        m_root = std::make_unique<RestartableRoot>();
-        QVERIFY(showRoot(*m_root, true));
+        m_root = makeShownRoot(RootWindow::Active);
+        QVERIFY(m_root);
         QCOMPARE(m_root->app()->languageCode(), u"en"_s);
     }
 
@@ -146,10 +146,12 @@ private slots:
         QTest::addColumn<QString>("errorLabel");
         QTest::addColumn<QString>("returnHome");
         QTest::addColumn<QString>("show");
-        QTest::newRow("Spanish") << u"es"_s << u"Proceso completado"_s << u"Movidos: "_s << u"Archivos con errores: "_s
-                                 << u"Volver al inicio"_s << u"Mostrar archivos con errores"_s;
-        QTest::newRow("Catalan") << u"ca"_s << u"Procés completat"_s << u"Moguts: "_s << u"Fitxers amb algun error: "_s
-                                 << u"Tornar a començar"_s << u"Mostrar fitxers amb errors"_s;
+        for (const QString& language : {u"es"_s, u"ca"_s}) {
+            const AppLocalizations& texts = textsIn(language);
+            QTest::newRow(qPrintable(QLocale::languageToString(QLocale(language).language())))
+                << language << texts.pageCompleteTitle() << texts.pageCompleteMoved() + u": "_s
+                << texts.pageCompleteErrorFiles() << texts.pageCompleteReturnHome() << texts.pageErrorFilesShow();
+        }
     }
 
     void textsInEachLanguage() {

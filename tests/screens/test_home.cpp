@@ -1,14 +1,14 @@
-#include "app/restartable_root.h"
+#include "app_root.h"
 #include "common/my_app.h"
 #include "common/navigator.h"
-#include "common/theme.h"
+#include "app/restartable_root.h"
 #include "common/title_bar.h"
 #include "components/my_step.h"
+#include "language_texts.h"
 #include "model/locale_model.h"
 #include "screens/home.h"
 #include "screens/select_folders.h"
 #include "screens/settings.h"
-#include "shown_root.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -35,11 +35,11 @@ class TestHome final : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { applyAppTheme(*qobject_cast<QApplication*>(QCoreApplication::instance())); }
+    void initTestCase() { applyTestTheme(); }
 
     void init() {
-        m_root = std::make_unique<RestartableRoot>();
-        QVERIFY(showRoot(*m_root, true));
+        m_root = makeShownRoot(RootWindow::Active);
+        QVERIFY(m_root);
         // The environment of the tests has English as the system language.
         QCOMPARE(app()->languageCode(), u"en"_s);
     }
@@ -57,20 +57,15 @@ private slots:
             << QStringList{u"Select folders"_s,      u"Select files"_s,      u"Select type of organization"_s,
                            u"Select copy or move"_s, u"Start the process"_s, u"Process summary"_s}
             << u"Start"_s << u"Settings"_s;
-        QTest::newRow("Spanish") << u"es"_s << u"Pasos"_s << QStringList{u"Seleccionar carpetas"_s,
-                                                                         u"Seleccionar archivos"_s,
-                                                                         u"Seleccionar el tipo de organización"_s,
-                                                                         u"Seleccionar copiar o mover"_s,
-                                                                         u"Iniciar el proceso"_s,
-                                                                         u"Resumen del proceso"_s}
-                                 << u"Empezar"_s << u"Configuración"_s;
-        QTest::newRow("Catalan") << u"ca"_s << u"Passos"_s << QStringList{u"Seleccionar carpetes"_s,
-                                                                          u"Seleccionar arxius"_s,
-                                                                          u"Seleccionar el tipus d'organització"_s,
-                                                                          u"Seleccionar copiar o moure"_s,
-                                                                          u"Iniciar el procés"_s,
-                                                                          u"Resum del procés"_s}
-                                 << u"Començar"_s << u"Configuració"_s;
+        for (const QString& language : {u"es"_s, u"ca"_s}) {
+            const AppLocalizations& texts = textsIn(language);
+            QTest::newRow(qPrintable(QLocale::languageToString(QLocale(language).language())))
+                << language << texts.pageHomeSteps()
+                << QStringList{texts.pageHomeStepSelectFolders(),      texts.pageHomeStepSelectFiles(),
+                               texts.pageHomeStepSelectOrganization(), texts.pageHomeStepMoveOption(),
+                               texts.pageHomeStepStartProcess(),       texts.pageHomeStepProcessSummary()}
+                << texts.pageHomeStart() << texts.pageSettingsTitle();
+        }
     }
 
     void showsTheStepsInEachLanguage() {
@@ -161,14 +156,15 @@ private slots:
         QCOMPARE(settings->title(), u"Settings"_s);
 
         app()->localeModel().set(QLocale(u"es"_s));
-        QCOMPARE(settings->title(), u"Configuración"_s);
-        QCOMPARE(home()->findChild<QLabel*>(u"stepsHeading"_s)->text(), u"Pasos"_s);
-        QCOMPARE(startButton()->text(), u"Empezar"_s);
+        const AppLocalizations& spanish = textsIn(u"es"_s);
+        QCOMPARE(settings->title(), spanish.pageSettingsTitle());
+        QCOMPARE(home()->findChild<QLabel*>(u"stepsHeading"_s)->text(), spanish.pageHomeSteps());
+        QCOMPARE(startButton()->text(), spanish.pageHomeStart());
         QCOMPARE(navigator->depth(), 2);
 
         QVERIFY(navigator->requestBack());
         QCOMPARE(home()->title(), u"Plivra"_s);
-        QCOMPARE(home()->findChildren<MyStep*>().first()->label(), u"Seleccionar carpetas"_s);
+        QCOMPARE(home()->findChildren<MyStep*>().first()->label(), spanish.pageHomeStepSelectFolders());
     }
 
     void restartDropsTheStackAndTheChosenLanguage() {

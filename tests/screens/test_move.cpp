@@ -1,7 +1,9 @@
 #include "wizard_fixture.h"
 
 #include "common/bottom_sheet.h"
+#include "common/theme.h"
 #include "common/title_bar.h"
+#include "language_texts.h"
 #include "screens/move.h"
 #include "screens/moving.h"
 #include "screens/select_organization.h"
@@ -161,16 +163,17 @@ private slots:
     void followsTheLanguageAtOnce() {
         MyMove* screen = open();
         m_wizard.setLanguage(u"es"_s);
-        QCOMPARE(screen->title(), u"Seleccionar opción de movimiento"_s);
-        QCOMPARE(button(u"copyButton"_s)->label(), u"Copiar"_s);
-        QCOMPARE(button(u"moveButton"_s)->label(), u"Mover"_s);
-        QCOMPARE(box()->accessibleName(), u"Eliminar carpetas vacías"_s);
+        const AppLocalizations& spanish = textsIn(u"es"_s);
+        QCOMPARE(screen->title(), spanish.pageMoveTitle());
+        QCOMPARE(button(u"copyButton"_s)->label(), spanish.pageMoveCopy());
+        QCOMPARE(button(u"moveButton"_s)->label(), spanish.pageMoveMove());
+        QCOMPARE(box()->accessibleName(), spanish.pageMoveDeleteEmptyFolders());
         QTest::mouseClick(button(u"copyButton"_s), Qt::LeftButton);
         QCOMPARE(BottomSheet::openOn(screen)->content()->findChild<QLabel*>(u"preparingText"_s)->text(),
-                 u"Preparando archivos"_s);
+                 spanish.pageMovePreparingFiles());
         m_wizard.setLanguage(u"ca"_s);
         QCOMPARE(BottomSheet::openOn(screen)->content()->findChild<QLabel*>(u"preparingText"_s)->text(),
-                 u"Preparant fitxers"_s);
+                 textsIn(u"ca"_s).pageMovePreparingFiles());
     }
 
     void worksFromTheKeyboard() {

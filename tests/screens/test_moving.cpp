@@ -1,13 +1,12 @@
-#include "app/restartable_root.h"
+#include "app_root.h"
 #include "common/icons.h"
 #include "common/my_app.h"
 #include "common/navigator.h"
-#include "common/theme.h"
+#include "app/restartable_root.h"
 #include "common/title_bar.h"
 #include "run_fixture.h"
 #include "screens/complete.h"
 #include "screens/moving.h"
-#include "shown_root.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -45,15 +44,15 @@ class TestMoving final : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { applyAppTheme(*qobject_cast<QApplication*>(QCoreApplication::instance())); }
+    void initTestCase() { applyTestTheme(); }
 
     void init() {
         QVERIFY(m_origin.isValid() && m_destination.isValid());
         m_originPath = m_origin.path() + u"/origin"_s;
         m_destinationPath = m_destination.path() + u"/destination"_s;
         QVERIFY(QDir().mkpath(m_originPath) && QDir().mkpath(m_destinationPath));
-        m_root = std::make_unique<RestartableRoot>();
-        QVERIFY(showRoot(*m_root, false));
+        m_root = makeShownRoot(RootWindow::Exposed);
+        QVERIFY(m_root);
     }
 
     void cleanup() {

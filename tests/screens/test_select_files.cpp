@@ -2,6 +2,7 @@
 
 #include "common/icons.h"
 #include "common/title_bar.h"
+#include "language_texts.h"
 #include "manager/file_presentation.h"
 #include "screens/files_table.h"
 #include "screens/files_table_list.h"
@@ -239,15 +240,20 @@ private slots:
         MySelectFiles* screen = open({{u"jpg"_s, sizesUpTo(12)}});
         FilesTableCard* card = screen->list()->showGroup(0);
         m_wizard.setLanguage(u"es"_s);
-        QCOMPARE(screen->title(), u"Seleccionar archivos"_s);
-        QCOMPARE(text(card, u"groupCount"_s), u"12 archivos"_s);
-        QCOMPARE(text(card, u"pageRange"_s), u"1–5 de 12"_s);
-        QCOMPARE(card->findChild<QToolButton*>(u"nextPage"_s)->accessibleName(), u"Página siguiente"_s);
-        QCOMPARE(card->findChild<QToolButton*>(u"previousPage"_s)->accessibleName(), u"Página anterior"_s);
-        QVERIFY(card->findChild<QCheckBox*>(u"selectAllBox"_s)->accessibleName().startsWith(u"Seleccionar todo"_s));
+        const AppLocalizations& spanish = textsIn(u"es"_s);
+        QCOMPARE(screen->title(), spanish.pageSelectFilesTitle());
+        QCOMPARE(text(card, u"groupCount"_s), u"12 "_s + spanish.pageSelectFilesFiles());
+        QCOMPARE(text(card, u"pageRange"_s), u"1–5"_s + spanish.pageFilesTableOf() + u"12"_s);
+        QCOMPARE(card->findChild<QToolButton*>(u"nextPage"_s)->accessibleName(), spanish.pageFilesTableNextPage());
+        QCOMPARE(card->findChild<QToolButton*>(u"previousPage"_s)->accessibleName(),
+                 spanish.pageFilesTablePreviousPage());
+        QVERIFY(card->findChild<QCheckBox*>(u"selectAllBox"_s)
+                    ->accessibleName()
+                    .startsWith(spanish.pageFilesTableSelectAll()));
         m_wizard.setLanguage(u"ca"_s);
-        QCOMPARE(text(card, u"groupCount"_s), u"12 fitxers"_s);
-        QCOMPARE(screen->findChild<QPushButton*>(u"nextStepButton"_s)->text(), u"Continuar"_s);
+        const AppLocalizations& catalan = textsIn(u"ca"_s);
+        QCOMPARE(text(card, u"groupCount"_s), u"12 "_s + catalan.pageSelectFilesFiles());
+        QCOMPARE(screen->findChild<QPushButton*>(u"nextStepButton"_s)->text(), catalan.globalContinue());
     }
 
     void continueIsAlwaysEnabledAndHandsTheJobOn() {

@@ -1,6 +1,7 @@
 #include "wizard_fixture.h"
 
 #include "common/title_bar.h"
+#include "language_texts.h"
 #include "screens/select_files.h"
 #include "screens/select_folders.h"
 #include "screens/wizard_controls.h"
@@ -38,8 +39,8 @@ private slots:
         m_wizard.setUp();
         QVERIFY(m_folders.isValid());
         m_withFiles = m_folders.filePath(u"photos"_s);
-        QVERIFY(writeFile(m_withFiles, u"a.jpg"_s, 10));
-        QVERIFY(writeFile(m_withFiles, u"trip/b.png"_s, 20));
+        QVERIFY(writeFile(m_withFiles + u"/a.jpg"_s, QByteArray(10, 'x')));
+        QVERIFY(writeFile(m_withFiles + u"/trip/b.png"_s, QByteArray(20, 'x')));
         m_onlyEmptyFolders = m_folders.filePath(u"empty"_s);
         QVERIFY(QDir().mkpath(m_onlyEmptyFolders + u"/one/two"_s));
         QVERIFY(QDir().mkpath(m_onlyEmptyFolders + u"/three"_s));
@@ -295,12 +296,12 @@ private slots:
     void followsTheLanguageAtOnce() {
         choose(u"origin"_s, m_withFiles);
         m_wizard.setLanguage(u"es"_s);
-        QCOMPARE(screen()->title(), u"Seleccionar carpetas"_s);
+        QCOMPARE(screen()->title(), textsIn(u"es"_s).pageSelectFoldersTitle());
         QVERIFY(shownText(line(u"originPath"_s)).endsWith(u": "_s + m_withFiles));
         QVERIFY(shownText(line(u"destinationPath"_s)).endsWith(u": -"_s));
-        QCOMPARE(continueButton()->text(), u"Continuar"_s);
+        QCOMPARE(continueButton()->text(), textsIn(u"es"_s).globalContinue());
         m_wizard.setLanguage(u"ca"_s);
-        QCOMPARE(screen()->title(), u"Seleccionar carpetes"_s);
+        QCOMPARE(screen()->title(), textsIn(u"ca"_s).pageSelectFoldersTitle());
         QVERIFY(button(u"originButton"_s)->label() != u"Select the folder to organize"_s);
         QCOMPARE(button(u"originButton"_s)->accessibleName(), button(u"originButton"_s)->label());
     }
@@ -340,9 +341,9 @@ private:
         QTemporaryDir own;
         QVERIFY(own.isValid());
         const QString origin = own.filePath(u"origin"_s);
-        QVERIFY(writeFile(origin, u"a.jpg"_s));
+        QVERIFY(writeFile(origin + u"/a.jpg"_s, "x"));
         const QString locked = origin + u"/locked"_s;
-        QVERIFY(writeFile(locked, u"hidden.jpg"_s));
+        QVERIFY(writeFile(locked + u"/hidden.jpg"_s, "x"));
         QVERIFY(QFile::setPermissions(locked, QFileDevice::Permissions()));
         QVERIFY(QDir().mkpath(own.filePath(u"sorted"_s)));
 

@@ -1,6 +1,8 @@
 #include "wizard_fixture.h"
 
+#include "common/theme.h"
 #include "common/title_bar.h"
+#include "language_texts.h"
 #include "manager/date_layout.h"
 #include "screens/move.h"
 #include "screens/select_organization.h"
@@ -159,11 +161,14 @@ private slots:
         MySelectOrganization* screen = open(makeJob());
         dropdown()->setCurrentIndex(1);
         m_wizard.setLanguage(u"es"_s);
-        QCOMPARE(screen->title(), u"Seleccionar organización"_s);
-        QCOMPARE(dropdown()->currentText(), u"Año-Mes"_s);
-        QCOMPARE(dropdown()->itemText(5), u"Día"_s);
-        QCOMPARE(screen->findChild<QLabel*>(u"dateFormatLabel"_s)->text(), u"Formato de fecha"_s);
-        QVERIFY(screen->findChild<QLabel*>(u"exampleSentence"_s)->text().endsWith(u"</b>será"_s));
+        const AppLocalizations& spanish = textsIn(u"es"_s);
+        QCOMPARE(screen->title(), spanish.pageSelectOrganizationTitle());
+        QCOMPARE(dropdown()->currentText(), spanish.pageSelectOrganizationDropdownValues(u"yearMonth"_s));
+        QCOMPARE(dropdown()->itemText(5), spanish.pageSelectOrganizationDropdownValues(u"day"_s));
+        QCOMPARE(screen->findChild<QLabel*>(u"dateFormatLabel"_s)->text(), spanish.pageSelectOrganizationDateFormat());
+        QVERIFY(screen->findChild<QLabel*>(u"exampleSentence"_s)
+                    ->text()
+                    .endsWith(u"</b>"_s + spanish.pageSelectOrganizationWillBe().toHtmlEscaped()));
         QCOMPARE(screen->selectedOrganization(), u"yearMonth"_s);
     }
 

@@ -1,15 +1,17 @@
-#include "app/restartable_root.h"
+#include "app_root.h"
+#include "bar_log.h"
 #include "common/message_bar_host.h"
 #include "common/my_app.h"
 #include "common/navigator.h"
-#include "common/theme.h"
+#include "app/restartable_root.h"
 #include "common/title_bar.h"
+#include "language_texts.h"
+#include "loopback_port.h"
 #include "model/locale_model.h"
 #include "platform_services.h"
 #include "postgrest_server.h"
 #include "screens/home.h"
 #include "screens/settings.h"
-#include "shown_root.h"
 #include "supabase.h"
 
 #include <QAbstractItemView>
@@ -22,7 +24,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTest>
 #include <QToolButton>
 
@@ -33,29 +34,17 @@ using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 using Fault = PostgrestServer::Fault;
-using Kind = MessageBarHost::Kind;
 
 namespace {
 const QString _success = u"Feedback sent successfully, thank you!"_s;
 const QString _error = u"Error sending feedback"_s;
-
-// Every bar a host showed, in order, as "<kind>: <text>".
-class BarLog final : public QObject {
-public:
-    explicit BarLog(MessageBarHost* host) {
-        connect(host, &MessageBarHost::barShown, this, [this](Kind kind, const QString& text) {
-            entries.append((kind == Kind::Plain ? u"Plain: "_s : u"Other: "_s) + text);
-        });
-    }
-    QStringList entries;
-};
 } // namespace
 
 class TestSettings final : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { applyAppTheme(*qobject_cast<QApplication*>(QCoreApplication::instance())); }
+    void initTestCase() { applyTestTheme(); }
 
     void init() {
         // Short bars, so that bars waiting in the queue follow each other quickly.
@@ -64,8 +53,8 @@ private slots:
         QVERIFY(m_server->isListening());
         initializeSupabase(m_server->endpoint(), PostgrestServer::defaultKey());
         platformServices().appMetadata.reset();
-        m_root = std::make_unique<RestartableRoot>();
-        QVERIFY(showRoot(*m_root, true));
+        m_root = makeShownRoot(RootWindow::Active);
+        QVERIFY(m_root);
         m_bars = std::make_unique<BarLog>(app()->messageBarHost());
         // The home screen's update check (no version published here) is over before the test begins.
         QTRY_COMPARE(supabase()->pendingRequests(), 0);
@@ -103,7 +92,7 @@ private slots:
 
         QComboBox* list = languageList();
         QCOMPARE(list->count(), 3);
-        QCOMPARE(itemTexts(list), (QStringList{u"English"_s, u"Español"_s, u"Catala"_s}));
+        QCOMPARE(itemTexts(list), languageNames(textsIn(u"en"_s)));
         QCOMPARE(list->itemData(0).toString(), u"en"_s);
         QCOMPARE(list->itemData(1).toString(), u"es"_s);
         QCOMPARE(list->itemData(2).toString(), u"ca"_s);
@@ -170,7 +159,7 @@ private slots:
         QCOMPARE(settings->feedbackText(), stored);
         QTest::mouseClick(sendButton(), Qt::LeftButton);
         QTRY_COMPARE(m_server->feedbackMessages(), QStringList{stored});
-        QTRY_COMPARE(m_bars->entries, QStringList{u"Plain: "_s + _success});
+        QTRY_COMPARE(m_bars->shown(), QStringList{u"Plain: "_s + _success});
         QCOMPARE(settings->feedbackText(), stored);
         QVERIFY(!validation()->isVisible());
         QCOMPARE(app()->navigator()->topScreen(), settings);
@@ -185,7 +174,7 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(supabase()->pendingRequests(), 0);
         QVERIFY(m_server->requests().isEmpty());
-        QVERIFY(m_bars->entries.isEmpty());
+        QVERIFY(m_bars->shown().isEmpty());
 
         // Typing does not validate; the next valid press clears the message and sends.
         type(u"x"_s);
@@ -212,16 +201,14 @@ private slots:
         } else if (failure == u"refusedKey"_s) {
             m_server->setExpectedKey(PostgrestServer::defaultKey() + u"x"_s);
         } else {
-            QTcpServer probe;
-            QVERIFY(probe.listen(QHostAddress::LocalHost));
-            const quint16 port = probe.serverPort();
-            probe.close();
-            initializeSupabase(QUrl(u"http://127.0.0.1:%1"_s.arg(port)), PostgrestServer::defaultKey());
+            const QUrl endpoint = closedLoopbackEndpoint();
+            QVERIFY(endpoint.isValid());
+            initializeSupabase(endpoint, PostgrestServer::defaultKey());
         }
         MySettings* settings = openSettings();
         type(u"hello"_s);
         QTest::mouseClick(sendButton(), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(m_bars->entries, QStringList{u"Plain: "_s + _error}, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_bars->shown(), QStringList{u"Plain: "_s + _error}, 20000);
         QVERIFY(m_server->feedbackMessages().isEmpty());
         QCOMPARE(settings->feedbackText(), u"hello"_s);
         QVERIFY(sendButton()->isEnabled());
@@ -238,7 +225,7 @@ private slots:
         QCoreApplication::processEvents();
         // The row may still be stored; nothing is shown.
         QCOMPARE(m_server->feedbackMessages(), QStringList{u"bye"_s});
-        QVERIFY(m_bars->entries.isEmpty());
+        QVERIFY(m_bars->shown().isEmpty());
         QVERIFY(!app()->messageBarHost()->isShowingBar());
     }
 
@@ -251,7 +238,7 @@ private slots:
         QVERIFY(sendButton()->isEnabled());
         QTest::mouseClick(sendButton(), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(m_server->feedbackMessages(), (QStringList{u"twice"_s, u"twice"_s}), 20000);
-        QTRY_COMPARE(m_bars->entries, (QStringList{u"Plain: "_s + _success, u"Plain: "_s + _success}));
+        QTRY_COMPARE(m_bars->shown(), (QStringList{u"Plain: "_s + _success, u"Plain: "_s + _success}));
     }
 
     void ctrlEnterSends() {
@@ -293,21 +280,22 @@ private slots:
         chooseLanguage(1);
         QCOMPARE(app()->localeModel().locale(), std::optional<QLocale>(QLocale(u"es"_s)));
         QCOMPARE(app()->navigator()->topScreen(), settings);
-        QCOMPARE(settings->title(), u"Configuración"_s);
-        QCOMPARE(settings->findChild<QLabel*>(u"languageHeading"_s)->text(), u"Cambiar idioma"_s);
-        QCOMPARE(settings->findChild<QLabel*>(u"versionHeading"_s)->text(), u"Versión"_s);
-        QCOMPARE(settings->findChild<QLabel*>(u"feedbackHeading"_s)->text(), u"Contactar, errores, sugerencias..."_s);
-        QCOMPARE(field()->placeholderText(), u"Ingresa tus comentarios aquí"_s);
-        QCOMPARE(sendButton()->text(), u"Enviar"_s);
-        QCOMPARE(validation()->text(), u"Por favor ingresa un valor"_s);
-        QCOMPARE(itemTexts(languageList()), (QStringList{u"English"_s, u"Español"_s, u"Catala"_s}));
+        const AppLocalizations& spanish = textsIn(u"es"_s);
+        QCOMPARE(settings->title(), spanish.pageSettingsTitle());
+        QCOMPARE(settings->findChild<QLabel*>(u"languageHeading"_s)->text(), spanish.pageSettingsChangeLanguage());
+        QCOMPARE(settings->findChild<QLabel*>(u"versionHeading"_s)->text(), spanish.pageSettingsVersion());
+        QCOMPARE(settings->findChild<QLabel*>(u"feedbackHeading"_s)->text(), spanish.pageSettingsFeedback());
+        QCOMPARE(field()->placeholderText(), spanish.pageSettingsFeedbackPlaceholder());
+        QCOMPARE(sendButton()->text(), spanish.pageSettingsFeedbackSubmit());
+        QCOMPARE(validation()->text(), spanish.pageSettingsFeedbackValidator());
+        QCOMPARE(itemTexts(languageList()), languageNames(spanish));
         QCOMPARE(languageList()->currentData().toString(), u"es"_s);
         QCOMPARE(settings->feedbackText(), u"kept text"_s);
 
         // Going back shows the home screen in the new language, its title unchanged.
         QVERIFY(app()->navigator()->requestBack());
         QCOMPARE(home()->title(), u"Plivra"_s);
-        QCOMPARE(home()->findChild<QLabel*>(u"stepsHeading"_s)->text(), u"Pasos"_s);
+        QCOMPARE(home()->findChild<QLabel*>(u"stepsHeading"_s)->text(), spanish.pageHomeSteps());
     }
 
     void choosingTheLanguageInUseStillAnnouncesIt() {
@@ -319,7 +307,7 @@ private slots:
         QCOMPARE(languageList()->currentData().toString(), u"en"_s);
         chooseLanguage(2);
         QCOMPARE(announced.count(), 2);
-        QCOMPARE(field()->placeholderText(), u"Introduïu aquí els vostres comentaris"_s);
+        QCOMPARE(field()->placeholderText(), textsIn(u"ca"_s).pageSettingsFeedbackPlaceholder());
         QCOMPARE(languageList()->currentData().toString(), u"ca"_s);
     }
 
@@ -330,8 +318,8 @@ private slots:
         type(u"hola"_s);
         QTest::mouseClick(sendButton(), Qt::LeftButton);
         chooseLanguage(1);
-        QTRY_COMPARE_WITH_TIMEOUT(m_bars->entries,
-                                  QStringList{u"Plain: Comentarios enviados exitosamente, ¡gracias!"_s}, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_bars->shown(),
+                                  QStringList{u"Plain: "_s + textsIn(u"es"_s).pageSettingsFeedbackSuccess()}, 20000);
     }
 
     void theChoiceIsGoneAfterARestart() {
@@ -359,6 +347,12 @@ private:
     QPlainTextEdit* field() const { return top()->findChild<QPlainTextEdit*>(u"feedbackField"_s); }
     QLabel* validation() const { return top()->findChild<QLabel*>(u"feedbackValidation"_s); }
     QPushButton* sendButton() const { return top()->findChild<QPushButton*>(u"sendFeedbackButton"_s); }
+
+    // The language list as `texts` names it, in the list's order (English, Spanish, Catalan).
+    static QStringList languageNames(const AppLocalizations& texts) {
+        return {texts.pageSettingsInputLanguage(u"en"_s), texts.pageSettingsInputLanguage(u"es"_s),
+                texts.pageSettingsInputLanguage(u"ca"_s)};
+    }
 
     static QStringList itemTexts(const QComboBox* list) {
         QStringList texts;

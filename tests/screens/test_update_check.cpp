@@ -1,23 +1,23 @@
-#include "app/restartable_root.h"
+#include "app_root.h"
 #include "build_settings.h"
 #include "common/message_bar_host.h"
 #include "common/my_app.h"
 #include "common/navigator.h"
-#include "common/theme.h"
+#include "app/restartable_root.h"
+#include "language_texts.h"
+#include "loopback_port.h"
 #include "model/locale_model.h"
 #include "platform_services.h"
 #include "postgrest_server.h"
 #include "screens/home.h"
 #include "screens/select_folders.h"
 #include "screens/update_dialog.h"
-#include "shown_root.h"
 #include "supabase.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QTcpServer>
 #include <QTest>
 
 #include <memory>
@@ -36,23 +36,13 @@ QString websiteAddress() {
 QString storeAddress() {
     return QString::fromUtf8(BuildSettings::storeUrl);
 }
-
-// A loopback address where nothing listens.
-QUrl closedPortEndpoint() {
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost))
-        return {};
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return QUrl(u"http://127.0.0.1:%1"_s.arg(port));
-}
 } // namespace
 
 class TestUpdateCheck final : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { applyAppTheme(*qobject_cast<QApplication*>(QCoreApplication::instance())); }
+    void initTestCase() { applyTestTheme(); }
 
     void init() {
         m_server = std::make_unique<PostgrestServer>();
@@ -164,7 +154,7 @@ private slots:
         } else if (failure == u"notText"_s) {
             m_server->setCustomAnswer(200, "application/vnd.pgrst.object+json", R"({"version":2})");
         } else {
-            const QUrl endpoint = closedPortEndpoint();
+            const QUrl endpoint = closedLoopbackEndpoint();
             QVERIFY(endpoint.isValid());
             initializeSupabase(endpoint, PostgrestServer::defaultKey());
         }
@@ -298,9 +288,10 @@ private slots:
         app()->localeModel().set(QLocale(u"es"_s));
         waitForTheCheck();
         QVERIFY(dialog());
-        QCOMPARE(dialog()->findChild<QLabel*>(u"updateDialogTitle"_s)->text(), u"Actualización disponible"_s);
-        QCOMPARE(button(u"updateCancelButton"_s)->text(), u"Cancelar"_s);
-        QCOMPARE(button(u"updateButton"_s)->text(), u"Actualizar"_s);
+        const AppLocalizations& spanish = textsIn(u"es"_s);
+        QCOMPARE(dialog()->findChild<QLabel*>(u"updateDialogTitle"_s)->text(), spanish.globalUpdateAvailable());
+        QCOMPARE(button(u"updateCancelButton"_s)->text(), spanish.globalCancel());
+        QCOMPARE(button(u"updateButton"_s)->text(), spanish.globalUpdate());
     }
 
     void anAddressThatCannotBeOpenedIsOnlyReported() {
@@ -327,8 +318,8 @@ private slots:
 
 private:
     void startInterface() {
-        m_root = std::make_unique<RestartableRoot>();
-        QVERIFY(showRoot(*m_root, false));
+        m_root = makeShownRoot(RootWindow::Exposed);
+        QVERIFY(m_root);
     }
 
     // Until the answer to the home screen's request has been handled.

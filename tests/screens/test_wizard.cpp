@@ -1,9 +1,9 @@
 // The whole wizard, driven through its real widgets from Start to the summary, over real folders.
 
-#include "app/restartable_root.h"
+#include "app_root.h"
 #include "common/my_app.h"
 #include "common/navigator.h"
-#include "common/theme.h"
+#include "app/restartable_root.h"
 #include "common/title_bar.h"
 #include "model/locale_model.h"
 #include "os_identity.h"
@@ -19,7 +19,6 @@
 #include "screens/select_organization.h"
 #include "scripted_folder_picker.h"
 #include "scripted_permission_service.h"
-#include "shown_root.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -93,7 +92,7 @@ class TestWizard final : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { applyAppTheme(*qobject_cast<QApplication*>(QCoreApplication::instance())); }
+    void initTestCase() { applyTestTheme(); }
 
     void init() {
         QVERIFY(m_scratch.isValid());
@@ -104,8 +103,8 @@ private slots:
         platformServices().folderPicker = m_picker;
         platformServices().permissionService = std::make_shared<ScriptedPermissionService>();
         platformServices().osIdentity = std::make_shared<FixedOsIdentity>(OperatingSystem::Linux);
-        m_root = std::make_unique<RestartableRoot>();
-        QVERIFY(showRoot(*m_root, true));
+        m_root = makeShownRoot(RootWindow::Active);
+        QVERIFY(m_root);
     }
 
     void cleanup() {

@@ -4,18 +4,19 @@
 // permission service and the system identity, a log of the message bars, and small builders of folders and
 // catalogues.
 
-#include "app/restartable_root.h"
+#include "app_root.h"
+#include "bar_log.h"
 #include "common/message_bar_host.h"
 #include "common/my_app.h"
 #include "common/navigator.h"
-#include "common/theme.h"
+#include "app/restartable_root.h"
 #include "manager/file_manager.h"
 #include "manager/file_records.h"
 #include "model/locale_model.h"
 #include "platform_services.h"
 #include "scripted_folder_picker.h"
 #include "scripted_permission_service.h"
-#include "shown_root.h"
+#include "test_files.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,35 +26,11 @@
 
 #include <memory>
 
-// What the interface's message-bar host showed and closed, in order: "Error: text", "Busy: text", "closed".
-class BarLog final : public QObject {
-public:
-    explicit BarLog(MessageBarHost* host) {
-        connect(host, &MessageBarHost::barShown, this, [this](MessageBarHost::Kind kind, const QString& text) {
-            const QString name = kind == MessageBarHost::Kind::Error  ? QStringLiteral("Error")
-                                 : kind == MessageBarHost::Kind::Busy ? QStringLiteral("Busy")
-                                                                      : QStringLiteral("Plain");
-            entries.append(name + QStringLiteral(": ") + text);
-        });
-        connect(host, &MessageBarHost::barClosed, this, [this] { entries.append(QStringLiteral("closed")); });
-    }
-
-    // The bars shown, without the closings.
-    QStringList shown() const {
-        QStringList result = entries;
-        result.removeAll(QStringLiteral("closed"));
-        return result;
-    }
-
-    QStringList entries;
-};
-
 class WizardFixture {
 public:
     // A fresh interface at 1280 × 720 with the doubles registered for `system`.
     void setUp(OperatingSystem system = OperatingSystem::Linux) {
-        if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
-            applyAppTheme(*app);
+        applyTestTheme();
         MessageBarHost::setDurations({std::chrono::minutes(5), std::chrono::minutes(5), std::chrono::minutes(5)});
         picker = std::make_shared<ScriptedFolderPicker>();
         permissions = std::make_shared<ScriptedPermissionService>();
@@ -61,8 +38,8 @@ public:
         platformServices().folderPicker = picker;
         platformServices().permissionService = permissions;
         platformServices().osIdentity = os;
-        root = std::make_unique<RestartableRoot>();
-        QVERIFY(showRoot(*root, true));
+        root = makeShownRoot(RootWindow::Active);
+        QVERIFY(root);
         bars = std::make_unique<BarLog>(host());
     }
 
@@ -85,17 +62,6 @@ public:
     std::unique_ptr<RestartableRoot> root;
     std::unique_ptr<BarLog> bars;
 };
-
-// Writes a file of `size` bytes at `base`/`relative`, making its folders.
-inline bool writeFile(const QString& base, const QString& relative, qint64 size = 1) {
-    const QString path = base + QLatin1Char('/') + relative;
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return false;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    return file.write(QByteArray(size, 'x')) == size;
-}
 
 // One record of an in-memory catalogue.
 inline FileRecordPtr makeRecord(const QString& path, qint64 size) {
