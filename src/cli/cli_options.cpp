@@ -5,7 +5,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-const QStringList layouts = {u"yearMonthDay"_s, u"yearMonth"_s, u"monthDay"_s, u"year"_s, u"month"_s, u"day"_s};
 
 // plivra-cli has no short options: an argument with one leading dash ("-2024", "-") is a folder or a value,
 // as it always was, where QCommandLineParser would take it for an option. Such an argument is handed to
@@ -49,8 +48,9 @@ struct OptionTable final {
 
     std::optional<QString> layoutProblem() const {
         for (const QString& value : parser.values(layout)) {
-            if (!layouts.contains(value))
-                return u"unknown layout '%1'; choose one of %2"_s.arg(original(value), layouts.join(u", "_s));
+            if (!dateLayoutOfKey(value))
+                return u"unknown layout '%1'; choose one of %2"_s.arg(original(value),
+                                                                      dateLayout::_dateFormatsKeys().join(u", "_s));
         }
         return std::nullopt;
     }
@@ -106,7 +106,7 @@ CliParseResult parseCommandLine(const QStringList& arguments) {
     options.deleteEmptyFolders = parser.isSet(table.deleteEmptyFolders);
     options.dryRun = parser.isSet(table.dryRun);
     if (parser.isSet(table.layout))
-        options.layout = parser.value(table.layout);
+        options.layout = *dateLayoutOfKey(parser.value(table.layout));
     options.extensions = originals(parser.values(table.extension));
 
     QStringList positional = originals(parser.positionalArguments());
@@ -122,7 +122,7 @@ CliParseResult parseCommandLine(const QStringList& arguments) {
             return result;
         }
         if (options.move || options.deleteEmptyFolders || options.dryRun || !options.extensions.isEmpty() ||
-            options.layout != layouts.first()) {
+            options.layout != DateLayout::yearMonthDay) {
             result.error = u"scan takes no option but --json"_s;
             return result;
         }

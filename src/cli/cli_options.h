@@ -1,5 +1,7 @@
 #pragma once
 
+#include "date_layout.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,7 +14,7 @@ struct CliOptions {
     Command command = Command::scan;
     QString origin;
     QString destination;
-    QString layout = QStringLiteral("yearMonthDay");
+    DateLayout layout = DateLayout::yearMonthDay;
     bool move = false;
     bool deleteEmptyFolders = false;
     bool dryRun = false;

@@ -191,8 +191,7 @@ int runOrganizeCommand(const CliOptions& options) {
     job.originPath = options.origin;
     job.destinationPath = options.destination;
     job.validDestination = true;
-    if (const std::optional<DateLayout> layout = dateLayoutOfKey(options.layout))
-        job.organization = *layout;
+    job.organization = options.layout;
     job.moveOption = options.move ? MoveOption::move : MoveOption::copy;
     job.deleteEmptyFolders = options.deleteEmptyFolders;
 

@@ -20,7 +20,7 @@ private slots:
                                                         u"--move"_s, u"--delete-empty-folders"_s, u"--ext"_s, u"jpg"_s,
                                                         u"--ext"_s, u"--weird"_s, u"--dry-run"_s});
         QVERIFY(parsed.options);
-        QCOMPARE(parsed.options->layout, u"monthDay"_s);
+        QCOMPARE(dateLayoutKey(parsed.options->layout), u"monthDay"_s);
         QVERIFY(parsed.options->move && parsed.options->deleteEmptyFolders && parsed.options->dryRun);
         // An extension may itself look like an option.
         QCOMPARE(parsed.options->extensions, (QStringList{u"jpg"_s, u"--weird"_s}));
@@ -95,7 +95,7 @@ private slots:
         QVERIFY(!parsed.helpRequested);
         QTEST(parsed.options->origin, "origin");
         QTEST(parsed.options->destination, "destination");
-        QTEST(parsed.options->layout, "layout");
+        QTEST(dateLayoutKey(parsed.options->layout), "layout");
         QTEST(parsed.options->extensions, "extensions");
         QTEST(parsed.options->json, "json");
     }
