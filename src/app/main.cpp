@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QUrl>
 
+#include <cstdio>
+#include <cstring>
 #include <exception>
 #include <functional>
 
@@ -53,6 +55,14 @@ void registerPlatformFacilities() {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Answered before anything starts, so that it works without a display.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("plivra %s\n", BuildSettings::appVersion);
+            return 0;
+        }
+    }
+
     // Without TZ, the C library checks /etc/localtime again at every local-time conversion (two system
     // calls per file of a scan or a run). Naming the same zone file once keeps the result and drops them.
     if (!qEnvironmentVariableIsSet("TZ"))
@@ -65,6 +75,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Plivra"));
     QApplication::setApplicationVersion(QString::fromLatin1(BuildSettings::appVersion));
+    QApplication::setOrganizationDomain(QStringLiteral("plivra.app"));
     QApplication::setDesktopFileName(QStringLiteral("app.plivra.Plivra"));
     applyAppTheme(app);
 

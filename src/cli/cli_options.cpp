@@ -31,6 +31,7 @@ QStringList originals(QStringList parsed) {
 // Every option of both commands; which command takes which is checked once the command is known.
 struct OptionTable final {
     const QCommandLineOption help{u"help"_s};
+    const QCommandLineOption version{u"version"_s};
     const QCommandLineOption json{u"json"_s};
     const QCommandLineOption move{u"move"_s};
     const QCommandLineOption deleteEmptyFolders{u"delete-empty-folders"_s};
@@ -39,7 +40,7 @@ struct OptionTable final {
     const QCommandLineOption extension{u"ext"_s, QString(), u"EXT"_s};
     QCommandLineParser parser;
 
-    OptionTable() { parser.addOptions({help, json, move, deleteEmptyFolders, dryRun, layout, extension}); }
+    OptionTable() { parser.addOptions({help, version, json, move, deleteEmptyFolders, dryRun, layout, extension}); }
 
     // The argument names an option that takes its value from the next argument.
     bool takesNextValue(const QString& argument) const {
@@ -57,9 +58,9 @@ struct OptionTable final {
 };
 
 // QCommandLineParser reads the whole line before it reports, keeps no positions and words its errors its
-// own way; plivra-cli has always stopped at the first wrong argument or at --help, whichever came first,
-// and named the argument as given. So a line that has a problem or --help is read again one argument
-// longer at a time, and the first reading that shows one decides.
+// own way; plivra-cli stops at the first wrong argument, --help or --version, whichever comes first, and
+// names the argument as given. So a line that has a problem, --help or --version is read again one
+// argument longer at a time, and the first reading that shows one decides.
 CliParseResult firstStop(OptionTable& table, const QStringList& arguments, const QStringList& line) {
     CliParseResult result;
     for (qsizetype count = 1; count <= arguments.size(); ++count) {
@@ -75,6 +76,10 @@ CliParseResult firstStop(OptionTable& table, const QStringList& arguments, const
         }
         if (table.parser.isSet(table.help)) {
             result.helpRequested = true;
+            return result;
+        }
+        if (table.parser.isSet(table.version)) {
+            result.versionRequested = true;
             return result;
         }
         if (const std::optional<QString> problem = table.layoutProblem()) {
@@ -95,7 +100,8 @@ CliParseResult parseCommandLine(const QStringList& arguments) {
         line.append(standIn(argument));
 
     OptionTable table;
-    if (!table.parser.parse(line) || table.parser.isSet(table.help) || table.layoutProblem())
+    if (!table.parser.parse(line) || table.parser.isSet(table.help) || table.parser.isSet(table.version) ||
+        table.layoutProblem())
         return firstStop(table, arguments, line);
     const QCommandLineParser& parser = table.parser;
 
@@ -180,6 +186,7 @@ Options:
                            each placement (source, target), each failure (source, text) and,
                            for a move with --delete-empty-folders, the folders removed.
   --help                   Show this text.
+  --version                Print the version.
 
 On a terminal, organize shows a progress bar on standard error.
 

@@ -23,8 +23,9 @@ struct CliOptions {
 };
 
 struct CliParseResult {
-    std::optional<CliOptions> options; // absent on --help or an error
+    std::optional<CliOptions> options; // absent on --help, --version or an error
     bool helpRequested = false;
+    bool versionRequested = false;
     QString error; // a usage error, one sentence
 };
 

@@ -1,4 +1,5 @@
 // plivra-cli: the organizing engine from a terminal, for scripts and benchmarks.
+#include "build_settings.h"
 #include "cli_options.h"
 #include "json_writer.h"
 #include "progress_bar.h"
@@ -236,6 +237,9 @@ int main(int argc, char* argv[]) {
     if (!qEnvironmentVariableIsSet("TZ"))
         qputenv("TZ", ":/etc/localtime");
     QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(u"plivra-cli"_s);
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(BuildSettings::appVersion));
+    QCoreApplication::setOrganizationDomain(u"plivra.app"_s);
 
     // Paths may be any bytes; take them from argv as they are.
     QStringList arguments;
@@ -245,6 +249,10 @@ int main(int argc, char* argv[]) {
     const CliParseResult parsed = parseCommandLine(arguments);
     if (parsed.helpRequested) {
         print(stdout, usageText());
+        return CliExit::allPlaced;
+    }
+    if (parsed.versionRequested) {
+        printLine(stdout, u"plivra-cli "_s + QCoreApplication::applicationVersion());
         return CliExit::allPlaced;
     }
     if (!parsed.options)

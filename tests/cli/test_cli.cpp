@@ -109,8 +109,16 @@ private slots:
     void helpDocumentsEveryOption() {
         const Outcome outcome = runCli({u"--help"_s});
         QCOMPARE(outcome.exitCode, 0);
-        for (const char* option : {"--layout", "--move", "--delete-empty-folders", "--ext", "--dry-run", "--json"})
+        for (const char* option :
+             {"--layout", "--move", "--delete-empty-folders", "--ext", "--dry-run", "--json", "--version"})
             QVERIFY2(outcome.out.contains(option), option);
+    }
+
+    void versionNamesTheProjectVersion() {
+        const Outcome outcome = runCli({u"--version"_s});
+        QCOMPARE(outcome.exitCode, 0);
+        QCOMPARE(outcome.out, QByteArray("plivra-cli " PLIVRA_VERSION "\n"));
+        QVERIFY(outcome.err.isEmpty());
     }
 
     void scanListsGroupsInCatalogueOrder() {

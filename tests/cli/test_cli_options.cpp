@@ -123,6 +123,7 @@ private slots:
         QTest::newRow("an option without value given one")
             << QStringList{u"scan"_s, u"/o"_s, u"--json=yes"_s} << u"unknown option '--json=yes'"_s;
         QTest::newRow("help given a value") << QStringList{u"--help=all"_s} << u"unknown option '--help=all'"_s;
+        QTest::newRow("version given a value") << QStringList{u"--version=1"_s} << u"unknown option '--version=1'"_s;
         QTest::newRow("missing layout") << QStringList{u"organize"_s, u"/o"_s, u"/d"_s, u"--layout"_s}
                                         << u"option --layout needs a value"_s;
         QTest::newRow("missing extension") << QStringList{u"organize"_s, u"/o"_s, u"/d"_s, u"--ext=jpg"_s, u"--ext"_s}
@@ -140,6 +141,8 @@ private slots:
         QTest::newRow("unknown option, then --help")
             << QStringList{u"--fast"_s, u"--help"_s} << u"unknown option '--fast'"_s;
         QTest::newRow("unknown layout, then --help") << QStringList{u"--layout=week"_s, u"--help"_s} << unknownLayout;
+        QTest::newRow("unknown option, then --version")
+            << QStringList{u"scan"_s, u"--fast"_s, u"--version"_s} << u"unknown option '--fast'"_s;
         QTest::newRow("scan with two folders")
             << QStringList{u"scan"_s, u"/o"_s, u"/d"_s} << u"scan takes one folder: plivra-cli scan ORIGIN"_s;
         QTest::newRow("scan with an option of organize")
@@ -174,12 +177,31 @@ private slots:
         QTest::newRow("before an unknown option") << QStringList{u"--help"_s, u"--fast"_s};
         QTest::newRow("before an unknown layout") << QStringList{u"--help"_s, u"--layout"_s, u"week"_s};
         QTest::newRow("before a missing value") << QStringList{u"scan"_s, u"--help"_s, u"--layout"_s};
+        QTest::newRow("before --version") << QStringList{u"--help"_s, u"--version"_s};
     }
 
     void helpLines() {
         QFETCH(QStringList, arguments);
         const CliParseResult parsed = parseCommandLine(arguments);
         QVERIFY(parsed.helpRequested);
+        QVERIFY(!parsed.versionRequested);
+        QVERIFY(!parsed.options);
+    }
+
+    void versionLines_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("alone") << QStringList{u"--version"_s};
+        QTest::newRow("after the folders") << QStringList{u"organize"_s, u"/o"_s, u"/d"_s, u"--version"_s};
+        QTest::newRow("before an unknown option") << QStringList{u"--version"_s, u"--fast"_s};
+        QTest::newRow("before a missing value") << QStringList{u"scan"_s, u"--version"_s, u"--layout"_s};
+        QTest::newRow("before --help") << QStringList{u"--version"_s, u"--help"_s};
+    }
+
+    void versionLines() {
+        QFETCH(QStringList, arguments);
+        const CliParseResult parsed = parseCommandLine(arguments);
+        QVERIFY(parsed.versionRequested);
+        QVERIFY(!parsed.helpRequested);
         QVERIFY(!parsed.options);
     }
 
