@@ -7,8 +7,8 @@
       for parallel runs). Checks that every placement's target is a regular file carrying the name
       of its source (stress_tree files name themselves in their header), that no file was placed by
       two runs or twice by one, that the source of a moved file is gone and the source of every
-      failed file is still there, and that every new file in the destination is the target of a
-      placement. Prints "reports=N placed=N failed=N mismatches=N" and the first mismatches on
+      failed file is still there (or was placed by another run), and that every new file in the
+      destination is the target of a placement. Prints "reports=N placed=N failed=N mismatches=N" and the first mismatches on
       standard error; exits 1 on a mismatch.
   report_check.py snapshot DIR [EXCLUDE...]
       One line per entry under DIR (not following links; EXCLUDE sub-folders left out): its path,
@@ -79,7 +79,9 @@ def check(mode, destination, before, reports):
         with open(before) as f:
             known = {bytes.fromhex(line.split(" ", 1)[0]) for line in f if line.strip()}
     placed_targets = set()
+    placed_sources = set()
     placed_indices = {}
+    failed_sources = []
     failed = 0
     for report in reports:
         try:
@@ -93,6 +95,7 @@ def check(mode, destination, before, reports):
             if target in placed_targets:
                 problems.append(f"placed twice at {target!r}")
             placed_targets.add(target)
+            placed_sources.add(source)
             try:
                 if not stat.S_ISREG(os.lstat(target).st_mode):
                     problems.append(f"not a file at its target: {target!r}")
@@ -110,9 +113,11 @@ def check(mode, destination, before, reports):
                 problems.append(f"reported moved, still at the origin: {source!r}")
         for failure in document.get("failures", []):
             failed += 1
-            source = fs(failure["source"])
-            if source and not os.path.lexists(source):
-                problems.append(f"reported failed, gone from the origin: {source!r} ({failure['text']})")
+            failed_sources.append((fs(failure["source"]), failure["text"]))
+    # A file that failed is still at its origin, unless a parallel run placed it.
+    for source, text in failed_sources:
+        if source and not os.path.lexists(source) and source not in placed_sources:
+            problems.append(f"reported failed, gone from the origin: {source!r} ({text})")
     for path in entries(destination):
         rel = os.path.relpath(path, os.fsencode(destination))
         if rel in known or not stat.S_ISREG(os.lstat(path).st_mode):

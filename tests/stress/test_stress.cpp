@@ -304,6 +304,16 @@ QPair<QList<QByteArray>, QList<QByteArray>> difference(const QByteArray& before,
     return {added, gone};
 }
 
+// Snapshot lines with their paths decoded, for a message.
+QByteArray readable(const QList<QByteArray>& lines) {
+    QByteArray text;
+    for (const QByteArray& line : lines.mid(0, 10)) {
+        const qsizetype blank = line.indexOf(' ');
+        text += QByteArray::fromHex(line.left(blank)) + line.mid(blank) + '\n';
+    }
+    return text;
+}
+
 // The links under `folder` whose target exists.
 QStringList resolvingLinks(const QString& folder) {
     QStringList links;
@@ -592,13 +602,14 @@ private slots:
             QSKIP("needs python3 for the report check");
         ScratchDir dir;
         QVERIFY(dir.isValid());
-        const QString base = dir.path();
-        const QString origin = dir.filePath(u"origin"_s);
-        const QString destination = dir.filePath(u"destination"_s);
+        // The checker's lists stay beside the tree: a move that follows the link to the ancestor would take them.
+        const QString base = dir.filePath(u"tree"_s);
+        const QString origin = base + u"/origin"_s;
+        const QString destination = base + u"/destination"_s;
         QVERIFY(makeTree(origin, 100, 64, 5));
-        QVERIFY(makeTree(dir.filePath(u"outside"_s), 20, 64, 2, 100));
+        QVERIFY(makeTree(base + u"/outside"_s, 20, 64, 2, 100));
         QVERIFY(makeTree(destination + u"/kept"_s, 5, 64, 1, 120));
-        QVERIFY(makeTree(dir.filePath(u"beside"_s), 5, 64, 1, 125));
+        QVERIFY(makeTree(base + u"/beside"_s, 5, 64, 1, 125));
         QVERIFY(QFile::link(u"../../outside"_s, origin + u"/d0/to-outside"_s));
         QVERIFY(QFile::link(u"../.."_s, origin + u"/d1/to-ancestor"_s));
         QVERIFY(QFile::link(base, origin + u"/d2/to-ancestor-absolute"_s));
@@ -619,10 +630,10 @@ private slots:
         QVERIFY2(outcome.exitCode == 0 || outcome.exitCode == 1, outcome.err.constData());
 
         const auto [added, changed] = difference(outsideBefore, snapshot(base, {origin}));
-        QVERIFY2(changed.isEmpty(), changed.join('\n').left(1000).constData());
+        QVERIFY2(changed.isEmpty(), readable(changed).constData());
         const QByteArray inDestination = QByteArray("destination/").toHex();
         for (const QByteArray& line : added)
-            QVERIFY2(line.startsWith(inDestination), line.constData());
+            QVERIFY2(line.startsWith(inDestination), readable({line}).constData());
         QCOMPARE(resolvingLinks(origin), linksBefore);
 
         const QHash<QString, int> counts = check(u"move"_s, 130, origin, destination, dir.filePath(u"gone"_s));
@@ -678,7 +689,7 @@ private slots:
         // Only the special files remain in the origin, as they were.
         const QList<QByteArray> remaining = snapshot(origin).trimmed().split('\n');
         for (const QByteArray& line : remaining)
-            QVERIFY2(line.contains(" folder") || specialBefore.contains(line), line.constData());
+            QVERIFY2(line.contains(" folder") || specialBefore.contains(line), readable({line}).constData());
 
         const QHash<QString, int> counts = check(u"move"_s, 50, origin, destination);
         QCOMPARE(counts.value(u"lost"_s), 0);
@@ -722,7 +733,7 @@ private slots:
         QCOMPARE(placementCount(second.out), 0);
         QVERIFY(failureTexts(second.out).isEmpty());
         const auto [added, changed] = difference(afterFirst, snapshot(origin));
-        QVERIFY2(added.isEmpty() && changed.isEmpty(), (added + changed).join('\n').left(1000).constData());
+        QVERIFY2(added.isEmpty() && changed.isEmpty(), readable(added + changed).constData());
 
         // The destination lies in the origin's tree: walk that tree once, with an empty second one.
         const QHash<QString, int> counts = check(u"move"_s, 200, origin, dir.filePath(u"empty"_s));
