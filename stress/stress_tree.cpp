@@ -1,21 +1,27 @@
 // Makes trees of files whose content names them, and checks after a run that each of them is
 // still whole, somewhere, exactly once.
 //
-//   stress_tree make DIR COUNT SIZE [FOLDERS [FIRST]]
+//   stress_tree make DIR COUNT SIZE [FOLDERS [FIRST [NAMEFIRST]]]
 //       COUNT files of SIZE bytes (at least the header) spread over FOLDERS folders, numbered
-//       from FIRST, with modification times spread over three years.
+//       from FIRST, with modification times spread over three years. The names (and the times,
+//       which follow the name) are numbered from NAMEFIRST, FIRST unless given: trees made with
+//       the same NAMEFIRST and different FIRST hold files of the same names and dates whose
+//       contents differ.
 //   stress_tree hostile DIR
 //       files with names no one expects (spaces, newlines, quotes, leading dashes, non-ASCII,
 //       255 bytes long and colliding, invalid UTF-8); prints how many it made.
-//   stress_tree check move|copy COUNT ORIGIN DESTINATION [GONE]
+//   stress_tree check move|copy COUNT ORIGIN DESTINATION [GONE [GROWN]]
 //       walks both trees and prints
 //       "files=N lost=N damaged=N duplicates=N renamed=N leftover=N origin=N destination=N".
 //       A file is whole when its bytes are exactly those written for its index; any other file
 //       under a visible name is damaged; files with hidden names are staging leftovers. For a
 //       move each index must exist exactly once over both trees; for a copy it must still exist
 //       in the origin, and at most once in the destination. GONE lists indices (one a line) that
-//       were deleted on purpose and are not looked for. Exits 1 when a file is lost, damaged or
-//       duplicated.
+//       were deleted on purpose and are not looked for ("-": none). GROWN lists "INDEX BYTES"
+//       lines: files to which another program appended BYTES bytes of 'W' during the run. Such a
+//       file is whole at the origin only with every appended byte; placed by a move, the same; placed
+//       by a copy, with any number of them (the copy is a snapshot). Exits 1 when a file is lost,
+//       damaged or duplicated.
 //
 // The header of every file is "PS <index> <size> <hex of its name>\n", followed by bytes that
 // depend on the index and the position, so a truncated or mixed file never passes as whole.
@@ -78,7 +84,7 @@ void makeDirs(const std::string& path) {
         die("mkdir", path);
 }
 
-void writeFile(const std::string& folder, const std::string& name, long index, long size) {
+void writeFile(const std::string& folder, const std::string& name, long index, long size, long timeIndex) {
     const std::string path = folder + "/" + name;
     const std::string bytes = content(index, size, name);
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -88,17 +94,20 @@ void writeFile(const std::string& folder, const std::string& name, long index, l
         die("write", path);
     ::close(fd);
     // Three years of days, so a run makes many date folders.
-    const time_t when = 1640995200 + time_t(index % 1096) * 86400 + time_t(index % 86400);
+    const time_t when = 1640995200 + time_t(timeIndex % 1096) * 86400 + time_t(timeIndex % 86400);
     const timeval times[2] = {{when, 0}, {when, 0}};
     if (::utimes(path.c_str(), times) != 0)
         die("utimes", path);
 }
 
-int make(const std::string& dir, long count, long size, long folders, long first) {
+int make(const std::string& dir, long count, long size, long folders, long first, long nameFirst) {
     for (long folder = 0; folder < folders; ++folder)
         makeDirs(dir + "/d" + std::to_string(folder));
-    for (long i = first; i < first + count; ++i)
-        writeFile(dir + "/d" + std::to_string(i % folders), "f" + std::to_string(i) + ".dat", i, size);
+    for (long i = 0; i < count; ++i) {
+        const long name = nameFirst + i;
+        writeFile(dir + "/d" + std::to_string(name % folders), "f" + std::to_string(name) + ".dat", first + i, size,
+                  name);
+    }
     return 0;
 }
 
@@ -136,7 +145,7 @@ int hostile(const std::string& dir) {
     for (const char* folder : {"a", "b"}) {
         makeDirs(dir + "/" + folder);
         for (const std::string& name : names) {
-            writeFile(dir + "/" + folder, name, index, 64 + index);
+            writeFile(dir + "/" + folder, name, index, 64 + index, index);
             const timeval times[2] = {{1700000000, 0}, {1700000000, 0}};
             ::utimes((dir + "/" + folder + "/" + name).c_str(), times);
             ++index;
@@ -153,6 +162,8 @@ struct Tally {
     long renamed = 0;
     long leftover = 0;
     bool destination = false;
+    bool copy = false;
+    std::vector<long> grown; // bytes appended to each file by another program; -1 when none
 };
 
 Tally tally;
@@ -204,8 +215,19 @@ int visit(const char* path, const struct stat* status, int type, FTW*) {
     long index = -1, size = -1;
     char hexName[1024] = "";
     const bool parsed = std::sscanf(bytes.c_str(), "PS %ld %ld %1023s", &index, &size, hexName) == 3;
-    const bool whole =
-        parsed && index >= 0 && size_t(index) < tally.inOrigin.size() && bytes == content(index, size, unhex(hexName));
+    const bool known = parsed && index >= 0 && size_t(index) < tally.inOrigin.size();
+    bool whole = known && bytes == content(index, size, unhex(hexName));
+    if (known && tally.grown[size_t(index)] >= 0) {
+        // A file that grew during the run: its own bytes, then the appended ones, all of them unless
+        // it is a copy's snapshot.
+        const std::string base = content(index, size, unhex(hexName));
+        const long appended = long(bytes.size()) - long(base.size());
+        const long expected = tally.grown[size_t(index)];
+        const bool enough =
+            tally.destination && tally.copy ? appended >= 0 && appended <= expected : appended == expected;
+        whole = enough && bytes.compare(0, base.size(), base) == 0 &&
+                bytes.find_first_not_of('W', base.size()) == std::string::npos;
+    }
     // Staging files have hidden names that the originals do not carry.
     const bool staging = name.rfind(".plivra", 0) == 0 || (name[0] == '.' && !(whole && unhex(hexName) == name));
     if (staging) {
@@ -226,11 +248,23 @@ int visit(const char* path, const struct stat* status, int type, FTW*) {
 }
 
 int check(const std::string& mode, long count, const std::string& origin, const std::string& destination,
-          const char* gonePath) {
+          const char* gonePath, const char* grownPath) {
     tally.inOrigin.assign(size_t(count), 0);
     tally.inDestination.assign(size_t(count), 0);
+    tally.copy = mode == "copy";
+    tally.grown.assign(size_t(count), -1);
+    if (grownPath) {
+        FILE* list = std::fopen(grownPath, "r");
+        if (!list)
+            die("open", grownPath);
+        long index, bytes;
+        while (std::fscanf(list, "%ld %ld", &index, &bytes) == 2)
+            if (index >= 0 && index < count)
+                tally.grown[size_t(index)] = bytes;
+        std::fclose(list);
+    }
     std::vector<bool> gone(size_t(count), false);
-    if (gonePath) {
+    if (gonePath && std::strcmp(gonePath, "-") != 0) {
         FILE* list = std::fopen(gonePath, "r");
         if (!list)
             die("open", gonePath);
@@ -246,7 +280,7 @@ int check(const std::string& mode, long count, const std::string& origin, const 
     if (::nftw(destination.c_str(), visit, 64, FTW_PHYS) != 0)
         die("walk", destination);
 
-    const bool copy = mode == "copy";
+    const bool copy = tally.copy;
     long lost = 0, duplicates = 0, originCount = 0, destinationCount = 0;
     for (long i = 0; i < count; ++i) {
         if (gone[size_t(i)])
@@ -267,9 +301,9 @@ int check(const std::string& mode, long count, const std::string& origin, const 
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: stress_tree make DIR COUNT SIZE [FOLDERS [FIRST]]\n"
+    std::fprintf(stderr, "usage: stress_tree make DIR COUNT SIZE [FOLDERS [FIRST [NAMEFIRST]]]\n"
                          "       stress_tree hostile DIR\n"
-                         "       stress_tree check move|copy COUNT ORIGIN DESTINATION [GONE]\n");
+                         "       stress_tree check move|copy COUNT ORIGIN DESTINATION [GONE [GROWN]]\n");
     return 2;
 }
 
@@ -277,12 +311,15 @@ int usage() {
 
 int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
-    if (command == "make" && argc >= 5 && argc <= 7)
-        return make(argv[2], std::atol(argv[3]), std::atol(argv[4]), argc >= 6 ? std::atol(argv[5]) : 100,
-                    argc == 7 ? std::atol(argv[6]) : 0);
+    if (command == "make" && argc >= 5 && argc <= 8) {
+        const long first = argc >= 7 ? std::atol(argv[6]) : 0;
+        return make(argv[2], std::atol(argv[3]), std::atol(argv[4]), argc >= 6 ? std::atol(argv[5]) : 100, first,
+                    argc == 8 ? std::atol(argv[7]) : first);
+    }
     if (command == "hostile" && argc == 3)
         return hostile(argv[2]);
-    if (command == "check" && (argc == 6 || argc == 7))
-        return check(argv[2], std::atol(argv[3]), argv[4], argv[5], argc == 7 ? argv[6] : nullptr);
+    if (command == "check" && argc >= 6 && argc <= 8)
+        return check(argv[2], std::atol(argv[3]), argv[4], argv[5], argc >= 7 ? argv[6] : nullptr,
+                     argc == 8 ? argv[7] : nullptr);
     return usage();
 }

@@ -183,8 +183,10 @@ Options:
   --dry-run                Print each file and the target it would get; touch nothing.
   --json                   Print one JSON document instead of text. scan: every file's name,
                            path, extension, size, modified and created time. organize: total,
-                           each placement (source, target), each failure (source, text) and,
-                           for a move with --delete-empty-folders, the folders removed.
+                           each placement (source, target), each failure (source, text),
+                           flushFailure when the copies could not be written out to the disk
+                           and, for a move with --delete-empty-folders, the folders removed.
+                           A name's bytes that are not UTF-8 are "\udcXX" (Python: surrogateescape).
   --help                   Show this text.
   --version                Print the version.
 
@@ -192,7 +194,8 @@ On a terminal, organize shows a progress bar on standard error.
 
 Exit status:
   0  every file was placed
-  1  some files could not be placed (they stay where they were and are listed)
+  1  some files could not be placed (they stay where they were and are listed), or the
+     copies could not be written out to the disk (said on standard error)
   2  usage error, or ORIGIN or DESTINATION does not exist or is not a folder
 )"_s;
 }

@@ -63,11 +63,10 @@ void JsonWriter::null() {
     std::fputs("null", m_out);
 }
 
-QByteArray JsonWriter::quoted(QStringView text) {
+namespace {
+// The UTF-8 of `text`, which holds no lone surrogate, escaped for a JSON string.
+void appendEscaped(QByteArray& out, QStringView text) {
     const QByteArray utf8 = text.toUtf8();
-    QByteArray out;
-    out.reserve(utf8.size() + 2);
-    out.append('"');
     for (const char c : utf8) {
         switch (c) {
         case '"':
@@ -95,6 +94,37 @@ QByteArray JsonWriter::quoted(QStringView text) {
             }
         }
     }
+}
+
+// A surrogate that is not half of a pair: UTF-8 has no form for it, JSON's \u escape has.
+bool isLoneSurrogate(QStringView text, qsizetype i) {
+    const char16_t c = text.at(i).unicode();
+    if (QChar::isHighSurrogate(c))
+        return i + 1 >= text.size() || !QChar::isLowSurrogate(text.at(i + 1).unicode());
+    if (QChar::isLowSurrogate(c))
+        return i == 0 || !QChar::isHighSurrogate(text.at(i - 1).unicode());
+    return false;
+}
+} // namespace
+
+QByteArray JsonWriter::quoted(QStringView text) {
+    // A file name that is not UTF-8 holds each stray byte as a lone surrogate U+DC80..U+DCFF
+    // (native_path.h). Written as "\udcXX" it survives: a reader that decodes names the same way
+    // (Python's surrogateescape) gets the original bytes back.
+    QByteArray out;
+    out.reserve(text.size() + 2);
+    out.append('"');
+    qsizetype runStart = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!isLoneSurrogate(text, i))
+            continue;
+        appendEscaped(out, text.sliced(runStart, i - runStart));
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\u%04x", unsigned(text.at(i).unicode()));
+        out.append(escaped);
+        runStart = i + 1;
+    }
+    appendEscaped(out, text.sliced(runStart));
     out.append('"');
     return out;
 }

@@ -6,8 +6,8 @@
 #include <vector>
 
 // Writes one JSON document to a stream as it goes, so a catalogue of a million files never has to
-// sit in memory as a document. Strings are escaped; text that is not valid Unicode is written with
-// replacement characters.
+// sit in memory as a document. Strings are escaped; a lone surrogate (the form a byte of a file name
+// that is not UTF-8 takes, native_path.h) is written as its own "\uXXXX" escape, so no byte is lost.
 class JsonWriter final {
 public:
     explicit JsonWriter(FILE* out)

@@ -3,6 +3,8 @@
 #include "cli_options.h"
 #include "json_writer.h"
 #include "progress_bar.h"
+#include "run_report.h"
+#include "terminal_text.h"
 
 #include "file_manager.h"
 #include "file_presentation.h"
@@ -11,11 +13,11 @@
 #include "organize_run.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -29,28 +31,19 @@ void onInterrupt(int) {
     std::signal(SIGTERM, SIG_DFL);
 }
 
-void print(FILE* out, const QString& text) {
-    const QByteArray bytes = nativePath(text);
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), out);
-}
-
-void printLine(FILE* out, const QString& text) {
-    print(out, text);
-    std::fputc('\n', out);
-}
-
 int usageError(const QString& message) {
-    printLine(stderr, u"plivra-cli: "_s + message);
-    printLine(stderr, u"Try 'plivra-cli --help'."_s);
+    writeLine(stderr, u"plivra-cli: "_s + message);
+    writeLine(stderr, u"Try 'plivra-cli --help'."_s);
     return CliExit::usageError;
 }
 
-// The folder exists and is a folder; otherwise a message naming it.
+// The folder exists and is a folder; otherwise a message naming it. Asked of the system with the
+// name's own bytes: QFileInfo would look for a name that is not UTF-8 under another one.
 std::optional<QString> folderProblem(const QString& role, const QString& path) {
-    const QFileInfo info(path);
-    if (!info.exists())
+    struct stat status {};
+    if (::stat(nativePath(path).constData(), &status) != 0)
         return u"%1 folder '%2' does not exist"_s.arg(role, path);
-    if (!info.isDir())
+    if (!S_ISDIR(status.st_mode))
         return u"%1 '%2' is not a folder"_s.arg(role, path);
     return std::nullopt;
 }
@@ -62,7 +55,7 @@ QString isoTime(const QDateTime& time) {
 std::optional<FilesByExtension> scanOrReport(const QString& origin) {
     ScanResult scanned = scanFolder(origin);
     if (auto* error = std::get_if<ScanError>(&scanned)) {
-        printLine(stderr, u"plivra-cli: "_s + error->message);
+        writeLine(stderr, u"plivra-cli: "_s + error->message);
         return std::nullopt;
     }
     return std::get<FilesByExtension>(std::move(scanned));
@@ -76,7 +69,7 @@ int runScan(const CliOptions& options) {
     if (!options.json) {
         for (qsizetype i = 0; i < catalogue->size(); ++i) {
             const ExtensionGroupPtr group = catalogue->at(i);
-            printLine(stdout, u"%1: %2 files, %3"_s.arg(catalogue->keys().at(i))
+            writeLine(stdout, u"%1: %2 files, %3"_s.arg(catalogue->keys().at(i))
                                   .arg(group->totalFiles)
                                   .arg(bytesToSize(group->totalSize)));
         }
@@ -120,7 +113,7 @@ void selectExtensions(FileManager& job, const QStringList& extensions) {
     const QList<QString>& keys = job.filesByExtension.keys();
     for (const QString& extension : extensions) {
         if (!keys.contains(extension))
-            printLine(stderr, u"plivra-cli: no files with the extension '%1'"_s.arg(extension));
+            writeLine(stderr, u"plivra-cli: no files with the extension '%1'"_s.arg(extension));
     }
     for (const QString& key : keys)
         job.filesByExtension.value(key)->selected = extensions.contains(key);
@@ -130,7 +123,7 @@ int runDryRun(FileManager& job, const CliOptions& options) {
     // Printed as planned, so that a plan of a million files is never held whole.
     if (!options.json) {
         planSelectedFiles(job, [](const Placement& placement) {
-            printLine(stdout, placement.source + u" -> "_s + placement.target);
+            writeLine(stdout, placement.source + u" -> "_s + placement.target);
         });
         return CliExit::allPlaced;
     }
@@ -149,42 +142,6 @@ int runDryRun(FileManager& job, const CliOptions& options) {
     json.endArray();
     json.endObject();
     return CliExit::allPlaced;
-}
-
-void printResultJson(const RunResult& result, const CliOptions& options) {
-    JsonWriter json(stdout);
-    json.beginObject();
-    json.member(u"total", qint64(result.total));
-    json.member(u"moveOption", toString(result.fileManager->moveOption));
-    json.member(u"stopped", result.stopped);
-    json.key(u"placements");
-    json.beginArray();
-    for (const Placement& placement : result.placements) {
-        json.beginObject();
-        json.member(u"source", placement.source);
-        json.member(u"target", placement.target);
-        json.endObject();
-    }
-    json.endArray();
-    json.key(u"failures");
-    json.beginArray();
-    for (const FileFailure& failure : result.errors) {
-        json.beginObject();
-        json.member(u"source", failure.source);
-        json.member(u"text", failure.text());
-        json.endObject();
-    }
-    json.endArray();
-    if (result.flushFailure)
-        json.member(u"flushFailure", result.flushFailure->text());
-    if (options.move && options.deleteEmptyFolders) {
-        json.key(u"removedFolders");
-        json.beginArray();
-        for (const QString& folder : result.removedFolders)
-            json.value(folder);
-        json.endArray();
-    }
-    json.endObject();
 }
 
 int runOrganizeCommand(const CliOptions& options) {
@@ -213,21 +170,7 @@ int runOrganizeCommand(const CliOptions& options) {
     const RunResult result = organizeSelectedFiles(job, observer, stopRequested);
     bar.finish(result.total, result.total);
 
-    if (options.json) {
-        printResultJson(result, options);
-    } else {
-        const QString label = result.fileManager->moveOption == MoveOption::copy ? u"Copied: "_s : u"Moved: "_s;
-        printLine(stdout, label + QString::number(result.total - result.errors.size()));
-        printLine(stdout, u"Error files: "_s + QString::number(result.errors.size()));
-        for (const FileFailure& failure : result.errors)
-            printLine(stdout, failure.text());
-        if (result.flushFailure)
-            printLine(stdout, result.flushFailure->text());
-    }
-    if (result.stopped)
-        printLine(stderr, u"plivra-cli: stopped after %1 files; the others stay where they were"_s.arg(result.total));
-    return result.errors.isEmpty() && !result.flushFailure && !result.stopped ? CliExit::allPlaced
-                                                                              : CliExit::someFailed;
+    return reportRun(result, options, stdout, stderr);
 }
 } // namespace
 
@@ -248,7 +191,7 @@ int main(int argc, char* argv[]) {
 
     const CliParseResult parsed = parseCommandLine(arguments);
     if (parsed.helpRequested) {
-        print(stdout, usageText());
+        writeText(stdout, usageText());
         return CliExit::allPlaced;
     }
     if (parsed.versionRequested) {

@@ -323,6 +323,11 @@ QString AppLocalizations::pageCompleteReturnHome() const {
     return text(QT_TRID_NOOP("pageCompleteReturnHome"));
 }
 
+QString AppLocalizations::pageCompleteWriteOutFailed() const {
+    //% "The copies could not be written to the disk; they may be incomplete."
+    return text(QT_TRID_NOOP("pageCompleteWriteOutFailed"));
+}
+
 QString AppLocalizations::pageErrorFilesShow() const {
     //% "Show error files"
     return text(QT_TRID_NOOP("pageErrorFilesShow"));

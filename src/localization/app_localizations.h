@@ -94,6 +94,7 @@ public:
     QString pageCompleteMoved() const;
     QString pageCompleteErrorFiles() const;
     QString pageCompleteReturnHome() const;
+    QString pageCompleteWriteOutFailed() const;
     QString pageErrorFilesShow() const;
 
     // Settings screen.

@@ -44,11 +44,12 @@ QWidget* makeRow(const QList<QWidget*>& widgets, QWidget* parent) {
 } // namespace
 
 MyComplete::MyComplete(std::shared_ptr<FileManager> fileManager_, std::shared_ptr<const QList<FileFailure>> errors_,
-                       qsizetype total_, QWidget* parent)
+                       qsizetype total_, std::optional<FileFailure> writeOutFailure_, QWidget* parent)
     : Screen(parent)
     , fileManager(std::move(fileManager_))
     , errors(errors_ ? std::move(errors_) : std::make_shared<const QList<FileFailure>>())
-    , total(total_) {
+    , total(total_)
+    , writeOutFailure(std::move(writeOutFailure_)) {
     setObjectName(u"complete"_s);
     setShowsBackArrow(false);
     setTitleCentered(true);
@@ -57,9 +58,9 @@ MyComplete::MyComplete(std::shared_ptr<FileManager> fileManager_, std::shared_pt
     auto* page = new QWidget;
     page->setObjectName(u"completePage"_s);
 
-    m_resultIcon = hasErrors() ? MaterialIcons::label(MaterialIcon::warning, 150, AppTheme::error(), page)
+    m_resultIcon = runFailed() ? MaterialIcons::label(MaterialIcon::warning, 150, AppTheme::error(), page)
                                : MaterialIcons::label(MaterialIcon::checkCircle, 150, AppTheme::success(), page);
-    m_resultIcon->setObjectName(hasErrors() ? u"resultWarningIcon"_s : u"resultCheckIcon"_s);
+    m_resultIcon->setObjectName(runFailed() ? u"resultWarningIcon"_s : u"resultCheckIcon"_s);
 
     m_countLabel = makeCountText(u"countLabel"_s, Qt::black, false, page);
     m_countNumber = makeCountText(u"countNumber"_s, AppTheme::success(), true, page);
@@ -85,6 +86,15 @@ MyComplete::MyComplete(std::shared_ptr<FileManager> fileManager_, std::shared_pt
     }
     QWidget* errorRow = makeRow(errorWidgets, page);
 
+    // Its own line under the counts, in the error colour, wrapped: the counts say what was copied,
+    // this line says that it may not have reached the disk. The system's reason is its tooltip.
+    if (writeOutFailure) {
+        m_writeOutLabel = makeText(u"writeOutFailedLabel"_s, AppTheme::error(), false, page);
+        m_writeOutLabel->setWordWrap(true);
+        m_writeOutLabel->setAlignment(Qt::AlignCenter);
+        m_writeOutLabel->setToolTip(writeOutFailure->text());
+    }
+
     m_returnButton = new QPushButton(page);
     m_returnButton->setObjectName(u"returnHomeButton"_s);
     m_returnButton->setCursor(Qt::PointingHandCursor);
@@ -105,6 +115,8 @@ MyComplete::MyComplete(std::shared_ptr<FileManager> fileManager_, std::shared_pt
     layout->addWidget(countRow);
     layout->addStretch(1);
     layout->addWidget(errorRow);
+    if (m_writeOutLabel)
+        layout->addWidget(m_writeOutLabel);
     layout->addStretch(1);
     layout->addWidget(m_returnButton, 0, Qt::AlignHCenter);
     layout->addStretch(1);
@@ -122,6 +134,8 @@ void MyComplete::retranslate() {
     const bool copied = fileManager && fileManager->moveOption == MoveOption::copy;
     m_countLabel->setText((copied ? texts.pageCompleteCopied() : texts.pageCompleteMoved()) + u": "_s);
     m_errorLabel->setText(texts.pageCompleteErrorFiles());
+    if (m_writeOutLabel)
+        m_writeOutLabel->setText(texts.pageCompleteWriteOutFailed());
     if (m_showErrorsButton) {
         m_showErrorsButton->setToolTip(texts.pageErrorFilesShow());
         m_showErrorsButton->setAccessibleName(texts.pageErrorFilesShow());

@@ -6,6 +6,7 @@
 #include <QList>
 
 #include <memory>
+#include <optional>
 
 class FileManager;
 class QLabel;
@@ -13,17 +14,18 @@ class QPushButton;
 class QToolButton;
 
 // The summary of a run: how many files were copied or moved and how many failed, with the list of the
-// failures one press away. It cannot be left by going back; its home button and its return button start
-// the whole interface over from a fresh home screen.
+// failures one press away, and a warning when the copies could not be written out to the disk. It cannot be left by
+// going back; its home button and its return button start the whole interface over from a fresh home screen.
 class MyComplete final : public Screen {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MyComplete)
 
 public:
     // `errors`: the run's failures, in order (the list object is shared with the error-files screen);
-    // `total`: the number of files the run tried to place.
+    // `total`: the number of files the run tried to place; `writeOutFailure`: the run's flushFailure,
+    // set when the copies could not be written out to the disk at its end.
     MyComplete(std::shared_ptr<FileManager> fileManager, std::shared_ptr<const QList<FileFailure>> errors,
-               qsizetype total, QWidget* parent = nullptr);
+               qsizetype total, std::optional<FileFailure> writeOutFailure = std::nullopt, QWidget* parent = nullptr);
     ~MyComplete() override;
 
     bool acceptsBackRequest() const override { return false; }
@@ -31,10 +33,13 @@ public:
     const std::shared_ptr<FileManager> fileManager;
     const std::shared_ptr<const QList<FileFailure>> errors;
     const qsizetype total;
+    const std::optional<FileFailure> writeOutFailure;
 
     qsizetype numberPlaced() const { return total - numberFailed(); }
     qsizetype numberFailed() const { return errors ? errors->size() : 0; }
     bool hasErrors() const { return numberFailed() > 0; }
+    // Every file may have been copied and the run still have failed: the copies may not be on the disk.
+    bool runFailed() const { return hasErrors() || writeOutFailure.has_value(); }
 
 protected:
     void retranslate() override;
@@ -49,6 +54,7 @@ private:
     QLabel* m_countNumber;
     QLabel* m_errorLabel;
     QLabel* m_errorNumber;
+    QLabel* m_writeOutLabel = nullptr;
     QPushButton* m_showErrorsButton = nullptr;
     QPushButton* m_returnButton;
 };

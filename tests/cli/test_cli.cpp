@@ -1,4 +1,5 @@
 // Runs the real plivra-cli on real folders.
+#include "native_path.h"
 #include "program_run.h"
 
 #include <QDir>
@@ -35,6 +36,12 @@ void makeFile(const QString& path, const QByteArray& content, const QDateTime& m
     file.close();
     const struct utimbuf times { modified.toSecsSinceEpoch(), modified.toSecsSinceEpoch() };
     QCOMPARE(::utime(QFile::encodeName(path).constData(), &times), 0);
+}
+
+// plivra-cli run by the shell, so that an argument can hold bytes that are not UTF-8 (QProcess would
+// re-encode them). The script sees the folder of the test as $1 and the program as $0.
+Outcome runCliThroughShell(const QString& script, const QString& folder) {
+    return runProgram(u"sh"_s, {u"-c"_s, script, QStringLiteral(PLIVRA_CLI_PATH), folder}, 60000);
 }
 
 QJsonObject parseJson(const QByteArray& bytes) {
@@ -227,6 +234,62 @@ private slots:
         const QByteArray today = QDate::currentDate().toString(u"yyyy/MM/dd"_s).toUtf8();
         const QByteArray placed = QFile::encodeName(m_destination) + '/' + today + "/caf\xe9.jpg";
         QCOMPARE(::stat(placed.constData(), &status), 0);
+    }
+
+    // Folders and files named with the byte 0xE9 (Latin-1 "é"), as arguments and in the output.
+    void foldersAndFilesThatAreNotUtf8() {
+        const QByteArray folder = QFile::encodeName(m_dir->path());
+        const QByteArray origin = folder + "/caf\xe9";
+        const QByteArray file = origin + "/caf\xe9.jpg";
+        QCOMPARE(::mkdir(origin.constData(), 0755), 0);
+        const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, "caf", 3), ssize_t(3));
+        ::close(fd);
+
+        // The scan takes the folder and writes each stray byte as a lone escape.
+        const Outcome scan =
+            runCliThroughShell(uR"sh(exec "$0" scan "$(printf '%s/caf\351' "$1")" --json)sh"_s, m_dir->path());
+        QCOMPARE(scan.exitCode, 0);
+        QVERIFY2(scan.out.contains("\"name\":\"caf\\udce9.jpg\""), scan.out.constData());
+        QVERIFY2(scan.out.contains(QByteArray("\"path\":\"" + folder + "/caf\\udce9/caf\\udce9.jpg\"")),
+                 scan.out.constData());
+        QVERIFY(!scan.out.contains('?'));
+        // Read back, the path names the file itself.
+        const QString scanned = parseJson(scan.out)
+                                    .value(u"groups"_s)
+                                    .toArray()
+                                    .at(0)
+                                    .toObject()
+                                    .value(u"files"_s)
+                                    .toArray()
+                                    .at(0)
+                                    .toObject()
+                                    .value(u"path"_s)
+                                    .toString();
+        QCOMPARE(nativePath(scanned), file);
+
+        // organize accepts both folders and moves the file with its bytes; the JSON names where it went.
+        const QByteArray destination = folder + "/d\xe9st";
+        QCOMPARE(::mkdir(destination.constData(), 0755), 0);
+        const Outcome moved = runCliThroughShell(
+            uR"sh(exec "$0" organize "$(printf '%s/caf\351' "$1")" "$(printf '%s/d\351st' "$1")" --move --json)sh"_s,
+            m_dir->path());
+        QCOMPARE(moved.exitCode, 0);
+        const QJsonArray placements = parseJson(moved.out).value(u"placements"_s).toArray();
+        QCOMPARE(placements.size(), 1);
+        QCOMPARE(nativePath(placements.at(0).toObject().value(u"source"_s).toString()), file);
+        const QByteArray target = nativePath(placements.at(0).toObject().value(u"target"_s).toString());
+        QVERIFY2(target.startsWith(QByteArray(destination + '/')) && target.endsWith("/caf\xe9.jpg"),
+                 target.constData());
+        struct stat status;
+        QCOMPARE(::stat(file.constData(), &status), -1);
+        const int placed = ::open(target.constData(), O_RDONLY);
+        QVERIFY(placed >= 0);
+        char content[8] = {};
+        const ssize_t got = ::read(placed, content, sizeof content);
+        ::close(placed);
+        QCOMPARE(QByteArray(content, int(got)), QByteArray("caf"));
     }
 
 private:

@@ -222,6 +222,26 @@ private slots:
     void jsonStringsAreEscaped() {
         QCOMPARE(JsonWriter::quoted(u"a\"b\\c\nd\x01 é"_s), QByteArray("\"a\\\"b\\\\c\\nd\\u0001 \xc3\xa9\""));
     }
+
+    void namesThatAreNotUtf8KeepTheirBytesInJson_data() {
+        QTest::addColumn<QByteArray>("native");
+        QTest::addColumn<QByteArray>("json");
+        QTest::newRow("one stray byte") << QByteArray("caf\xe9.jpg") << QByteArray("\"caf\\udce9.jpg\"");
+        QTest::newRow("a cut sequence and a quote")
+            << QByteArray("bad-\xc3\"-cut") << QByteArray("\"bad-\\udcc3\\\"-cut\"");
+        QTest::newRow("stray bytes beside an emoji, which stays UTF-8")
+            << QByteArray("\xff\xf0\x9f\x98\x80\xfe") << QByteArray("\"\\udcff\xf0\x9f\x98\x80\\udcfe\"");
+        QTest::newRow("the bytes of U+FFFD are valid UTF-8")
+            << QByteArray("\xef\xbf\xbd") << QByteArray("\"\xef\xbf\xbd\"");
+    }
+
+    // A byte that is not UTF-8 is written as a lone "\udcXX" escape: the form Python's
+    // surrogateescape reads back into the same byte.
+    void namesThatAreNotUtf8KeepTheirBytesInJson() {
+        QFETCH(QByteArray, native);
+        QFETCH(QByteArray, json);
+        QCOMPARE(JsonWriter::quoted(pathFromNative(native)), json);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCliOptions)

@@ -6,6 +6,7 @@
 #include "common/title_bar.h"
 #include "file_manager.h"
 #include "language_texts.h"
+#include "localization/app_localizations.h"
 #include "model/locale_model.h"
 #include "screens/complete.h"
 #include "screens/error_files.h"
@@ -176,6 +177,54 @@ private slots:
         QCOMPARE(errorFiles->title(), u"Error Files"_s);
     }
 
+    void writeOutFailureShowsOnItsOwnLine_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("failed");
+        QTest::newRow("English, every file copied") << u"en"_s << 0;
+        QTest::newRow("Spanish, with failed files") << u"es"_s << 2;
+        QTest::newRow("Catalan, every file copied") << u"ca"_s << 0;
+    }
+
+    // Every copy made and still a failed run: the write-out to the disk failed, so the warning icon
+    // and a red line of its own under the counts, with the system's reason as its tooltip.
+    void writeOutFailureShowsOnItsOwnLine() {
+        QFETCH(QString, language);
+        QFETCH(int, failed);
+        const FileFailure writeOut =
+            FileFailure::fromErrno(QString(), u"Cannot write files to the disk"_s, u"/destination"_s, EIO);
+        MyComplete* complete = push(jobOf(MoveOption::copy), failures(failed), 10, writeOut);
+        m_root->app()->localeModel().set(QLocale(language));
+        QVERIFY(complete->runFailed());
+        QCOMPARE(complete->hasErrors(), failed > 0);
+
+        QLabel* icon = complete->findChild<QLabel*>(u"resultWarningIcon"_s);
+        QVERIFY(icon);
+        QCOMPARE(textColor(icon), AppTheme::error());
+        QCOMPARE(label(complete, u"countNumber"_s)->text(), QString::number(10 - failed));
+        QCOMPARE(label(complete, u"errorNumber"_s)->text(), QString::number(failed));
+
+        QLabel* line = label(complete, u"writeOutFailedLabel"_s);
+        QVERIFY(line);
+        QCOMPARE(line->text(), AppLocalizations::of(complete).pageCompleteWriteOutFailed());
+        QVERIFY(!line->text().isEmpty());
+        QCOMPARE(textColor(line), AppTheme::error());
+        QCOMPARE(line->toolTip(), writeOut.text());
+        QVERIFY(line->toolTip().contains(u"Input/output error"_s));
+
+        QTRY_VERIFY(line->isVisible());
+        const auto top = [complete](QWidget* widget) { return widget->mapTo(complete, QPoint(0, 0)).y(); };
+        QLabel* errorLabel = label(complete, u"errorLabel"_s);
+        QVERIFY(top(errorLabel) + errorLabel->height() <= top(line));
+        QVERIFY(top(line) + line->height() <= top(complete->findChild<QPushButton*>(u"returnHomeButton"_s)));
+    }
+
+    void noWriteOutLineWhenTheWriteOutSucceeded() {
+        MyComplete* complete = push(jobOf(MoveOption::copy), failures(0), 3);
+        QVERIFY(!complete->runFailed());
+        QVERIFY(!complete->findChild<QLabel*>(u"writeOutFailedLabel"_s));
+        QVERIFY(complete->findChild<QLabel*>(u"resultCheckIcon"_s));
+    }
+
     void eyeOpensTheListOfTheSameFailures() {
         const Failures errors = failures(2);
         MyComplete* complete = push(jobOf(MoveOption::copy), errors, 10);
@@ -281,8 +330,9 @@ private slots:
 private:
     Navigator* navigator() const { return m_root->app()->navigator(); }
 
-    MyComplete* push(std::shared_ptr<FileManager> job, Failures errors, qsizetype total) {
-        auto* complete = new MyComplete(std::move(job), std::move(errors), total);
+    MyComplete* push(std::shared_ptr<FileManager> job, Failures errors, qsizetype total,
+                     std::optional<FileFailure> writeOut = std::nullopt) {
+        auto* complete = new MyComplete(std::move(job), std::move(errors), total, std::move(writeOut));
         navigator()->push(complete);
         return complete;
     }

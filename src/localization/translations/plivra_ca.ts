@@ -247,6 +247,10 @@
         <source>Return to home</source>
         <translation>Tornar a començar</translation>
     </message>
+    <message id="pageCompleteWriteOutFailed">
+        <source>The copies could not be written to the disk; they may be incomplete.</source>
+        <translation>No s&apos;han pogut escriure les còpies al disc; és possible que estiguin incompletes.</translation>
+    </message>
     <message id="pageErrorFilesShow">
         <source>Show error files</source>
         <translation>Mostrar fitxers amb errors</translation>

@@ -247,6 +247,10 @@
         <source>Return to home</source>
         <translation>Return to home</translation>
     </message>
+    <message id="pageCompleteWriteOutFailed">
+        <source>The copies could not be written to the disk; they may be incomplete.</source>
+        <translation>The copies could not be written to the disk; they may be incomplete.</translation>
+    </message>
     <message id="pageErrorFilesShow">
         <source>Show error files</source>
         <translation>Show error files</translation>

@@ -247,6 +247,10 @@
         <source>Return to home</source>
         <translation>Volver al inicio</translation>
     </message>
+    <message id="pageCompleteWriteOutFailed">
+        <source>The copies could not be written to the disk; they may be incomplete.</source>
+        <translation>No se han podido escribir las copias en el disco; puede que estén incompletas.</translation>
+    </message>
     <message id="pageErrorFilesShow">
         <source>Show error files</source>
         <translation>Mostrar archivos con errores</translation>

@@ -1,0 +1,70 @@
+#include "run_report.h"
+
+#include "cli_options.h"
+#include "json_writer.h"
+#include "terminal_text.h"
+
+#include "file_manager.h"
+#include "organize_run.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+void writeJson(const RunResult& result, const CliOptions& options, FILE* out) {
+    JsonWriter json(out);
+    json.beginObject();
+    json.member(u"total", qint64(result.total));
+    json.member(u"moveOption", toString(result.fileManager->moveOption));
+    json.member(u"stopped", result.stopped);
+    json.key(u"placements");
+    json.beginArray();
+    for (const Placement& placement : result.placements) {
+        json.beginObject();
+        json.member(u"source", placement.source);
+        json.member(u"target", placement.target);
+        json.endObject();
+    }
+    json.endArray();
+    json.key(u"failures");
+    json.beginArray();
+    for (const FileFailure& failure : result.errors) {
+        json.beginObject();
+        json.member(u"source", failure.source);
+        json.member(u"text", failure.text());
+        json.endObject();
+    }
+    json.endArray();
+    if (result.flushFailure)
+        json.member(u"flushFailure", result.flushFailure->text());
+    if (options.move && options.deleteEmptyFolders) {
+        json.key(u"removedFolders");
+        json.beginArray();
+        for (const QString& folder : result.removedFolders)
+            json.value(folder);
+        json.endArray();
+    }
+    json.endObject();
+}
+
+void writeSummary(const RunResult& result, FILE* out) {
+    const QString label = result.fileManager->moveOption == MoveOption::copy ? u"Copied: "_s : u"Moved: "_s;
+    writeLine(out, label + QString::number(result.total - result.errors.size()));
+    writeLine(out, u"Error files: "_s + QString::number(result.errors.size()));
+    for (const FileFailure& failure : result.errors)
+        writeLine(out, failure.text());
+}
+} // namespace
+
+int reportRun(const RunResult& result, const CliOptions& options, FILE* out, FILE* err) {
+    if (options.json)
+        writeJson(result, options, out);
+    else
+        writeSummary(result, out);
+    // Said on standard error in both forms: the count above tells what was copied, not what is safe.
+    if (result.flushFailure)
+        writeLine(err, u"plivra-cli: error: the copies may not be on the disk: "_s + result.flushFailure->text());
+    if (result.stopped)
+        writeLine(err, u"plivra-cli: stopped after %1 files; the others stay where they were"_s.arg(result.total));
+    return result.errors.isEmpty() && !result.flushFailure && !result.stopped ? CliExit::allPlaced
+                                                                              : CliExit::someFailed;
+}
