@@ -50,11 +50,12 @@ QString decodedName(const QByteArray& name) {
     return pathFromNative(name);
 }
 
-// Milliseconds since the epoch. A time beyond what milliseconds in 64 bits can hold (some 292 million
-// years either way, far past any date folder) is held at that end instead of wrapping around, so
-// it still compares as later (or earlier) than every other time.
+// Milliseconds since the epoch. A time beyond some 285 million years either way (2^63-1 seconds
+// would overflow the milliseconds, and near that end a date-time in local time cannot be made) is
+// held at that bound instead of wrapping around, so it still compares as later (or earlier) than
+// every other time, and no date folder is named after it.
 qint64 toMSecs(const timespec& time) {
-    constexpr qint64 limit = std::numeric_limits<qint64>::max() / 1000 - 1;
+    constexpr qint64 limit = 9'000'000'000'000'000; // seconds
     if (time.tv_sec > limit)
         return limit * 1000;
     if (time.tv_sec < -limit)
