@@ -88,14 +88,18 @@ std::optional<FileFailure> SourceChecks::refusal(const FileRecord& record) {
 }
 
 bool SourceChecks::isInPlace(const FileRecord& record, const QString& target) {
-    if (QDir::cleanPath(target) == QDir::cleanPath(record.path()))
-        return true;
-    // Elsewhere the target lies outside the origin's own tree, where no record's folder is.
+    // Otherwise every target lies outside the origin's own tree, where no record's real folder is.
     if (!m_destinationWithinOrigin)
         return false;
+    if (QDir::cleanPath(target) == QDir::cleanPath(record.path()))
+        return true;
     const qsizetype slash = target.lastIndexOf(u'/');
     if (target.mid(slash + 1) != record.name())
         return false;
-    const QString targetFolder = realPathOf(slash <= 0 ? u"/"_s : target.left(slash));
-    return !targetFolder.isEmpty() && targetFolder == realFolderOf(record);
+    const QString targetFolder = slash <= 0 ? u"/"_s : target.left(slash);
+    if (targetFolder != m_lastTargetFolder || m_lastRealTargetFolder.isEmpty()) {
+        m_lastTargetFolder = targetFolder;
+        m_lastRealTargetFolder = realPathOf(targetFolder);
+    }
+    return !m_lastRealTargetFolder.isEmpty() && m_lastRealTargetFolder == realFolderOf(record);
 }

@@ -56,4 +56,6 @@ private:
     std::set<Identity> m_linkedFiles;
     QString m_lastFolder; // the record folder whose real path is m_lastRealFolder
     QString m_lastRealFolder;
+    QString m_lastTargetFolder; // the date folder whose real path is m_lastRealTargetFolder
+    QString m_lastRealTargetFolder;
 };
