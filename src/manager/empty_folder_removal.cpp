@@ -5,14 +5,32 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <set>
 #include <sys/stat.h>
+#include <utility>
 
 namespace {
 
+using FolderIdentity = std::pair<dev_t, ino_t>;
+
+// The identities of the folder at `path` and of every folder above it, up to the root.
+std::set<FolderIdentity> folderAndAncestors(const QString& path) {
+    std::set<FolderIdentity> identities;
+    QByteArray folder = nativePath(path);
+    for (int level = 0; level < 4096 && !folder.isEmpty(); ++level) {
+        struct stat status;
+        if (::stat(folder.constData(), &status) != 0 || !identities.insert({status.st_dev, status.st_ino}).second)
+            break;
+        folder += "/..";
+    }
+    return identities;
+}
+
 class EmptyFolderWalk {
 public:
-    explicit EmptyFolderWalk(QStringList& removed)
-        : m_removed(removed) {}
+    EmptyFolderWalk(QStringList& removed, std::set<FolderIdentity> kept)
+        : m_removed(removed)
+        , m_kept(std::move(kept)) {}
 
     // Empties the folder open as `descriptor` (named `path`) of its empty sub-folders; true when it
     // holds nothing afterwards.
@@ -45,7 +63,10 @@ public:
                 break;
             }
             const QString childPath = path + u'/' + pathFromNative(name);
-            if (!clear(std::move(child), childPath)) {
+            struct stat childStatus;
+            const bool kept = !m_kept.empty() && ::fstat(child.get(), &childStatus) == 0 &&
+                              m_kept.count({childStatus.st_dev, childStatus.st_ino}) != 0;
+            if (!clear(std::move(child), childPath) || kept) {
                 empty = false;
                 continue;
             }
@@ -67,17 +88,18 @@ private:
     }
 
     QStringList& m_removed;
+    std::set<FolderIdentity> m_kept; // never removed: the destination and the folders above it
     bool m_stopped = false;
 };
 
 } // namespace
 
-QStringList removeEmptyFolders(const QString& origin) {
+QStringList removeEmptyFolders(const QString& origin, const std::optional<QString>& kept) {
     QStringList removed;
     UniqueFd folder(::open(nativePath(origin).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder.isValid())
         return removed;
-    EmptyFolderWalk walk(removed);
+    EmptyFolderWalk walk(removed, kept ? folderAndAncestors(*kept) : std::set<FolderIdentity>());
     walk.clear(std::move(folder), origin);
     return removed;
 }

@@ -2,6 +2,7 @@
 
 #include "empty_folder_removal.h"
 #include "file_failure.h"
+#include "source_checks.h"
 #include "target_names.h"
 
 #include "folder_picker.h"
@@ -70,6 +71,7 @@ void FileManager::selectDestinationDirectory(QObject* context, std::function<voi
                             if (!validDestination)
                                 destinationPath.reset();
                         }
+                        leaveOutTheDestination();
                         done(destinationPath);
                     });
 }
@@ -96,8 +98,9 @@ void FileManager::getFilesByFolderPath(const QString& folderPath, QObject* conte
 void FileManager::getInfoOfFolderFiles(const QString& folderPath, QObject* context,
                                        std::function<void(std::optional<ScanError>)> done) {
     const quint64 generation = ++m_scanGeneration;
+    // A destination inside the origin holds what earlier runs placed: not the origin's files.
     scanFolderInBackground(
-        folderPath, context,
+        folderPath, destinationPath, context,
         [this, alive = std::weak_ptr(m_lifetime), generation, done = std::move(done)](ScanResult result) {
             if (alive.expired() || generation != m_scanGeneration)
                 return;
@@ -106,6 +109,8 @@ void FileManager::getInfoOfFolderFiles(const QString& folderPath, QObject* conte
                 return;
             }
             filesByExtension = std::move(std::get<FilesByExtension>(result));
+            // The destination may have been chosen while the scan ran.
+            leaveOutTheDestination();
             done(std::nullopt);
         });
 }
@@ -147,22 +152,56 @@ QString FileManager::validPathname(const FileRecord& record, FileFailure* failur
 
 // ---- Run read-out and folder removal
 
+QString FileManager::destinationFolderInOrigin() const {
+    if (!originPath || !destinationPath)
+        return QString();
+    const QString realOrigin = realPathOf(*originPath);
+    const QString realDestination = realPathOf(*destinationPath);
+    if (realOrigin == realDestination || !liesWithin(realDestination, realOrigin))
+        return QString();
+    // Spelled as the scan spells the records: the origin's path as given, then the rest.
+    const QString inside = realDestination.mid(realOrigin == u"/"_s ? 1 : realOrigin.size() + 1);
+    return (originPath->endsWith(u'/') ? *originPath : *originPath + u'/') + inside + u'/';
+}
+
 QList<FileRecordPtr> FileManager::getSelectedFiles() const {
+    const QString leftOut = destinationFolderInOrigin();
     QList<FileRecordPtr> selected;
     for (const QString& extension : filesByExtension.keys()) {
         const ExtensionGroupPtr group = filesByExtension.value(extension);
         if (!group || !group->selected)
             continue;
         for (const FileRecordPtr& record : group->files) {
-            if (record && record->selected)
+            if (record && record->selected && (leftOut.isEmpty() || !record->folder().startsWith(leftOut)))
                 selected.append(record);
         }
     }
     return selected;
 }
 
+void FileManager::leaveOutTheDestination() {
+    const QString leftOut = destinationFolderInOrigin();
+    if (leftOut.isEmpty())
+        return;
+    FilesByExtension kept;
+    for (const QString& extension : filesByExtension.keys()) {
+        const ExtensionGroupPtr group = filesByExtension.value(extension);
+        const qsizetype removed = group->files.removeIf(
+            [&leftOut](const FileRecordPtr& record) { return record->folder().startsWith(leftOut); });
+        if (removed > 0) {
+            group->totalFiles = group->files.size();
+            group->totalSize = 0;
+            for (const FileRecordPtr& record : std::as_const(group->files))
+                group->totalSize += record->size;
+        }
+        if (!group->files.isEmpty())
+            kept.insert(extension, group);
+    }
+    filesByExtension = std::move(kept);
+}
+
 QStringList FileManager::removeEmptyFoldersRecursively() {
     if (!originPath)
         return QStringList();
-    return removeEmptyFolders(*originPath);
+    return removeEmptyFolders(*originPath, destinationPath);
 }

@@ -78,15 +78,25 @@ public:
     // Makes one folder level unless a folder is already there; false on failure.
     static bool createFolder(const QString& path, FileFailure* failure = nullptr);
 
-    // The selected files of the selected groups, in catalogue order.
+    // The selected files of the selected groups, in catalogue order. When the destination lies
+    // inside the origin, the files under it are not the origin's and are never among them.
     QList<FileRecordPtr> getSelectedFiles() const;
+    // Drops from the catalogue the files under the destination, when it lies inside the origin, so
+    // that the counts the wizard shows are those of the files a run takes. The scan leaves them out
+    // when the destination is known before it; choosing the destination later calls this.
+    void leaveOutTheDestination();
 
-    // Deletes every folder under `originPath` that holds no file anywhere below it, and gives the
-    // deleted folders; nothing when `originPath` is absent or a folder cannot be read or deleted.
+    // Deletes every folder under `originPath` that holds no file anywhere below it, except the
+    // destination and the folders on the way to it, and gives the deleted folders; nothing when
+    // `originPath` is absent or a folder cannot be read or deleted.
     // The run's own removal after a move.
     QStringList removeEmptyFoldersRecursively();
 
 private:
+    // The destination's folder as the origin's records spell it, ending with "/", when it lies
+    // strictly inside the origin; empty otherwise.
+    QString destinationFolderInOrigin() const;
+
     std::shared_ptr<FolderPicker> m_picker;
     std::shared_ptr<const OsIdentity> m_os;
     // Answers that arrive after the job is gone see this expire and are dropped.

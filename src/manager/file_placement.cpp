@@ -164,8 +164,10 @@ std::unique_ptr<PendingCopy> PendingCopy::start(const QString& source, const QSt
         error = errno;
         return nullptr;
     }
-    if (S_ISDIR(copy->m_source.st_mode)) {
-        error = EISDIR;
+    // Only a regular file is copied: a FIFO, a socket or a device that took a file's place since
+    // the scan is never read (the run refuses them with their reason before this).
+    if (!S_ISREG(copy->m_source.st_mode)) {
+        error = S_ISDIR(copy->m_source.st_mode) ? EISDIR : EINVAL;
         return nullptr;
     }
 

@@ -26,7 +26,10 @@ struct FileRecord {
     QDateTime modified; // last modification, local time
     QDateTime created;  // status-change time (creation time on Windows), local time
     bool selected = true;
+    bool isLink = false; // the listing reached the file through a symbolic link of this name
 
+    // The path up to and including its last separator.
+    const QString& folder() const { return m_folder; }
     // The last component of the path.
     QString name() const;
     // The text after the last "." anywhere in the path, or the whole path when it holds no ".".

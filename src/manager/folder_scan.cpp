@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <limits>
 #include <optional>
 #include <set>
 #include <sys/stat.h>
@@ -23,11 +24,17 @@
 
 namespace {
 
-// Size and times of an entry; the defaults stand for a status that could not be read.
+// What an entry is once its links are followed. A FIFO, a socket or a device is not a file: reading
+// one blocks, never ends or takes the device's contents. A link that leads nowhere is no file either.
+enum class EntryKind { regularFile, special, dangling, unread };
+
+// Size, times and kind of an entry; the defaults stand for a status that could not be read.
 struct EntryStatus {
     qint64 size = -1;
     qint64 modifiedMSecs = 0;
     qint64 createdMSecs = 0;
+    EntryKind kind = EntryKind::unread;
+    bool isLink = false; // the entry itself is a symbolic link
 };
 
 ScanError listingError(const QString& folder, int code) {
@@ -43,8 +50,21 @@ QString decodedName(const QByteArray& name) {
     return pathFromNative(name);
 }
 
+// Milliseconds since the epoch. A time beyond some 285 million years either way (2^63-1 seconds
+// would overflow the milliseconds, and near that end a date-time in local time cannot be made) is
+// held at that bound instead of wrapping around, so it still compares as later (or earlier) than
+// every other time, and no date folder is named after it.
 qint64 toMSecs(const timespec& time) {
+    constexpr qint64 limit = 9'000'000'000'000'000; // seconds
+    if (time.tv_sec > limit)
+        return limit * 1000;
+    if (time.tv_sec < -limit)
+        return -limit * 1000;
     return qint64(time.tv_sec) * 1000 + time.tv_nsec / 1000000;
+}
+
+EntryKind kindOf(mode_t mode) {
+    return S_ISREG(mode) ? EntryKind::regularFile : EntryKind::special;
 }
 
 // One entry of a folder, read and sorted before any of them is handed on.
@@ -111,6 +131,12 @@ std::optional<ScanError> readFolder(OpenFolder& folder, std::set<FolderIdentity>
         child.name = QByteArray(name);
         // The entry type rides in `isFolder` until the status is read.
         child.isFolder = entry->d_type == DT_DIR;
+        child.status.isLink = entry->d_type == DT_LNK;
+        if (entry->d_type == DT_UNKNOWN) {
+            struct stat own;
+            child.status.isLink =
+                ::fstatat(::dirfd(dir.get()), name, &own, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(own.st_mode);
+        }
         folder.children.push_back(std::move(child));
     }
 
@@ -122,7 +148,12 @@ std::optional<ScanError> readFolder(OpenFolder& folder, std::set<FolderIdentity>
         struct stat status;
         if (::fstatat(dirFd, child.name.constData(), &status, 0) == 0) {
             child.isFolder = S_ISDIR(status.st_mode);
-            child.status = {qint64(status.st_size), toMSecs(status.st_mtim), toMSecs(status.st_ctim)};
+            child.status = {qint64(status.st_size), toMSecs(status.st_mtim), toMSecs(status.st_ctim),
+                            kindOf(status.st_mode), child.status.isLink};
+        } else if (errno == ENOENT || errno == ELOOP) {
+            // A link to nothing, or to itself; any other failure leaves the entry unread, so that
+            // the run reports it instead of leaving it out unsaid.
+            child.status.kind = EntryKind::dangling;
         }
         // Otherwise the status stays unread; an entry the folder listing calls a folder is still
         // walked, so that a folder that can't be entered ends the scan instead of posing as a file.
@@ -133,7 +164,10 @@ std::optional<ScanError> readFolder(OpenFolder& folder, std::set<FolderIdentity>
 // Walks the tree under `root` depth first and hands each entry that is not a folder to `onFile`, as
 // its folder's path ending with the separator (the same text for every entry of a folder) and its
 // name.
-template <typename OnFile> std::optional<ScanError> walkFolder(const QString& root, OnFile&& onFile) {
+// A folder with the identity `leftOut` is passed over with all it holds, unless it is `root` itself.
+template <typename OnFile>
+std::optional<ScanError> walkFolder(const QString& root, OnFile&& onFile,
+                                    std::optional<FolderIdentity> leftOut = std::nullopt) {
     std::set<FolderIdentity> listed;
     std::vector<OpenFolder> open;
     OpenFolder first;
@@ -142,6 +176,9 @@ template <typename OnFile> std::optional<ScanError> walkFolder(const QString& ro
     ReadOutcome outcome;
     if (auto error = readFolder(first, listed, outcome))
         return error;
+    // Counted as listed already, wherever the walk meets it, through links too.
+    if (leftOut)
+        listed.insert(*leftOut);
     open.push_back(std::move(first));
 
     while (!open.empty()) {
@@ -187,6 +224,14 @@ void runInBackground(QObject* context, Work work, std::function<void(Result)> do
     watcher->setFuture(QtConcurrent::run(std::move(work)));
 }
 
+// The identity of the folder at `path`, when there is one.
+std::optional<FolderIdentity> folderIdentity(const std::optional<QString>& path) {
+    struct stat status;
+    if (!path || ::stat(nativePath(*path).constData(), &status) != 0 || !S_ISDIR(status.st_mode))
+        return std::nullopt;
+    return FolderIdentity{status.st_dev, status.st_ino};
+}
+
 } // namespace
 
 FolderListing listFolderFiles(const QString& folderPath) {
@@ -199,12 +244,14 @@ FolderListing listFolderFiles(const QString& folderPath) {
     return entries;
 }
 
-ScanResult scanFolder(const QString& folderPath) {
+ScanResult scanFolder(const QString& folderPath, const std::optional<QString>& leftOut) {
     FilesByExtension catalogue;
     // Files of one folder mostly share an extension; remembering the last group saves a lookup.
     QString lastExtension;
     ExtensionGroup* lastGroup = nullptr;
-    auto error = walkFolder(folderPath, [&](const QString& folder, QString&& name, const EntryStatus& status) {
+    const auto addRecord = [&](const QString& folder, QString&& name, const EntryStatus& status) {
+        if (status.kind == EntryKind::special || status.kind == EntryKind::dangling)
+            return;
         auto record = std::make_shared<FileRecord>();
         record->setPath(folder, name);
         record->size = status.size;
@@ -212,6 +259,7 @@ ScanResult scanFolder(const QString& folderPath) {
         record->created =
             status.createdMSecs == status.modifiedMSecs ? record->modified : localTime(status.createdMSecs);
         record->selected = true;
+        record->isLink = status.isLink;
         QString extension = record->extension();
         if (!lastGroup || extension != lastExtension) {
             ExtensionGroupPtr group = catalogue.value(extension);
@@ -225,7 +273,8 @@ ScanResult scanFolder(const QString& folderPath) {
         lastGroup->totalSize += record->size;
         lastGroup->totalFiles += 1;
         lastGroup->files.append(std::move(record));
-    });
+    };
+    auto error = walkFolder(folderPath, addRecord, folderIdentity(leftOut));
     if (error)
         return std::move(*error);
     catalogue.squeeze();
@@ -237,7 +286,8 @@ void listFolderFilesInBackground(const QString& folderPath, QObject* context, st
         context, [folderPath] { return listFolderFiles(folderPath); }, std::move(done));
 }
 
-void scanFolderInBackground(const QString& folderPath, QObject* context, std::function<void(ScanResult)> done) {
+void scanFolderInBackground(const QString& folderPath, const std::optional<QString>& leftOut, QObject* context,
+                            std::function<void(ScanResult)> done) {
     runInBackground<ScanResult>(
-        context, [folderPath] { return scanFolder(folderPath); }, std::move(done));
+        context, [folderPath, leftOut] { return scanFolder(folderPath, leftOut); }, std::move(done));
 }

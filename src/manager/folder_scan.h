@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <variant>
 
 // Why a scan ended early: the folder that could not be listed and the system's reason.
@@ -37,11 +38,15 @@ using ScanResult = std::variant<FilesByExtension, ScanError>;
 // Blocks; for the command-line tool and worker threads.
 FolderListing listFolderFiles(const QString& folderPath);
 
-// The catalogue of `folderPath`: one selected record per listed entry, grouped by extension in the
-// order the listing first met each extension. Blocks, like listFolderFiles().
-ScanResult scanFolder(const QString& folderPath);
+// The catalogue of `folderPath`: one selected record per listed regular file (or link to one),
+// grouped by extension in the order the listing first met each extension. FIFOs, sockets, devices
+// and links that lead nowhere are left out. The folder `leftOut` (the destination, when it lies
+// inside the origin) is left out with everything under it, wherever the walk meets it; when it is
+// `folderPath` itself, nothing is left out. Blocks, like listFolderFiles().
+ScanResult scanFolder(const QString& folderPath, const std::optional<QString>& leftOut = std::nullopt);
 
 // The same two, run on a worker thread. Called on `context`'s thread, where `done` is called later;
 // when `context` is destroyed before the work ends, `done` is never called.
 void listFolderFilesInBackground(const QString& folderPath, QObject* context, std::function<void(FolderListing)> done);
-void scanFolderInBackground(const QString& folderPath, QObject* context, std::function<void(ScanResult)> done);
+void scanFolderInBackground(const QString& folderPath, const std::optional<QString>& leftOut, QObject* context,
+                            std::function<void(ScanResult)> done);

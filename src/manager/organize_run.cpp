@@ -5,6 +5,7 @@
 #include "empty_folder_removal.h"
 #include "file_placement.h"
 #include "planned_changes.h"
+#include "source_checks.h"
 #include "target_names.h"
 
 #include <QDir>
@@ -245,11 +246,33 @@ private:
     int m_copiesPlaced = 0;
 };
 
+QList<FileRecordPtr> linksOf(const FilesByExtension& catalogue) {
+    QList<FileRecordPtr> links;
+    for (const QString& extension : catalogue.keys()) {
+        for (const FileRecordPtr& record : catalogue.value(extension)->files) {
+            if (record && record->isLink)
+                links.append(record);
+        }
+    }
+    return links;
+}
+
+// The first name a file would get: its own name in its date folder, no disk access.
+QString firstChoice(const TargetNames& names, const FileRecord& record) {
+    return names.folderOf(placementDate(record)) + u'/' + record.name();
+}
+
 } // namespace
 
 RunJob RunJob::of(FileManager& job) {
-    return RunJob{&job,           job.getSelectedFiles(), job.originPath, job.destinationPath, job.organization,
-                  job.moveOption, job.deleteEmptyFolders};
+    return RunJob{&job,
+                  job.getSelectedFiles(),
+                  job.originPath,
+                  job.destinationPath,
+                  job.organization,
+                  job.moveOption,
+                  job.deleteEmptyFolders,
+                  linksOf(job.filesByExtension)};
 }
 
 RunResult organizeSelectedFiles(const RunJob& job, const RunObserver& observer, const std::atomic_bool& stop) {
@@ -260,6 +283,8 @@ RunResult organizeSelectedFiles(const RunJob& job, const RunObserver& observer, 
         observer.progress(u"-"_s, 0, total);
 
     FilePlacer placer(job);
+    SourceChecks checks(job.originPath, job.destinationPath, job.moveOption, job.catalogueLinks);
+    const TargetNames firstNames(job.destinationPath.value_or(QString()), job.organization);
     qsizetype attempted = 0;
     for (const FileRecordPtr& record : job.files) {
         if (stop.load(std::memory_order_relaxed)) {
@@ -268,13 +293,26 @@ RunResult organizeSelectedFiles(const RunJob& job, const RunObserver& observer, 
         }
         ++attempted;
         FileFailure failure;
-        QString target = placer.target(*record, failure);
-        if (observer.progress)
-            observer.progress(target.isEmpty() ? placer.intendedTarget() : target, attempted, total);
-        if (!target.isEmpty()) {
-            target = placer.place(*record, failure);
-            if (!target.isEmpty())
-                result.placements.append(Placement{placer.source(), target});
+        // Decided before the file is touched: whether it may go at all, and whether it is already
+        // where it belongs (a destination inside the origin, run again).
+        if (std::optional<FileFailure> refused = checks.refusal(*record)) {
+            failure = *refused;
+            if (observer.progress)
+                observer.progress(record->path(), attempted, total);
+        } else if (job.destinationPath && isFolderDate(placementDate(*record)) &&
+                   checks.isInPlace(*record, firstChoice(firstNames, *record))) {
+            if (observer.progress)
+                observer.progress(record->path(), attempted, total);
+            result.placements.append(Placement{record->path(), record->path()});
+        } else {
+            QString target = placer.target(*record, failure);
+            if (observer.progress)
+                observer.progress(target.isEmpty() ? placer.intendedTarget() : target, attempted, total);
+            if (!target.isEmpty()) {
+                target = placer.place(*record, failure);
+                if (!target.isEmpty())
+                    result.placements.append(Placement{placer.source(), target});
+            }
         }
         if (!failure.operation.isEmpty()) {
             result.errors.append(failure);
@@ -293,7 +331,7 @@ RunResult organizeSelectedFiles(const RunJob& job, const RunObserver& observer, 
     // What FileManager::removeEmptyFoldersRecursively does, on the origin as the run started: the worker
     // reads only its snapshot of the job.
     if (job.moveOption == MoveOption::move && job.deleteEmptyFolders && !result.stopped && job.originPath)
-        result.removedFolders = removeEmptyFolders(*job.originPath);
+        result.removedFolders = removeEmptyFolders(*job.originPath, job.destinationPath);
     return result;
 }
 
@@ -312,6 +350,7 @@ void planSelectedFiles(const FileManager& job, const std::function<void(const Pl
     const QList<FileRecordPtr> files = job.getSelectedFiles();
     Q_ASSERT(files.size() <= std::numeric_limits<qint32>::max());
     TargetNames names(*job.destinationPath, job.organization);
+    SourceChecks checks(job.originPath, job.destinationPath, job.moveOption, linksOf(job.filesByExtension));
     const auto targetOf = [&names](const FileRecord& record, int counter) -> QString {
         return names.folderOf(placementDate(record)) + u'/' + counterName(record.name(), counter);
     };
@@ -340,6 +379,14 @@ void planSelectedFiles(const FileManager& job, const std::function<void(const Pl
     for (qint32 index = 0; index < qint32(files.size()); ++index) {
         const FileRecord& record = *files.at(index);
         const QString path = record.path();
+        // What the run decides before placing the file: refused, or a date without folders, fails
+        // it; already at its target, it stays.
+        if (checks.refusal(record) || !isFolderDate(placementDate(record)))
+            continue;
+        if (checks.isInPlace(record, firstChoice(names, record))) {
+            onPlacement(Placement{path, path});
+            continue;
+        }
         const QString folder = names.folderOf(placementDate(record));
         const QString name = record.name();
         int counter = 0;

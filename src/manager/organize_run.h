@@ -54,6 +54,9 @@ struct RunJob {
     DateLayout organization = DateLayout::yearMonthDay;
     MoveOption moveOption = MoveOption::copy;
     bool deleteEmptyFolders = false;
+    // Every record of the catalogue reached through a link, selected or not: a move leaves the
+    // files they lead to in place.
+    QList<FileRecordPtr> catalogueLinks;
 
     static RunJob of(FileManager& job);
 };
@@ -66,7 +69,9 @@ struct RunObserver {
 };
 
 // The run, synchronously on the calling thread: places each selected file in catalogue order, one at
-// a time, never over an existing entry; after a move with deleteEmptyFolders, deletes the emptied
+// a time, never over an existing entry. A file that already lies at its target stays untouched and
+// counts as placed there; a file refused by SourceChecks (source_checks.h) stays and fails with the
+// reason; after a move with deleteEmptyFolders, deletes the emptied
 // origin folders; after a copy, writes the destination's file system out to the disk once. `stop`
 // is read before each file. The date folders and names come from TargetNames, as for
 // FileManager::validPathname, and the removal is that of FileManager::removeEmptyFoldersRecursively.
@@ -75,7 +80,9 @@ RunResult organizeSelectedFiles(FileManager& job, const RunObserver& observer, c
 RunResult organizeSelectedFiles(FileManager& job, const RunObserver& observer = {});
 
 // The placements the run would make on the disk as it is now, assuming every file succeeds,
-// without touching the disk. Empty without a destination.
+// without touching the disk. Empty without a destination. A file the run leaves where it is for a
+// reason (source_checks.h) or for its date has no placement; a file already at its target has the
+// placement from its path to the same path, as in the run.
 QList<Placement> planSelectedFiles(const FileManager& job);
 // The same plan, handed over one placement at a time in run order and not kept, so that the plan of
 // a very large catalogue costs little more memory than the catalogue.

@@ -4,6 +4,15 @@
 
 #include <QDir>
 
+using namespace Qt::StringLiterals;
+
+bool isFolderDate(const QDateTime& date) {
+    if (!date.isValid())
+        return false;
+    const int year = date.toLocalTime().date().year();
+    return year >= 1 && year <= 9999;
+}
+
 TargetNames::TargetNames(QString destination, DateLayout organization)
     : m_destination(std::move(destination))
     , m_organization(organization) {}
@@ -16,6 +25,10 @@ QString TargetNames::folderOf(const QDateTime& date) const {
 }
 
 QString TargetNames::makeFolders(const QDateTime& date, FileFailure& failure) {
+    if (!isFolderDate(date)) {
+        failure = FileFailure{QString(), u"The file's date cannot be used for a folder"_s, QString(), QString(), 0};
+        return QString();
+    }
     // The layout makes the folder a function of the local day alone.
     const qint64 day = date.toLocalTime().date().toJulianDay();
     if (const auto known = m_folderOfDay.constFind(day); known != m_folderOfDay.cend())

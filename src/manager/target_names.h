@@ -11,6 +11,11 @@
 
 struct FileFailure;
 
+// Whether date folders can be named after `date`: a valid time whose local year lies from 1 to 9999.
+// A file dated outside that range (a modification time set far into the future or the past) is not
+// placed; it fails with "The file's date cannot be used for a folder".
+bool isFolderDate(const QDateTime& date);
+
 // The date folders and free names of the files of one run (or of its plan). Within the run it
 // remembers which date folders exist, and for each folder and name the lowest counter that is not
 // yet known to be taken, so that a name taken n times is not tested n + 1 times again for every
@@ -25,7 +30,7 @@ public:
     QString folderOf(const QDateTime& date) const;
 
     // Makes the date folders of `date` that this run has not yet seen and gives the deepest one,
-    // or an empty text with the reason in `failure`.
+    // or an empty text with the reason in `failure` (also when isFolderDate(date) is false).
     QString makeFolders(const QDateTime& date, FileFailure& failure);
     // Forgets every folder seen, for when one vanished during the run.
     void forgetFolders();

@@ -106,6 +106,30 @@ private slots:
         QCOMPARE(entriesUnder(m_outside), (QSet<QString>{u"empty/"_s, u"empty/inside/"_s}));
     }
 
+    // The destination and the folders on the way to it stay, even empty; the empty date folders in
+    // it and every other empty folder go.
+    void theDestinationAndTheWayToItStay_data() {
+        QTest::addColumn<QString>("destination");
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("inside") << u"sorted"_s << QStringList{u"sorted/"_s};
+        QTest::newRow("deeper inside") << u"a/b/sorted"_s << QStringList{u"a/"_s, u"a/b/"_s, u"a/b/sorted/"_s};
+        QTest::newRow("the origin itself") << QString() << QStringList();
+        QTest::newRow("outside") << u"../elsewhere"_s << QStringList();
+    }
+
+    void theDestinationAndTheWayToItStay() {
+        QFETCH(QString, destination);
+        QFETCH(QStringList, left);
+        const QString kept = destination.isEmpty() ? m_origin : m_origin + u'/' + destination;
+        makeTree(m_origin, {u"empty/inner/"_s, u"a/b/c/"_s});
+        QVERIFY(QDir().mkpath(kept + u"/2024/05/17"_s));
+
+        removeEmptyFolders(m_origin, kept);
+
+        QCOMPARE(entriesUnder(m_origin), setOf(left));
+        QVERIFY(QFileInfo(kept).isDir());
+    }
+
     void aFolderThatCannotBeDeletedEndsTheRemoval() {
         makeTree(m_origin, {u"mounted/"_s});
         if (::mount("tmpfs", native(m_origin + u"/mounted"_s).constData(), "tmpfs", 0, "size=64k") != 0)

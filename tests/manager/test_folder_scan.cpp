@@ -2,8 +2,10 @@
 #include "folder_scan.h"
 #include "native_path.h"
 #include "os_identity.h"
+#include "scripted_folder_picker.h"
 #include "system_error.h"
 #include "test_files.h"
+#include "unique_fd.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,9 +16,15 @@
 #include <QThreadPool>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <grp.h>
+#include <limits>
+#include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -185,28 +193,137 @@ private slots:
         QVERIFY(writeFile(root + u"/a/inner.txt"));
         makeLink(u".."_s, root + u"/a/up");         // back to the root
         makeLink(root + u"/a", root + u"/b-again"); // the same folder under a second name
-        makeLink(u"self"_s, root + u"/self");       // a link to itself can't be resolved
+        makeLink(u"self"_s, root + u"/self");       // a link to itself can't be resolved: no file
         const FilesByExtension catalogue = scanned(root);
         QStringList paths = relativePaths(catalogue, root);
         paths.sort();
-        QCOMPARE(paths, (QStringList{u"a/inner.txt"_s, u"self"_s}));
-        QCOMPARE(catalogue.value(root + u"/self")->files.at(0)->size, -1);
+        QCOMPARE(paths, (QStringList{u"a/inner.txt"_s}));
     }
 
-    void unreadableStatusGivesMinusOneAndTheEpoch() {
+    // FIFOs, sockets, devices and links that lead nowhere are not files: the catalogue never holds
+    // them, so no run opens them. A link to a regular file is one, and says that it is a link.
+    void onlyRegularFilesAreFiles_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << u"fifo"_s;
+        QTest::newRow("socket") << u"socket"_s;
+        QTest::newRow("character device") << u"character device"_s;
+        QTest::newRow("block device") << u"block device"_s;
+        QTest::newRow("dangling link") << u"dangling link"_s;
+        QTest::newRow("link to a FIFO") << u"link to a fifo"_s;
+    }
+
+    void onlyRegularFilesAreFiles() {
+        QFETCH(QString, kind);
         const QString root = m_dir.path();
-        makeLink(root + u"/gone.jpg", root + u"/dangling.jpg");
-        QVERIFY(writeFile(root + u"/real.jpg", "12"));
+        QVERIFY(writeFile(root + u"/real.jpg"_s, "12"));
+        makeLink(u"real.jpg"_s, root + u"/link.jpg"_s);
+        const QByteArray special = QFile::encodeName(root + u"/special.jpg"_s);
+        if (kind == u"fifo"_s || kind == u"link to a fifo"_s) {
+            const QByteArray fifo = QFile::encodeName(root + u"/sub/pipe"_s);
+            QVERIFY(QDir().mkpath(root + u"/sub"_s));
+            QCOMPARE(::mkfifo(kind == u"fifo"_s ? special.constData() : fifo.constData(), 0644), 0);
+            if (kind != u"fifo"_s)
+                makeLink(u"sub/pipe"_s, root + u"/special.jpg"_s);
+        } else if (kind == u"socket"_s) {
+            const UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+            QVERIFY(socket.isValid());
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            QVERIFY(size_t(special.size()) < sizeof address.sun_path);
+            std::memcpy(address.sun_path, special.constData(), size_t(special.size()));
+            QCOMPARE(::bind(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        } else if (kind == u"dangling link"_s) {
+            makeLink(u"gone.jpg"_s, root + u"/special.jpg"_s);
+        } else {
+            if (::geteuid() != 0)
+                QSKIP("making a device node needs root");
+            const mode_t type = kind == u"block device"_s ? S_IFBLK : S_IFCHR;
+            // The numbers of /dev/null, and of the first loop device.
+            const dev_t device = kind == u"block device"_s ? makedev(7, 0) : makedev(1, 3);
+            if (::mknod(special.constData(), type | 0644, device) != 0)
+                QSKIP(qPrintable(u"this file system refuses device nodes: "_s + systemErrorMessage(errno)));
+        }
+
         const FilesByExtension catalogue = scanned(root);
+        QCOMPARE(relativePaths(catalogue, root), (QStringList{u"link.jpg"_s, u"real.jpg"_s}));
         const ExtensionGroupPtr group = catalogue.value(u"jpg"_s);
-        QCOMPARE(group->files.size(), 2);
-        const FileRecordPtr dangling = group->files.at(0);
-        QCOMPARE(dangling->name(), u"dangling.jpg"_s);
-        QCOMPARE(dangling->size, -1);
-        QCOMPARE(dangling->modified, QDateTime::fromMSecsSinceEpoch(0, Qt::UTC));
-        QCOMPARE(dangling->created, QDateTime::fromMSecsSinceEpoch(0, Qt::UTC));
-        QCOMPARE(dangling->modified.timeSpec(), Qt::LocalTime);
-        QCOMPARE(group->totalSize, 2 - 1);
+        QCOMPARE(group->totalFiles, 2);
+        QCOMPARE(group->totalSize, 4);
+        QVERIFY(group->files.at(0)->isLink);
+        QVERIFY(!group->files.at(1)->isLink);
+        // The listing still names every entry that is not a folder.
+        const FolderListing listing = listFolderFiles(root);
+        QVERIFY(std::holds_alternative<QList<FolderEntry>>(listing));
+        QCOMPARE(std::get<QList<FolderEntry>>(listing).size(), kind == u"link to a fifo"_s ? 4 : 3);
+    }
+
+    // A destination inside the origin holds what earlier runs placed there: the scan leaves it out,
+    // however the walk reaches it. A destination that is the origin itself leaves nothing out.
+    void theDestinationInsideTheOriginIsLeftOut_data() {
+        QTest::addColumn<QString>("destination");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("inside") << u"sorted"_s << QStringList{u"a.jpg"_s, u"sub/b.jpg"_s};
+        QTest::newRow("deeper inside") << u"sub/sorted"_s
+                                       << QStringList{u"a.jpg"_s, u"sorted/2024/old.jpg"_s, u"sub/b.jpg"_s};
+        QTest::newRow("the origin itself")
+            << QString() << QStringList{u"a.jpg"_s, u"sorted/2024/old.jpg"_s, u"sub/b.jpg"_s};
+    }
+
+    void theDestinationInsideTheOriginIsLeftOut() {
+        QFETCH(QString, destination);
+        QFETCH(QStringList, expected);
+        const QString root = m_dir.path() + u"/origin"_s;
+        writeFile(root + u"/a.jpg"_s);
+        writeFile(root + u"/sub/b.jpg"_s);
+        writeFile(root + u"/sorted/2024/old.jpg"_s);
+        writeFile(root + u"/sub/sorted/2024/older.jpg"_s);
+        // The destination again, under a second name that sorts first.
+        makeLink(destination.isEmpty() ? root : root + u'/' + destination, root + u"/0-again"_s);
+        const QString leftOut = destination.isEmpty() ? root : root + u'/' + destination;
+
+        ScanResult result = scanFolder(root, leftOut);
+        QVERIFY(std::holds_alternative<FilesByExtension>(result));
+        QStringList paths = relativePaths(std::get<FilesByExtension>(result), root);
+        paths.removeIf([](const QString& path) { return path.startsWith(u"sub/sorted/"_s); });
+        QCOMPARE(paths, expected);
+    }
+
+    // Times beyond the year 9999, or beyond what milliseconds can count, neither wrap around nor
+    // come out empty: they stay later than any other time.
+    void farTimesDoNotWrap_data() {
+        QTest::addColumn<qint64>("seconds");
+        QTest::addColumn<int>("year"); // 0: beyond what a date can show
+        QTest::newRow("year 10000") << qint64(253402300800) << 10000;
+        QTest::newRow("year 30000") << qint64(884541340800) << 30000;
+        QTest::newRow("2^63-1 seconds") << std::numeric_limits<qint64>::max() << 0;
+    }
+
+    void farTimesDoNotWrap() {
+        QFETCH(qint64, seconds);
+        QFETCH(int, year);
+        // A tmpfs keeps any time; ext4 ends in the year 2446.
+        const QString folder = m_dir.path() + u"/far"_s;
+        QVERIFY(QDir().mkpath(folder));
+        if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=1m") != 0)
+            QSKIP("cannot mount a tmpfs here");
+        const auto unmount = qScopeGuard([&folder] { ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH); });
+        const QString path = folder + u"/far.jpg"_s;
+        writeFile(path, "1");
+        const timespec times[2] = {{time_t(seconds), 0}, {time_t(seconds), 0}};
+        if (::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) != 0)
+            QSKIP(qPrintable(u"this file system refuses the time: "_s + systemErrorMessage(errno)));
+        struct stat status;
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
+        if (qint64(status.st_mtim.tv_sec) != seconds)
+            QSKIP("this file system keeps a nearer time than the one set");
+
+        const FileRecordPtr record = allRecords(scanned(folder)).at(0);
+        QVERIFY(record->modified.isValid());
+        QVERIFY(record->modified > QDateTime::currentDateTime());
+        if (year != 0)
+            QCOMPARE(record->modified.toUTC().date().year(), year);
+        else
+            QVERIFY(record->modified.toUTC().date().year() > 10000000);
     }
 
     void unusualNames_data() {
@@ -342,6 +459,51 @@ private slots:
         QCOMPARE(failure->errorCode, ENOENT);
         QCOMPARE(manager.filesByExtension.keys(), before.keys());
         QCOMPARE(manager.filesByExtension.value(u"jpg"_s), before.value(u"jpg"_s));
+    }
+
+    // The wizard shows the catalogue: it holds the files a run takes, whichever folder is chosen first.
+    void theJobLeavesOutADestinationInsideTheOrigin_data() {
+        QTest::addColumn<bool>("destinationFirst");
+        QTest::newRow("destination chosen first") << true;
+        QTest::newRow("destination chosen after the scan") << false;
+    }
+
+    void theJobLeavesOutADestinationInsideTheOrigin() {
+        QFETCH(bool, destinationFirst);
+        const QString origin = m_dir.path() + u"/origin"_s;
+        const QString destination = origin + u"/sorted"_s;
+        writeFile(origin + u"/a.jpg"_s, "1");
+        writeFile(origin + u"/b.png"_s, "22");
+        writeFile(destination + u"/2024/05/17/old.jpg"_s, "333");
+        writeFile(destination + u"/2024/05/17/only.gif"_s, "4444");
+        const auto picker = std::make_shared<ScriptedFolderPicker>();
+        FileManager manager(picker, std::make_shared<FixedOsIdentity>(OperatingSystem::Linux));
+        QObject context;
+        const auto chooseDestination = [&] {
+            picker->setNextAnswer(destination);
+            bool chosen = false;
+            manager.selectDestinationDirectory(&context, [&](std::optional<QString>) { chosen = true; });
+            QTRY_VERIFY(chosen);
+        };
+        if (destinationFirst)
+            chooseDestination();
+        manager.originPath = origin;
+        bool scanned = false;
+        manager.getInfoOfFolderFiles(origin, &context, [&](std::optional<ScanError> error) {
+            QVERIFY(!error);
+            scanned = true;
+        });
+        QTRY_VERIFY(scanned);
+        if (!destinationFirst) {
+            QCOMPARE(manager.filesByExtension.keys(), (QList<QString>{u"jpg"_s, u"png"_s, u"gif"_s}));
+            chooseDestination();
+        }
+
+        QCOMPARE(manager.filesByExtension.keys(), (QList<QString>{u"jpg"_s, u"png"_s}));
+        QCOMPARE(manager.filesByExtension.value(u"jpg"_s)->totalFiles, 1);
+        QCOMPARE(manager.filesByExtension.value(u"jpg"_s)->totalSize, 1);
+        QCOMPARE(relativePaths(manager.filesByExtension, origin), (QStringList{u"a.jpg"_s, u"b.png"_s}));
+        QCOMPARE(manager.getSelectedFiles().size(), 2);
     }
 
     void jobListingGivesTheEntries() {

@@ -1,16 +1,23 @@
 #include "date_layout.h"
 #include "file_placement.h"
+#include "folder_scan.h"
 #include "organize_run.h"
 #include "placement_fixture.h"
 
+#include <QMap>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
+#include <cstring>
 #include <grp.h>
+#include <limits>
 #include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 
@@ -61,6 +68,45 @@ std::optional<QByteArray> runAsNobody(const std::function<QByteArray()>& work) {
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return QByteArray("child failed");
     return answer;
+}
+
+// Every regular file under `root` by its path relative to `root`, with its content, and every link
+// with "-> " and where it leads; links are not followed.
+QMap<QString, QByteArray> contentsUnder(const QString& root) {
+    QMap<QString, QByteArray> contents;
+    const QDir base(root);
+    QList<QString> folders{root};
+    const auto filters = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    while (!folders.isEmpty()) {
+        const QString folder = folders.takeFirst();
+        for (const QFileInfo& info : QDir(folder).entryInfoList(filters)) {
+            const QString relative = base.relativeFilePath(info.filePath());
+            if (info.isSymLink())
+                contents.insert(relative, "-> " + QFile::encodeName(info.symLinkTarget()));
+            else if (info.isDir())
+                folders.append(info.filePath());
+            else
+                contents.insert(relative, readFile(info.filePath()));
+        }
+    }
+    return contents;
+}
+
+// The catalogue of `origin` as the wizard builds it once both folders are chosen.
+FilesByExtension scannedCatalogue(const QString& origin, const std::optional<QString>& destination) {
+    ScanResult result = scanFolder(origin, destination);
+    if (auto* error = std::get_if<ScanError>(&result)) {
+        qWarning() << error->message;
+        return {};
+    }
+    return std::get<FilesByExtension>(std::move(result));
+}
+
+QStringList failureTexts(const RunResult& result) {
+    QStringList texts;
+    for (const FileFailure& failure : result.errors)
+        texts.append(failure.text());
+    return texts;
 }
 
 } // namespace
@@ -308,9 +354,13 @@ private slots:
         QVERIFY(::chmod(native(record->path()).constData(), 0640) == 0);
         QVERIFY(setTimes(record->path(), seconds(1700000000, 987654321), seconds(1715940000, 123456789)));
         *record = *recordOf(record->path());
+        // A link is not renamed into the destination, where its relative target would lead elsewhere.
+        QVERIFY(writeFile(other + u"/sub/unlisted.bin"_s, "beside"));
         const QString linkPath = other + u"/sub/link.jpg"_s;
-        QVERIFY(QFile::link(u"photo.jpg"_s, linkPath));
-        addToCatalogue(job(), recordOf(linkPath));
+        QVERIFY(QFile::link(u"unlisted.bin"_s, linkPath));
+        const FileRecordPtr link = recordOf(linkPath);
+        link->isLink = true;
+        addToCatalogue(job(), link);
         // A name already taken on the other side.
         QVERIFY(writeFile(m_destination + u"/2024/05/17/photo.jpg"_s, "kept"));
         job().moveOption = MoveOption::move;
@@ -318,7 +368,9 @@ private slots:
 
         const RunResult result = organizeSelectedFiles(job());
 
-        QVERIFY2(result.errors.isEmpty(), qPrintable(result.errors.value(0).text()));
+        QCOMPARE(result.errors.size(), 1);
+        QCOMPARE(result.errors.first().text(), u"Not moved: the file is a symbolic link, path = '%1'"_s.arg(linkPath));
+        QCOMPARE(result.placements.size(), 1);
         const QString target = m_destination + u"/2024/05/17/photo(1).jpg"_s;
         QCOMPARE(result.placements.first().target, target);
         const struct stat moved = status(target);
@@ -327,11 +379,9 @@ private slots:
         QCOMPARE(moved.st_mode & 0777, mode_t(0640));
         QCOMPARE(readFile(target), content);
         QCOMPARE(readFile(m_destination + u"/2024/05/17/photo.jpg"_s), QByteArray("kept"));
-        const QString linkTarget = result.placements.at(1).target;
-        QVERIFY(QFileInfo(linkTarget).isSymLink());
-        QCOMPARE(QFile::symLinkTarget(linkTarget), QFileInfo(linkTarget).dir().filePath(u"photo.jpg"_s));
-        QCOMPARE(entriesUnder(other), QSet<QString>());
-        QCOMPARE(result.removedFolders, QStringList{other + u"/sub"_s});
+        QCOMPARE(readFile(linkPath), QByteArray("beside"));
+        QCOMPARE(entriesUnder(other), (QSet<QString>{u"sub/"_s, u"sub/unlisted.bin"_s, u"sub/link.jpg"_s}));
+        QCOMPARE(result.removedFolders, QStringList());
     }
 
     void aMoveAcrossFileSystemsWhoseOriginalCannotGoLeavesItOnce() {
@@ -585,6 +635,288 @@ private slots:
             QCOMPARE(readFile(day + u'/' + entry), QByteArray("content"));
         for (const QString& entry : entriesUnder(m_root))
             QVERIFY2(!QFileInfo(entry).fileName().startsWith(u".plivra-"_s), qPrintable(entry));
+    }
+
+    // ---- What a run takes and what it leaves where it is
+
+    // A FIFO, a socket or a device where the catalogue (made earlier) saw a file is never opened:
+    // reading one blocks, never ends, or takes the device's contents.
+    void specialFilesAreNeverOpened_data() {
+        QTest::addColumn<MoveOption>("option");
+        QTest::addColumn<QString>("kind");
+        for (const MoveOption option : {MoveOption::copy, MoveOption::move}) {
+            for (const QString& kind : {u"FIFO"_s, u"socket"_s, u"character device"_s, u"block device"_s})
+                QTest::addRow("%s, %s", qPrintable(toString(option)), qPrintable(kind)) << option << kind;
+        }
+    }
+
+    void specialFilesAreNeverOpened() {
+        QFETCH(MoveOption, option);
+        QFETCH(QString, kind);
+        const FileRecordPtr record = add(u"sub/special.jpg"_s);
+        const FileRecordPtr fine = add(u"fine.jpg"_s);
+        const QByteArray path = native(record->path());
+        QCOMPARE(::unlink(path.constData()), 0);
+        mode_t type = S_IFIFO;
+        if (kind == u"FIFO"_s) {
+            QCOMPARE(::mkfifo(path.constData(), 0644), 0);
+        } else if (kind == u"socket"_s) {
+            type = S_IFSOCK;
+            const UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            QVERIFY(size_t(path.size()) < sizeof address.sun_path);
+            std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+            QCOMPARE(::bind(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        } else {
+            if (::geteuid() != 0)
+                QSKIP("making a device node needs root");
+            type = kind == u"block device"_s ? S_IFBLK : S_IFCHR;
+            const dev_t device = kind == u"block device"_s ? makedev(7, 0) : makedev(1, 3);
+            if (::mknod(path.constData(), type | 0644, device) != 0)
+                QSKIP("this file system refuses device nodes");
+        }
+        job().moveOption = option;
+
+        const QList<Placement> plan = planSelectedFiles(job());
+        const RunResult result = organizeSelectedFiles(job());
+
+        QCOMPARE(failureTexts(result),
+                 QStringList{u"Not placed: the entry is not a regular file, path = '%1'"_s.arg(record->path())});
+        QCOMPARE(result.placements.size(), 1);
+        QCOMPARE(result.placements.first().source, fine->path());
+        QCOMPARE(plan, result.placements);
+        QCOMPARE(status(record->path()).st_mode & S_IFMT, type);
+        QCOMPARE(entriesUnder(m_destination),
+                 (QSet<QString>{u"2024/"_s, u"2024/05/"_s, u"2024/05/17/"_s, u"2024/05/17/fine.jpg"_s}));
+
+        // Should one take a file's place between that test and the copy, the copy still refuses it.
+        int error = 0;
+        PendingCopy::Stage stage = PendingCopy::Stage::target;
+        QVERIFY(!PendingCopy::start(record->path(), m_destination, error, stage));
+        QCOMPARE(stage, PendingCopy::Stage::source);
+        // A FIFO or a device opens and is refused (EINVAL); a socket does not even open (ENXIO).
+        QVERIFY2(error == EINVAL || error == ENXIO, qPrintable(QString::number(error)));
+    }
+
+    // A move never takes what lies outside the origin's own tree or in the destination, and never
+    // leaves a link dangling; such files stay and fail with the reason. Every file keeps its content.
+    void aMoveStaysInsideTheOrigin_data() {
+        QTest::addColumn<QString>("tree");
+        QTest::addColumn<QStringList>("reasons");
+        QTest::addColumn<QStringList>("placed");
+        QTest::newRow("a link to a folder outside")
+            << u"outside"_s
+            << QStringList{u"Not moved: the file lies outside the origin folder, path = 'origin/out/x.jpg'"_s}
+            << QStringList{u"origin/own.jpg -> destination/2024/05/17/own.jpg"_s};
+        QTest::newRow("a link to an ancestor")
+            << u"ancestor"_s
+            << QStringList{u"Not moved: the file lies outside the origin folder, path = 'origin/up/beside.jpg'"_s,
+                           u"Not moved: the file lies outside the origin folder, path = 'origin/up/destination/2024/05/17/own.jpg'"_s}
+            << QStringList{u"origin/own.jpg -> destination/2024/05/17/own(1).jpg"_s};
+        QTest::newRow("a link to a file inside")
+            << u"file link"_s
+            << QStringList{u"Not moved: a symbolic link in the origin folder points to the file, path = 'origin/a.jpg'"_s,
+                           u"Not moved: the file is a symbolic link, path = 'origin/l.jpg'"_s}
+            << QStringList{u"origin/own.jpg -> destination/2024/05/17/own.jpg"_s};
+        QTest::newRow("a destination inside the origin")
+            << u"inside"_s
+            << QStringList{u"Not moved: the file lies in the destination folder, path = 'origin/0-sorted/2024/05/17/own.jpg'"_s}
+            << QStringList{u"origin/own.jpg -> origin/sorted/2024/05/17/own(1).jpg"_s};
+    }
+
+    void aMoveStaysInsideTheOrigin() {
+        QFETCH(QString, tree);
+        QFETCH(QStringList, reasons);
+        QFETCH(QStringList, placed);
+        QVERIFY(writeFile(m_origin + u"/own.jpg"_s, "own"));
+        setTimes(m_origin + u"/own.jpg"_s, may17, may17);
+        if (tree == u"outside"_s) {
+            QVERIFY(writeFile(m_root + u"/outside/x.jpg"_s, "x"));
+            QVERIFY(QFile::link(m_root + u"/outside"_s, m_origin + u"/out"_s));
+        } else if (tree == u"ancestor"_s) {
+            QVERIFY(writeFile(m_root + u"/beside.jpg"_s, "beside"));
+            QVERIFY(writeFile(m_destination + u"/2024/05/17/own.jpg"_s, "placed earlier"));
+            QVERIFY(QFile::link(u".."_s, m_origin + u"/up"_s));
+        } else if (tree == u"file link"_s) {
+            QVERIFY(writeFile(m_origin + u"/a.jpg"_s, "a"));
+            QVERIFY(QFile::link(u"a.jpg"_s, m_origin + u"/l.jpg"_s));
+        } else {
+            m_destination = m_origin + u"/sorted"_s;
+            job().destinationPath = m_destination;
+            QVERIFY(writeFile(m_destination + u"/2024/05/17/own.jpg"_s, "placed earlier"));
+            // The destination under a second name, which the scan of a wizard that knew the
+            // destination would leave out too; here the catalogue was made before it was chosen.
+            QVERIFY(QFile::link(u"sorted"_s, m_origin + u"/0-sorted"_s));
+            QVERIFY(QDir().mkpath(m_origin + u"/emptied"_s));
+        }
+        job().filesByExtension = scannedCatalogue(m_origin, std::nullopt);
+        job().moveOption = MoveOption::move;
+        job().deleteEmptyFolders = true;
+        const QMap<QString, QByteArray> before = contentsUnder(m_root);
+
+        const QList<Placement> plan = planSelectedFiles(job());
+        const RunResult result = organizeSelectedFiles(job());
+
+        QStringList texts = failureTexts(result);
+        texts.replaceInStrings(m_root + u'/', QString());
+        QCOMPARE(texts, reasons);
+        QStringList moves;
+        for (const Placement& placement : result.placements)
+            moves.append(QDir(m_root).relativeFilePath(placement.source) + u" -> "_s +
+                         QDir(m_root).relativeFilePath(placement.target));
+        QCOMPARE(moves, placed);
+        QCOMPARE(plan, result.placements);
+
+        // Every file is still there once, with its content; only the moved ones changed place.
+        QMap<QString, QByteArray> expected = before;
+        for (const Placement& placement : result.placements)
+            expected.insert(QDir(m_root).relativeFilePath(placement.target),
+                            expected.take(QDir(m_root).relativeFilePath(placement.source)));
+        QCOMPARE(contentsUnder(m_root), expected);
+        // No link leads nowhere, and the destination stays.
+        for (auto entry = expected.cbegin(); entry != expected.cend(); ++entry) {
+            if (entry->startsWith("-> "))
+                QVERIFY2(QFileInfo(m_root + u'/' + entry.key()).exists(), qPrintable(entry.key()));
+        }
+        QVERIFY(QFileInfo(m_destination).isDir());
+        if (tree == u"inside"_s)
+            QCOMPARE(result.removedFolders, QStringList{m_origin + u"/emptied"_s});
+    }
+
+    // A copy takes what the links lead to, as before.
+    void aCopyStillFollowsLinks() {
+        QVERIFY(writeFile(m_root + u"/outside/x.jpg"_s, "x"));
+        setTimes(m_root + u"/outside/x.jpg"_s, may17, may17);
+        QVERIFY(QFile::link(m_root + u"/outside"_s, m_origin + u"/out"_s));
+        QVERIFY(QFile::link(u"out/x.jpg"_s, m_origin + u"/l.jpg"_s));
+        job().filesByExtension = scannedCatalogue(m_origin, m_destination);
+
+        const RunResult result = organizeSelectedFiles(job());
+
+        QVERIFY2(result.errors.isEmpty(), qPrintable(failureTexts(result).join(u'\n')));
+        QCOMPARE(relativeTargets(result.placements, m_destination), u"2024/05/17/l.jpg | 2024/05/17/x.jpg"_s);
+        QCOMPARE(readFile(m_destination + u"/2024/05/17/l.jpg"_s), QByteArray("x"));
+        QCOMPARE(readFile(m_root + u"/outside/x.jpg"_s), QByteArray("x"));
+    }
+
+    // With the destination inside the origin, or the origin itself, the files already in place are
+    // left alone: a second move changes nothing, and a second copy copies the origin's own files
+    // once more, as into any destination, without copying or renaming the copies of the first.
+    void runningTwice_data() {
+        QTest::addColumn<MoveOption>("option");
+        QTest::addColumn<bool>("sameFolder");
+        QTest::newRow("move, destination inside") << MoveOption::move << false;
+        QTest::newRow("move, destination is the origin") << MoveOption::move << true;
+        QTest::newRow("copy, destination inside") << MoveOption::copy << false;
+        QTest::newRow("copy, destination is the origin") << MoveOption::copy << true;
+    }
+
+    void runningTwice() {
+        QFETCH(MoveOption, option);
+        QFETCH(bool, sameFolder);
+        m_destination = sameFolder ? m_origin : m_origin + u"/sorted"_s;
+        QVERIFY(QDir().mkpath(m_destination));
+        const QStringList originals{u"a.jpg"_s, u"sub/b.jpg"_s, u"c.png"_s};
+        for (const QString& name : originals) {
+            QVERIFY(writeFile(m_origin + u'/' + name, name.toUtf8()));
+            setTimes(m_origin + u'/' + name, name == u"c.png"_s ? june2 : may17, name == u"c.png"_s ? june2 : may17);
+        }
+        const auto runOnce = [&]() -> RunResult {
+            FileManager manager(nullptr, nullptr);
+            manager.originPath = m_origin;
+            manager.destinationPath = m_destination;
+            manager.moveOption = option;
+            manager.deleteEmptyFolders = true;
+            manager.filesByExtension = scannedCatalogue(m_origin, m_destination);
+            const QList<Placement> plan = planSelectedFiles(manager);
+            RunResult result = organizeSelectedFiles(manager);
+            result.fileManager = nullptr;
+            [&] { QCOMPARE(plan, result.placements); }();
+            return result;
+        };
+
+        const RunResult first = runOnce();
+        QVERIFY2(first.errors.isEmpty(), qPrintable(failureTexts(first).join(u'\n')));
+        QCOMPARE(first.placements.size(), 3);
+        const QMap<QString, QByteArray> afterFirst = contentsUnder(m_root);
+
+        const RunResult second = runOnce();
+        QVERIFY2(second.errors.isEmpty(), qPrintable(failureTexts(second).join(u'\n')));
+        const QMap<QString, QByteArray> afterSecond = contentsUnder(m_root);
+        if (option == MoveOption::move) {
+            QCOMPARE(afterSecond, afterFirst);
+            // Inside, the destination is not the origin's: nothing is left to take. As the origin
+            // itself, every file is already where it belongs.
+            QCOMPARE(second.placements.size(), sameFolder ? 3 : 0);
+            for (const Placement& placement : second.placements)
+                QCOMPARE(placement.target, placement.source);
+            return;
+        }
+        // Every copy of the first run is as it was, and each original got exactly one more copy.
+        for (auto entry = afterFirst.cbegin(); entry != afterFirst.cend(); ++entry)
+            QCOMPARE(afterSecond.value(entry.key()), entry.value());
+        QCOMPARE(afterSecond.size(), afterFirst.size() + originals.size());
+        QStringList copied;
+        for (const Placement& placement : second.placements) {
+            if (placement.target != placement.source)
+                copied.append(QDir(m_origin).relativeFilePath(placement.source));
+        }
+        copied.sort();
+        QCOMPARE(copied, (QStringList{u"a.jpg"_s, u"c.png"_s, u"sub/b.jpg"_s}));
+    }
+
+    // A time that no date folder can be named after fails its file with the reason; nothing wraps.
+    void aDateWithoutFoldersFailsTheFile_data() {
+        QTest::addColumn<MoveOption>("option");
+        QTest::newRow("copy") << MoveOption::copy;
+        QTest::newRow("move") << MoveOption::move;
+    }
+
+    void aDateWithoutFoldersFailsTheFile() {
+        QFETCH(MoveOption, option);
+        const FileRecordPtr far = add(u"far.jpg"_s, "far");
+        far->modified = QDateTime(QDate(10000, 1, 1), QTime(12, 0));
+        far->created = far->modified;
+        const FileRecordPtr fine = add(u"fine.jpg"_s, "fine");
+        job().moveOption = option;
+
+        const QList<Placement> plan = planSelectedFiles(job());
+        const RunResult result = organizeSelectedFiles(job());
+
+        QCOMPARE(failureTexts(result),
+                 QStringList{u"The file's date cannot be used for a folder, path = '%1'"_s.arg(far->path())});
+        QCOMPARE(result.errors.first().source, far->path());
+        QCOMPARE(relativeTargets(result.placements, m_destination), u"2024/05/17/fine.jpg"_s);
+        QCOMPARE(plan, result.placements);
+        QCOMPARE(readFile(far->path()), QByteArray("far"));
+        QVERIFY(job().validPathname(*far).isEmpty());
+    }
+
+    // A modification time of 2^63-1 seconds is later than the status change, which then places the
+    // file; it never wraps around to 1969.
+    void theLatestTimeDoesNotWrap() {
+        const QString disk = m_root + u"/tmpfs"_s;
+        if (!mountSmallDisk(disk, "1m"))
+            QSKIP("cannot mount a tmpfs here (ext4 ends in the year 2446)");
+        m_origin = disk;
+        job().originPath = disk;
+        QVERIFY(writeFile(disk + u"/far.jpg"_s, "far"));
+        const timespec latest = seconds(std::numeric_limits<qint64>::max());
+        if (!setTimes(disk + u"/far.jpg"_s, latest, latest) ||
+            status(disk + u"/far.jpg"_s).st_mtim.tv_sec != latest.tv_sec)
+            QSKIP("this file system does not keep the time 2^63-1 s");
+        job().filesByExtension = scannedCatalogue(disk, m_destination);
+        const FileRecordPtr record = job().getSelectedFiles().value(0);
+        QVERIFY(record);
+        QVERIFY(record->modified > QDateTime::currentDateTime());
+
+        const RunResult result = organizeSelectedFiles(job());
+
+        QVERIFY2(result.errors.isEmpty(), qPrintable(failureTexts(result).join(u'\n')));
+        const QDate changed = record->created.date();
+        QCOMPARE(result.placements.first().target,
+                 m_destination + QDate(changed).toString(u"/yyyy/MM/dd/"_s) + u"far.jpg"_s);
     }
 
     // A tree where names collide with each other, with numbered names already in the destination

@@ -1,0 +1,105 @@
+#include "source_checks.h"
+
+#include "native_path.h"
+
+#include <QDir>
+
+#include <climits>
+#include <cstdlib>
+#include <memory>
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+FileFailure refusedAs(const FileRecord& record, const QString& reason) {
+    return FileFailure{record.path(), reason, record.path(), QString(), 0};
+}
+
+} // namespace
+
+QString realPathOf(const QString& path) {
+    const std::unique_ptr<char, decltype(&std::free)> real(::realpath(nativePath(path).constData(), nullptr),
+                                                           &std::free);
+    return real ? pathFromNative(real.get()) : QString();
+}
+
+bool liesWithin(const QString& path, const QString& folder) {
+    if (path.isEmpty() || folder.isEmpty())
+        return false;
+    if (path == folder || folder == u"/"_s)
+        return true;
+    return path.startsWith(folder) && path.at(folder.size()) == u'/';
+}
+
+SourceChecks::SourceChecks(const std::optional<QString>& origin, const std::optional<QString>& destination,
+                           MoveOption option, const QList<FileRecordPtr>& catalogueLinks)
+    : m_option(option) {
+    if (origin)
+        m_realOrigin = realPathOf(*origin);
+    if (destination)
+        m_realDestination = realPathOf(*destination);
+    m_destinationWithinOrigin = liesWithin(m_realDestination, m_realOrigin);
+    m_destinationInsideOrigin = m_destinationWithinOrigin && m_realDestination != m_realOrigin;
+    if (option != MoveOption::move)
+        return;
+    for (const FileRecordPtr& link : catalogueLinks) {
+        struct stat status;
+        if (::stat(nativePath(link->path()).constData(), &status) == 0)
+            m_linkedFiles.insert({status.st_dev, status.st_ino});
+    }
+}
+
+QString SourceChecks::realFolderOf(const FileRecord& record) {
+    if (record.folder() != m_lastFolder || m_lastRealFolder.isEmpty()) {
+        m_lastFolder = record.folder();
+        m_lastRealFolder = realPathOf(m_lastFolder.isEmpty() ? u"."_s : m_lastFolder);
+    }
+    return m_lastRealFolder;
+}
+
+std::optional<FileFailure> SourceChecks::refusal(const FileRecord& record) {
+    const QByteArray path = nativePath(record.path());
+    struct stat status;
+    if (m_option == MoveOption::move) {
+        if (::lstat(path.constData(), &status) != 0)
+            return std::nullopt;
+        // Renamed into the destination, a relative link would lead elsewhere or nowhere.
+        if (S_ISLNK(status.st_mode))
+            return refusedAs(record, u"Not moved: the file is a symbolic link"_s);
+    } else if (::stat(path.constData(), &status) != 0) {
+        return std::nullopt;
+    }
+    // Checked before the file is ever opened: opening a device can act on it.
+    if (!S_ISREG(status.st_mode))
+        return refusedAs(record, u"Not placed: the entry is not a regular file"_s);
+    if (m_option != MoveOption::move)
+        return std::nullopt;
+
+    const QString folder = realFolderOf(record);
+    if (m_realOrigin.isEmpty() || !liesWithin(folder, m_realOrigin))
+        return refusedAs(record, u"Not moved: the file lies outside the origin folder"_s);
+    if (m_destinationInsideOrigin && liesWithin(folder, m_realDestination))
+        return refusedAs(record, u"Not moved: the file lies in the destination folder"_s);
+    if (m_linkedFiles.count({status.st_dev, status.st_ino}) != 0)
+        return refusedAs(record, u"Not moved: a symbolic link in the origin folder points to the file"_s);
+    return std::nullopt;
+}
+
+bool SourceChecks::isInPlace(const FileRecord& record, const QString& target) {
+    // Otherwise every target lies outside the origin's own tree, where no record's real folder is.
+    if (!m_destinationWithinOrigin)
+        return false;
+    if (QDir::cleanPath(target) == QDir::cleanPath(record.path()))
+        return true;
+    const qsizetype slash = target.lastIndexOf(u'/');
+    if (target.mid(slash + 1) != record.name())
+        return false;
+    const QString targetFolder = slash <= 0 ? u"/"_s : target.left(slash);
+    if (targetFolder != m_lastTargetFolder || m_lastRealTargetFolder.isEmpty()) {
+        m_lastTargetFolder = targetFolder;
+        m_lastRealTargetFolder = realPathOf(targetFolder);
+    }
+    return !m_lastRealTargetFolder.isEmpty() && m_lastRealTargetFolder == realFolderOf(record);
+}
