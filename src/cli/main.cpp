@@ -204,7 +204,7 @@ int main(int argc, char* argv[]) {
         return CliExit::allPlaced;
     }
     if (parsed.versionRequested) {
-        printLine(stdout, u"plivra-cli "_s + QCoreApplication::applicationVersion());
+        writeLine(stdout, u"plivra-cli "_s + QCoreApplication::applicationVersion());
         return CliExit::allPlaced;
     }
     if (!parsed.options)

@@ -89,7 +89,7 @@ MyComplete::MyComplete(std::shared_ptr<FileManager> fileManager_, std::shared_pt
     // Its own line under the counts, in the error colour, wrapped: the counts say what was copied,
     // this line says that it may not have reached the disk. The system's reason is its tooltip.
     if (writeOutFailure) {
-        m_writeOutLabel = makeText(u"writeOutFailedLabel"_s, AppTheme::error(), false, page);
+        m_writeOutLabel = makeCountText(u"writeOutFailedLabel"_s, AppTheme::error(), false, page);
         m_writeOutLabel->setWordWrap(true);
         m_writeOutLabel->setAlignment(Qt::AlignCenter);
         m_writeOutLabel->setToolTip(writeOutFailure->text());
