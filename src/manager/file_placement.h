@@ -14,8 +14,9 @@
 #include <time.h>
 
 // Low-level placement of files that never replaces an entry: the test that a name is free and the
-// placement under that name are one system call, which refuses a taken name with EEXIST. Every
-// function gives 0 or the system's error number.
+// placement under that name are one system call, which refuses a taken name with EEXIST, or, where
+// the file system has no such call, an exclusive create reserves the name before anything lands on
+// it. Every function gives 0 or the system's error number.
 
 // Where a copy waits for its name. `automatic` uses an unnamed file of the target folder when the
 // file system can make one, and a hidden temporary file there otherwise; `hiddenFile` always
@@ -97,7 +98,8 @@ void removeStagingFileInFlight() noexcept;
 
 // Renames `source` to `target` unless an entry has that name: 0, EEXIST, EXDEV when the two lie on
 // different file systems, or another error number. Where the file system cannot refuse a taken
-// name in the rename itself, a hard link and the removal of the old name do the same.
+// name in the rename itself, a hard link and the removal of the old name do the same, and without
+// hard links the rename lands on an empty file that an exclusive create made to reserve the name.
 int renameNoReplace(const QString& source, const QString& target);
 
 // Makes at `target` a symbolic link with the same content and times as the link `source`, unless an
