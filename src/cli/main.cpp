@@ -7,6 +7,7 @@
 #include "terminal_text.h"
 
 #include "file_manager.h"
+#include "file_placement.h"
 #include "file_presentation.h"
 #include "folder_scan.h"
 #include "native_path.h"
@@ -24,11 +25,14 @@ using namespace Qt::StringLiterals;
 namespace {
 std::atomic_bool stopRequested = false;
 
-void onInterrupt(int) {
-    // The first Ctrl+C stops after the file in flight; a second one ends the program at once.
-    stopRequested = true;
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
+void onInterrupt(int signal) {
+    // The first Ctrl+C stops after the file in flight; a second one ends the program at once, without
+    // leaving the hidden file of a copy in flight behind.
+    if (!stopRequested.exchange(true))
+        return;
+    removeStagingFileInFlight();
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
 }
 
 int usageError(const QString& message) {

@@ -3,9 +3,13 @@
 
 #include <QFile>
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -118,13 +122,36 @@ int linkThenUnlink(const QByteArray& from, const QByteArray& to) {
     return 0;
 }
 
-// The last resort of a file system that has neither a refusing rename nor hard links: test, then
-// rename. Only someone else creating the name in between can be replaced.
-int testThenRename(const QByteArray& from, const QByteArray& to) {
-    struct stat status;
-    if (::lstat(to.constData(), &status) == 0)
-        return EEXIST;
-    return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
+// Removes the empty file that reserved `path`, unless the name no longer leads to that very file.
+void removeReservation(const QByteArray& path, const struct stat& reservation) {
+    struct stat now;
+    if (::lstat(path.constData(), &now) == 0 && now.st_dev == reservation.st_dev && now.st_ino == reservation.st_ino &&
+        S_ISREG(now.st_mode) && now.st_size == 0)
+        ::unlink(path.constData());
+}
+
+// The last resort of a file system that has neither a refusing rename nor hard links (FAT and exFAT
+// through FUSE): an exclusive create takes the name, refusing it when taken, and the rename then
+// replaces only that empty file of our own. Testing the name and renaming would replace whatever
+// another program created in between.
+int reserveThenRename(const QByteArray& from, const QByteArray& to) {
+    struct stat reservation;
+    {
+        const UniqueFd reserved(
+            ::open(to.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600));
+        if (!reserved.isValid())
+            return errno;
+        if (::fstat(reserved.get(), &reservation) != 0) {
+            const int error = errno;
+            ::unlink(to.constData()); // just made, and still empty
+            return error;
+        }
+    }
+    if (::rename(from.constData(), to.constData()) == 0)
+        return 0;
+    const int error = errno;
+    removeReservation(to, reservation);
+    return error;
 }
 
 bool cannotLink(int error) {
@@ -140,27 +167,107 @@ int renameRefusingTakenName(const QByteArray& from, const QByteArray& to) {
     const int linkError = linkThenUnlink(from, to);
     if (!cannotLink(linkError))
         return linkError;
-    return testThenRename(from, to);
+    return reserveThenRename(from, to);
+}
+
+// Permission bits and owners that the file system cannot keep (FAT has neither): refusing them is
+// no reason to lose a copy whose bytes are all there.
+bool cannotKeepStatus(int error) {
+    return error == EPERM || error == ENOSYS || error == EOPNOTSUPP || error == EINVAL;
+}
+
+bool sameTimes(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+std::function<void(const QString&)>& bytesCopiedHook() {
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
+constexpr char stagingPrefix[] = ".plivra-";
+
+// The hidden staging file being written, for removeStagingFileInFlight: a fixed buffer that a signal
+// handler may read. `state` is 0 when there is none, 1 while the path is being written, 2 when set.
+struct StagingFileInFlight {
+    std::atomic<int> state{0};
+    char path[PATH_MAX]{};
+};
+StagingFileInFlight stagingInFlight;
+static_assert(std::atomic<int>::is_always_lock_free, "read from a signal handler");
+
+bool announceStagingFile(const QByteArray& path) {
+    if (path.size() >= PATH_MAX)
+        return false;
+    int expected = 0;
+    if (!stagingInFlight.state.compare_exchange_strong(expected, 1, std::memory_order_acquire))
+        return false; // another copy holds the slot
+    std::memcpy(stagingInFlight.path, path.constData(), size_t(path.size()) + 1);
+    stagingInFlight.state.store(2, std::memory_order_release);
+    return true;
+}
+
+// Locks the staging file just made at `path` for as long as `fd` stays open, and checks that the
+// name still leads to it: a sweep of abandoned files may have taken it between its creation and the
+// lock. False when the file must be made anew.
+bool holdStagingFile(int fd, const QByteArray& path) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK || errno == EINTR)
+            return false;
+        return true; // a file system without locks: nobody can sweep it either
+    }
+    struct stat mine;
+    struct stat named;
+    return ::fstat(fd, &mine) == 0 && ::lstat(path.constData(), &named) == 0 && mine.st_dev == named.st_dev &&
+           mine.st_ino == named.st_ino;
 }
 
 } // namespace
 
 PendingCopy::~PendingCopy() {
-    m_fd.reset(); // closed before its temporary name goes
+    // Closed before its temporary name goes: a FUSE file system keeps a removed file that is still
+    // open under another hidden name. The name is unique, so nobody reuses it in between.
+    m_fd.reset();
     if (!m_placed && !m_temporaryPath.isEmpty())
         ::unlink(m_temporaryPath.constData());
+    if (m_inFlight)
+        stagingInFlight.state.store(0, std::memory_order_release);
+}
+
+void PendingCopy::setBytesCopiedHook(std::function<void(const QString& source)> hook) {
+    bytesCopiedHook() = std::move(hook);
+}
+
+bool PendingCopy::sourceChanged() const {
+    struct stat now;
+    if (::fstat(m_in.get(), &now) != 0)
+        return true;
+    return now.st_size != m_source.st_size || !sameTimes(now.st_mtim, m_source.st_mtim) ||
+           !sameTimes(now.st_ctim, m_source.st_ctim);
+}
+
+bool PendingCopy::sourceIsAt(const QString& path) const {
+    struct stat named;
+    return ::stat(nativePath(path).constData(), &named) == 0 && named.st_dev == m_source.st_dev &&
+           named.st_ino == m_source.st_ino;
 }
 
 std::unique_ptr<PendingCopy> PendingCopy::start(const QString& source, const QString& folder, int& error, Stage& stage,
-                                                CopyStaging staging) {
+                                                CopyStaging staging, SourceLock lock) {
     std::unique_ptr<PendingCopy> copy(new PendingCopy);
     stage = Stage::source;
-    const UniqueFd in(::open(nativePath(source).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (!in.isValid()) {
+    copy->m_in.reset(::open(nativePath(source).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    const int in = copy->m_in.get();
+    if (in < 0) {
         error = errno;
         return nullptr;
     }
-    if (::fstat(in.get(), &copy->m_source) != 0) {
+    if (lock == SourceLock::exclusive && ::flock(in, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        stage = Stage::inUse;
+        error = EWOULDBLOCK;
+        return nullptr;
+    } // other refusals: a file system without locks, where there is nothing to agree with
+    if (::fstat(in, &copy->m_source) != 0) {
         error = errno;
         return nullptr;
     }
@@ -169,6 +276,19 @@ std::unique_ptr<PendingCopy> PendingCopy::start(const QString& source, const QSt
     if (!S_ISREG(copy->m_source.st_mode)) {
         error = S_ISDIR(copy->m_source.st_mode) ? EISDIR : EINVAL;
         return nullptr;
+    }
+    // Another run may have moved the file away and let the lock go between the open and the lock.
+    if (lock == SourceLock::exclusive) {
+        struct stat named;
+        if (::stat(nativePath(source).constData(), &named) != 0) {
+            error = errno;
+            return nullptr;
+        }
+        if (named.st_dev != copy->m_source.st_dev || named.st_ino != copy->m_source.st_ino) {
+            stage = Stage::changed;
+            error = 0;
+            return nullptr;
+        }
     }
 
     stage = Stage::target;
@@ -185,21 +305,40 @@ std::unique_ptr<PendingCopy> PendingCopy::start(const QString& source, const QSt
         }
     }
     if (!copy->m_fd.isValid()) {
-        QByteArray pattern = nativeFolder + "/.plivra-XXXXXX";
-        copy->m_fd.reset(::mkostemp(pattern.data(), O_CLOEXEC));
-        if (!copy->m_fd.isValid()) {
-            error = errno;
-            return nullptr;
+        // The name says whose file it is; the lock held on it says that its writer still lives.
+        const QByteArray prefix = nativeFolder + '/' + stagingPrefix + QByteArray::number(::getpid()) + '-';
+        for (int attempt = 0;; ++attempt) {
+            QByteArray pattern = prefix + "XXXXXX";
+            copy->m_fd.reset(::mkostemp(pattern.data(), O_CLOEXEC));
+            if (!copy->m_fd.isValid()) {
+                error = errno;
+                return nullptr;
+            }
+            if (holdStagingFile(copy->m_fd.get(), pattern)) {
+                copy->m_temporaryPath = pattern;
+                break;
+            }
+            if (attempt == 8) {
+                error = EAGAIN;
+                return nullptr;
+            }
         }
-        copy->m_temporaryPath = pattern;
+        copy->m_inFlight = announceStagingFile(copy->m_temporaryPath);
         createdMode = 0600;
     }
 
     // A failure to read the source after it opened is still the copy's failure, with its reason.
-    error = copyBytes(in.get(), copy->m_fd.get(), copy->m_source.st_size);
+    error = copyBytes(in, copy->m_fd.get(), copy->m_source.st_size);
     if (error != 0)
         return nullptr;
-    if (createdMode != wantedMode && ::fchmod(copy->m_fd.get(), wantedMode) != 0) {
+    if (const auto& hook = bytesCopiedHook())
+        hook(source);
+    if (copy->sourceChanged()) {
+        stage = Stage::changed;
+        error = 0;
+        return nullptr;
+    }
+    if (createdMode != wantedMode && ::fchmod(copy->m_fd.get(), wantedMode) != 0 && !cannotKeepStatus(errno)) {
         error = errno;
         return nullptr;
     }
@@ -236,7 +375,58 @@ int PendingCopy::placeAs(const QString& target) {
         error = renameRefusingTakenName(m_temporaryPath, nativeTarget);
     }
     m_placed = error == 0;
+    if (m_placed && m_inFlight) {
+        stagingInFlight.state.store(0, std::memory_order_release);
+        m_inFlight = false;
+    }
     return error;
+}
+
+bool stagesInHiddenFiles(const QString& folder) {
+    if (!procFileDescriptorsAvailable())
+        return true;
+    const UniqueFd probe(::open(nativePath(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    return !probe.isValid() && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL);
+}
+
+int removeAbandonedStagingFiles(const QString& folder) {
+    UniqueFd folderFd(::open(nativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folderFd.isValid())
+        return 0;
+    const FolderStream stream = openFolderStream(folderFd);
+    if (!stream)
+        return 0;
+    const int at = ::dirfd(stream.get());
+    // Names first, removals after: a listing that changes under readdir may skip entries.
+    QList<QByteArray> names;
+    while (const dirent* entry = ::readdir(stream.get())) {
+        if (std::strncmp(entry->d_name, stagingPrefix, sizeof stagingPrefix - 1) == 0)
+            names.append(QByteArray(entry->d_name));
+    }
+    int removed = 0;
+    for (const QByteArray& name : std::as_const(names)) {
+        UniqueFd file(::openat(at, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        struct stat opened;
+        if (!file.isValid() || ::fstat(file.get(), &opened) != 0 || !S_ISREG(opened.st_mode))
+            continue;
+        // Its writer holds this lock while it lives; one that cannot be had is a copy in flight.
+        if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0)
+            continue;
+        struct stat named;
+        if (::fstatat(at, name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_dev != opened.st_dev ||
+            named.st_ino != opened.st_ino)
+            continue;
+        // Closed first, as PendingCopy does; a new staging file never takes a name that still exists.
+        file.reset();
+        if (::unlinkat(at, name.constData(), 0) == 0)
+            ++removed;
+    }
+    return removed;
+}
+
+void removeStagingFileInFlight() noexcept {
+    if (stagingInFlight.state.load(std::memory_order_acquire) == 2)
+        ::unlink(stagingInFlight.path);
 }
 
 int renameNoReplace(const QString& source, const QString& target) {

@@ -7,38 +7,54 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <memory>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <time.h>
 
 // Low-level placement of files that never replaces an entry: the test that a name is free and the
-// placement under that name are one system call, which refuses a taken name with EEXIST. Every
-// function gives 0 or the system's error number.
+// placement under that name are one system call, which refuses a taken name with EEXIST, or, where
+// the file system has no such call, an exclusive create reserves the name before anything lands on
+// it. Every function gives 0 or the system's error number.
 
 // Where a copy waits for its name. `automatic` uses an unnamed file of the target folder when the
 // file system can make one, and a hidden temporary file there otherwise; `hiddenFile` always
 // uses the hidden temporary file.
 enum class CopyStaging { automatic, hiddenFile };
 
+// Whether the copy holds the source against other runs. A run that moves a file across file systems
+// takes it `exclusive` for the whole move, so that two runs never both copy it and then each believe
+// the other's removal of the original left its own copy the only one.
+enum class SourceLock { none, exclusive };
+
 // A complete copy of a source file inside its target folder that has no name yet. Nothing appears
 // under a target name before placeAs succeeds; an unplaced copy is removed with this object.
 class PendingCopy final {
 public:
-    // What failed when start gives no copy.
-    enum class Stage { source, target };
+    // What failed when start gives no copy: opening or reading the source, making or writing the
+    // copy, the source changing while it was copied (or its path naming another file once locked),
+    // or another run holding the source.
+    enum class Stage { source, target, changed, inUse };
 
     ~PendingCopy();
     Q_DISABLE_COPY_MOVE(PendingCopy)
 
     // Copies the bytes of `source` into a new file of `folder` that carries the source's permission
-    // bits. On failure gives null, with the error number in `error` and the side that failed in
-    // `stage` (opening or reading the source, or making or writing the copy).
+    // bits where the file system keeps them. On failure gives null, with the error number in `error`
+    // (0 for `changed`) and what failed in `stage`. The source stays open, and locked when asked,
+    // until this object goes.
     static std::unique_ptr<PendingCopy> start(const QString& source, const QString& folder, int& error, Stage& stage,
-                                              CopyStaging staging = CopyStaging::automatic);
+                                              CopyStaging staging = CopyStaging::automatic,
+                                              SourceLock lock = SourceLock::none);
 
     // The source's status as it was opened for the copy.
     const struct stat& sourceStatus() const { return m_source; }
+    // Whether the source's size, modification time or change time differ now from when it was opened:
+    // someone wrote to it, and the copy may lack what they wrote.
+    bool sourceChanged() const;
+    // Whether `path` still names the source file that was opened.
+    bool sourceIsAt(const QString& path) const;
 
     // Sets the copy's modification time and then its access time, in one call where the system
     // allows. Gives 0, or the error of the refused one, with `accessFailed` telling which it was.
@@ -52,18 +68,38 @@ public:
     int placeAs(const QString& target);
     bool isPlaced() const { return m_placed; }
 
+    // Called by start after the bytes are copied and before the source is checked for changes: lets
+    // a test write to the source at that moment. Set it only while no copy is being made.
+    static void setBytesCopiedHook(std::function<void(const QString& source)> hook);
+
 private:
     PendingCopy() = default;
 
+    UniqueFd m_in;              // the source, held open so that its changes can be seen
     UniqueFd m_fd;              // the copy
     QByteArray m_temporaryPath; // empty for an unnamed file
     struct stat m_source {};
     bool m_placed = false;
+    bool m_inFlight = false; // m_temporaryPath is the one removeStagingFileInFlight removes
 };
+
+// Whether copies into `folder` wait in hidden staging files there, because its file system cannot
+// make unnamed files.
+bool stagesInHiddenFiles(const QString& folder);
+
+// Removes the hidden staging files of `folder` that no live copy holds: those left by a run that was
+// killed or lost its disk. A copy holds its staging file's lock while it lives, so one being written
+// is never touched. Gives how many went.
+int removeAbandonedStagingFiles(const QString& folder);
+
+// Removes the hidden staging file of the copy in flight, if any: for a program that ends on a signal
+// during a copy. Only async-signal-safe calls; with several copies at once, one of them is known.
+void removeStagingFileInFlight() noexcept;
 
 // Renames `source` to `target` unless an entry has that name: 0, EEXIST, EXDEV when the two lie on
 // different file systems, or another error number. Where the file system cannot refuse a taken
-// name in the rename itself, a hard link and the removal of the old name do the same.
+// name in the rename itself, a hard link and the removal of the old name do the same, and without
+// hard links the rename lands on an empty file that an exclusive create made to reserve the name.
 int renameNoReplace(const QString& source, const QString& target);
 
 // Makes at `target` a symbolic link with the same content and times as the link `source`, unless an

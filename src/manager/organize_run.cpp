@@ -9,6 +9,7 @@
 #include "target_names.h"
 
 #include <QDir>
+#include <QSet>
 
 #include <cerrno>
 #include <limits>
@@ -112,18 +113,36 @@ private:
         return true;
     }
 
-    std::unique_ptr<PendingCopy> stage(FileFailure& failure) {
+    // The failure of a copy whose source changed while it was copied: what was written meanwhile
+    // may be missing from it, so it is not placed.
+    FileFailure changedFailure() const {
+        return FileFailure{m_source, u"File changed while it was being copied"_s, m_source, QString(), 0};
+    }
+
+    std::unique_ptr<PendingCopy> stage(FileFailure& failure, SourceLock lock = SourceLock::none) {
+        // Where copies wait in hidden files, those of runs that died are removed, once per folder.
+        if (!m_sweptFolders.contains(m_folder)) {
+            m_sweptFolders.insert(m_folder);
+            if (stagesInHiddenFiles(m_folder))
+                removeAbandonedStagingFiles(m_folder);
+        }
         int error = 0;
         PendingCopy::Stage stage = PendingCopy::Stage::source;
-        auto copy = PendingCopy::start(m_source, m_folder, error, stage);
+        auto copy = PendingCopy::start(m_source, m_folder, error, stage, CopyStaging::automatic, lock);
         if (!copy && stage == PendingCopy::Stage::target && error == ENOENT && !isFolder(m_folder)) {
             if (!remakeFolder(failure))
                 return nullptr;
-            copy = PendingCopy::start(m_source, m_folder, error, stage);
+            copy = PendingCopy::start(m_source, m_folder, error, stage, CopyStaging::automatic, lock);
         }
-        if (!copy)
+        if (copy)
+            return copy;
+        if (stage == PendingCopy::Stage::changed)
+            failure = changedFailure();
+        else if (stage == PendingCopy::Stage::inUse)
+            failure = FileFailure{m_source, u"File is in use by another run"_s, m_source, QString(), 0};
+        else
             failure = failureOf(m_operation, error);
-        return copy;
+        return nullptr;
     }
 
     QString copy(const FileRecord& record, FileFailure& failure) {
@@ -192,14 +211,19 @@ private:
         }
         int error = 0;
         bool placed = false;
+        // Holds the original locked until it is gone: another run moving the same file waits its turn
+        // and then finds it gone, rather than copying it a second time.
+        std::unique_ptr<PendingCopy> copy;
         if (S_ISLNK(status.st_mode)) {
             while ((error = copyLinkNoReplace(m_source, m_target)) == EEXIST) {
                 nameTaken();
                 nextFreeName();
             }
             placed = error == 0;
+            if (placed)
+                error = syncFolder(m_folder);
         } else {
-            const auto copy = stage(failure);
+            copy = stage(failure, SourceLock::exclusive);
             if (!copy)
                 return QString();
             copy->takeSourceOwner(); // kept where allowed, as a rename would
@@ -207,16 +231,27 @@ private:
             error = copy->setTimes(copy->sourceStatus().st_mtim, copy->sourceStatus().st_atim, accessFailed);
             if (error == 0)
                 error = copy->flush();
+            if (error == 0 && copy->sourceChanged()) {
+                failure = changedFailure();
+                return QString();
+            }
             if (error == 0)
                 placed = placeCopy(*copy, error);
+            if (placed) {
+                error = syncFolder(m_folder);
+                // Checked once more just before the original goes, which must be the file copied.
+                if (error == 0 && (copy->sourceChanged() || !copy->sourceIsAt(m_source))) {
+                    removeFile(m_target);
+                    failure = changedFailure();
+                    return QString();
+                }
+            }
         }
         if (placed) {
-            error = syncFolder(m_folder);
             if (error == 0)
                 error = removeFile(m_source);
-            // Someone else removed the original meanwhile: the copy is now the only one, so it stays.
-            if (error != 0 && !entryExists(m_source))
-                error = 0;
+            // An original that is gone already was taken by someone else, who placed it: this copy
+            // would be a second one.
             if (error != 0)
                 removeFile(m_target);
         }
@@ -244,6 +279,7 @@ private:
     int m_counter = 0;
     bool m_untestedTry = true;
     int m_copiesPlaced = 0;
+    QSet<QString> m_sweptFolders; // folders whose abandoned staging files were looked for
 };
 
 QList<FileRecordPtr> linksOf(const FilesByExtension& catalogue) {

@@ -14,8 +14,11 @@
 #include <QSet>
 #include <QString>
 
+#include <csignal>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fixture {
@@ -111,5 +114,47 @@ inline timespec localDate(int year, int month, int day, int hour = 12) {
     const QDateTime date(QDate(year, month, day), QTime(hour, 0));
     return seconds(date.toSecsSinceEpoch());
 }
+
+// A live process other than this one that holds the lock of `path`, as a run writing its staging
+// file does, until this object goes.
+class LockHolder final {
+public:
+    explicit LockHolder(const QString& path) {
+        int ready[2];
+        if (::pipe(ready) != 0)
+            return;
+        const QByteArray nativePath = native(path);
+        m_child = ::fork();
+        if (m_child == 0) {
+            ::close(ready[0]);
+            const int fd = ::open(nativePath.constData(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
+                ::_exit(1);
+            const char held = 'h';
+            if (::write(ready[1], &held, 1) != 1)
+                ::_exit(1);
+            for (;;)
+                ::pause();
+        }
+        ::close(ready[1]);
+        char answer = 0;
+        m_holding = m_child > 0 && ::read(ready[0], &answer, 1) == 1 && answer == 'h';
+        ::close(ready[0]);
+    }
+    ~LockHolder() {
+        if (m_child > 0) {
+            ::kill(m_child, SIGKILL);
+            ::waitpid(m_child, nullptr, 0);
+        }
+    }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+
+    bool isHolding() const { return m_holding; }
+
+private:
+    pid_t m_child = -1;
+    bool m_holding = false;
+};
 
 } // namespace fixture

@@ -1,4 +1,5 @@
 #include "file_placement.h"
+#include "fuse_image_mount.h"
 #include "placement_fixture.h"
 #include "system_error.h"
 
@@ -8,11 +9,14 @@
 
 #include <cerrno>
 #include <sys/mount.h>
+#include <thread>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using namespace fixture;
 
 Q_DECLARE_METATYPE(CopyStaging)
+Q_DECLARE_METATYPE(FuseImageMount::Kind)
 
 namespace {
 
@@ -21,6 +25,17 @@ QByteArray randomBytes(qsizetype size) {
     for (qsizetype i = 0; i < size; ++i)
         bytes[i] = char(QRandomGenerator::global()->bounded(256));
     return bytes;
+}
+
+void addFuseRows() {
+    QTest::addColumn<FuseImageMount::Kind>("kind");
+    QTest::newRow("exFAT") << FuseImageMount::Kind::exfat;
+    QTest::newRow("FAT") << FuseImageMount::Kind::fat;
+}
+
+// "photo.jpg", "photo(1).jpg", ... as the run names a file whose name is taken.
+QString numberedName(const QString& folder, int counter) {
+    return folder + (counter == 0 ? u"/photo.jpg"_s : u"/photo(%1).jpg"_s.arg(counter));
 }
 
 void addStagingRows() {
@@ -307,6 +322,223 @@ private slots:
                                            fixture::seconds(preciseSeconds, preciseNanoseconds));
         QCOMPARE(qint64(result.tv_sec), seconds);
         QCOMPARE(result.tv_nsec, nanoseconds);
+    }
+
+    void parallelPlacementsNeverReplace_data() {
+        QTest::addColumn<FuseImageMount::Kind>("kind");
+        QTest::addColumn<bool>("staged");
+        QTest::newRow("exFAT, renamed") << FuseImageMount::Kind::exfat << false;
+        QTest::newRow("exFAT, staged copy") << FuseImageMount::Kind::exfat << true;
+        // Not staged copies on FAT: fusefat mixes up the clusters of files written at once (their
+        // bytes end up in each other and in the folder), whoever names them.
+        QTest::newRow("FAT, renamed") << FuseImageMount::Kind::fat << false;
+    }
+
+    // Neither file system refuses a taken name in a rename nor has hard links: four placements at
+    // once of files with one name into one folder must still keep every file.
+    void parallelPlacementsNeverReplace() {
+        QFETCH(FuseImageMount::Kind, kind);
+        QFETCH(bool, staged);
+
+        FuseImageMount disk;
+        QString whyNot;
+        if (!disk.mount(kind, 64, whyNot))
+            QSKIP(qPrintable(whyNot));
+        constexpr int writers = 4;
+        // fusefat takes about a tenth of a second per new name in a folder of a few hundred.
+        const int filesEach = kind == FuseImageMount::Kind::exfat ? 200 : 25;
+        // Moved files start on the same disk; copies come from the local one.
+        const QString origin = staged ? m_origin : disk.path() + u"/origin"_s;
+        const QString folder = disk.path() + u"/2024"_s;
+        QVERIFY(QDir().mkpath(folder));
+        QSet<QByteArray> expected;
+        for (int writer = 0; writer < writers; ++writer) {
+            for (int i = 0; i < filesEach; ++i) {
+                const QByteArray content = "writer " + QByteArray::number(writer) + " file " + QByteArray::number(i);
+                QVERIFY(writeFile(origin + u"/%1/%2.jpg"_s.arg(writer).arg(i), content));
+                expected.insert(content);
+            }
+        }
+
+        std::vector<std::thread> threads;
+        QList<int> failures(writers, 0);
+        for (int writer = 0; writer < writers; ++writer) {
+            threads.emplace_back([&, writer] {
+                int counter = 0;
+                for (int i = 0; i < filesEach; ++i) {
+                    const QString source = origin + u"/%1/%2.jpg"_s.arg(writer).arg(i);
+                    int error = 0;
+                    PendingCopy::Stage stage{};
+                    const auto copy = staged ? PendingCopy::start(source, folder, error, stage) : nullptr;
+                    if (staged && !copy) {
+                        ++failures[writer];
+                        continue;
+                    }
+                    while ((error = staged ? copy->placeAs(numberedName(folder, counter))
+                                           : renameNoReplace(source, numberedName(folder, counter))) == EEXIST)
+                        ++counter;
+                    if (error != 0)
+                        ++failures[writer];
+                }
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+
+        QCOMPARE(failures, QList<int>(writers, 0));
+        const QSet<QString> placed = entriesUnder(folder);
+        QCOMPARE(placed.size(), writers * filesEach);
+        QSet<QByteArray> contents;
+        for (const QString& name : placed)
+            contents.insert(readFile(folder + u'/' + name));
+        QCOMPARE(contents, expected);
+    }
+
+    void bitsTheDiskCannotKeepDoNotFailTheCopy_data() { addFuseRows(); }
+
+    // FAT keeps no permission bits and no owner: the driver refuses to set them.
+    void bitsTheDiskCannotKeepDoNotFailTheCopy() {
+        QFETCH(FuseImageMount::Kind, kind);
+
+        FuseImageMount disk;
+        QString whyNot;
+        if (!disk.mount(kind, 16, whyNot))
+            QSKIP(qPrintable(whyNot));
+        const QString source = m_origin + u"/photo.jpg"_s;
+        const QByteArray content = randomBytes(300000);
+        QVERIFY(writeFile(source, content));
+        QVERIFY(::chmod(native(source).constData(), 0640) == 0);
+
+        int error = 0;
+        PendingCopy::Stage stage{};
+        const auto copy = PendingCopy::start(source, disk.path(), error, stage);
+        QVERIFY2(copy, qPrintable(systemErrorMessage(error)));
+        copy->takeSourceOwner(); // refused or not, as the run does
+        QCOMPARE(copy->flush(), 0);
+        QCOMPARE(copy->placeAs(disk.path() + u"/photo.jpg"_s), 0);
+        QCOMPARE(readFile(disk.path() + u"/photo.jpg"_s), content);
+    }
+
+    void aSourceWrittenDuringTheCopyIsNotCopied_data() {
+        QTest::addColumn<CopyStaging>("staging");
+        QTest::addColumn<bool>("appended");
+        QTest::newRow("appended, unnamed file") << CopyStaging::automatic << true;
+        QTest::newRow("appended, hidden temporary file") << CopyStaging::hiddenFile << true;
+        QTest::newRow("modification time set, unnamed file") << CopyStaging::automatic << false;
+        QTest::newRow("modification time set, hidden temporary file") << CopyStaging::hiddenFile << false;
+    }
+
+    void aSourceWrittenDuringTheCopyIsNotCopied() {
+        QFETCH(CopyStaging, staging);
+        QFETCH(bool, appended);
+
+        const QString source = m_origin + u"/growing.log"_s;
+        QVERIFY(writeFile(source, randomBytes(200000)));
+        QVERIFY(setTimes(source, seconds(1000), seconds(2000)));
+        // Another program writes while the bytes are copied.
+        PendingCopy::setBytesCopiedHook([appended](const QString& copied) {
+            if (appended) {
+                QFile file(copied);
+                if (file.open(QIODevice::Append))
+                    file.write("appended meanwhile");
+            } else {
+                setTimes(copied, seconds(1000), seconds(3000));
+            }
+        });
+        const auto noHook = qScopeGuard([] { PendingCopy::setBytesCopiedHook({}); });
+
+        int error = -1;
+        PendingCopy::Stage stage{};
+        QVERIFY(!start(source, staging, error, stage));
+        QCOMPARE(stage, PendingCopy::Stage::changed);
+        QCOMPARE(error, 0);
+        QCOMPARE(entriesUnder(m_folder), QSet<QString>());
+    }
+
+    void anUnchangedSourceIsSeenUnchanged() {
+        const QString source = m_origin + u"/photo.jpg"_s;
+        QVERIFY(writeFile(source, randomBytes(5000)));
+        int error = 0;
+        PendingCopy::Stage stage{};
+        const auto copy = start(source, CopyStaging::automatic, error, stage);
+        QVERIFY(copy);
+        QVERIFY(!copy->sourceChanged());
+        QVERIFY(copy->sourceIsAt(source));
+        QVERIFY(QFile::rename(source, m_origin + u"/renamed.jpg"_s));
+        QVERIFY(!copy->sourceIsAt(source));
+    }
+
+    void aLockedSourceIsInUse() {
+        const QString source = m_origin + u"/photo.jpg"_s;
+        QVERIFY(writeFile(source, "moving"));
+        int error = 0;
+        PendingCopy::Stage stage{};
+        const auto first =
+            PendingCopy::start(source, m_folder, error, stage, CopyStaging::automatic, SourceLock::exclusive);
+        QVERIFY(first);
+        QVERIFY(!PendingCopy::start(source, m_folder, error, stage, CopyStaging::automatic, SourceLock::exclusive));
+        QCOMPARE(stage, PendingCopy::Stage::inUse);
+        // A copy that does not ask for the lock is not held up.
+        QVERIFY(PendingCopy::start(source, m_folder, error, stage));
+    }
+
+    void stagingFilesNameTheirProcess() {
+        const QString source = m_origin + u"/photo.jpg"_s;
+        QVERIFY(writeFile(source, "staged"));
+        int error = 0;
+        PendingCopy::Stage stage{};
+        const auto copy = start(source, CopyStaging::hiddenFile, error, stage);
+        QVERIFY(copy);
+        const QStringList names = QDir(m_folder).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(names.size(), 1);
+        const QString prefix = u".plivra-%1-"_s.arg(::getpid());
+        QVERIFY2(names.first().startsWith(prefix) && names.first().size() == prefix.size() + 6,
+                 qPrintable(names.first()));
+    }
+
+    // What a run does in a folder of a file system without unnamed files: abandoned staging files go,
+    // one that a live process holds stays, and so does everything else.
+    void abandonedStagingFilesGoAndHeldOnesStay() {
+        QVERIFY(writeFile(m_folder + u"/.plivra-999999-abcdef"_s, randomBytes(1000)));
+        QVERIFY(writeFile(m_folder + u"/.plivra-Zx81Qa"_s, randomBytes(1000))); // of an older version
+        QVERIFY(writeFile(m_folder + u"/.plivra-1-heldby"_s, "a copy in flight elsewhere"));
+        QVERIFY(writeFile(m_folder + u"/photo.jpg"_s, "a placed file"));
+        QVERIFY(writeFile(m_folder + u"/.plivrarc"_s, "not ours"));
+        QVERIFY(QDir().mkpath(m_folder + u"/.plivra-folder"_s));
+        const LockHolder holder(m_folder + u"/.plivra-1-heldby"_s);
+        QVERIFY(holder.isHolding());
+        const QString source = m_origin + u"/photo.jpg"_s;
+        QVERIFY(writeFile(source, "staged here"));
+        int error = 0;
+        PendingCopy::Stage stage{};
+        const auto copy = start(source, CopyStaging::hiddenFile, error, stage);
+        QVERIFY(copy);
+        const QSet<QString> kept =
+            entriesUnder(m_folder) - QSet<QString>{u".plivra-999999-abcdef"_s, u".plivra-Zx81Qa"_s};
+
+        QCOMPARE(removeAbandonedStagingFiles(m_folder), 2);
+
+        QCOMPARE(entriesUnder(m_folder), kept);
+        QCOMPARE(readFile(m_folder + u"/.plivra-1-heldby"_s), QByteArray("a copy in flight elsewhere"));
+        QCOMPARE(copy->placeAs(m_folder + u"/photo(1).jpg"_s), 0);
+        QCOMPARE(readFile(m_folder + u"/photo(1).jpg"_s), QByteArray("staged here"));
+    }
+
+    void theStagingFileInFlightCanBeRemoved() {
+        const QString source = m_origin + u"/photo.jpg"_s;
+        QVERIFY(writeFile(source, "staged"));
+        int error = 0;
+        PendingCopy::Stage stage{};
+        auto copy = start(source, CopyStaging::hiddenFile, error, stage);
+        QVERIFY(copy);
+        QCOMPARE(entriesUnder(m_folder).size(), 1);
+        removeStagingFileInFlight();
+        QCOMPARE(entriesUnder(m_folder), QSet<QString>());
+        copy.reset();
+        // Nothing in flight any more: nothing else is touched.
+        QVERIFY(writeFile(m_folder + u"/photo.jpg"_s, "placed"));
+        removeStagingFileInFlight();
+        QCOMPARE(entriesUnder(m_folder), QSet<QString>{u"photo.jpg"_s});
     }
 
     void writingOutSucceeds() {

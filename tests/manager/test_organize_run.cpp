@@ -1,6 +1,7 @@
 #include "date_layout.h"
 #include "file_placement.h"
 #include "folder_scan.h"
+#include "fuse_image_mount.h"
 #include "organize_run.h"
 #include "placement_fixture.h"
 
@@ -25,6 +26,7 @@ using namespace Qt::StringLiterals;
 using namespace fixture;
 
 Q_DECLARE_METATYPE(MoveOption)
+Q_DECLARE_METATYPE(FuseImageMount::Kind)
 
 namespace {
 
@@ -415,6 +417,137 @@ private slots:
                                                  record->path() + u"' (OS Error: Permission denied, errno = 13)"_s);
         QCOMPARE(readFile(record->path()), QByteArray("only once"));
         QCOMPARE(entriesUnder(m_destination + u"/2024/05/17"_s), QSet<QString>());
+    }
+
+    void aFileWrittenDuringItsCopyStaysAndFails_data() {
+        QTest::addColumn<MoveOption>("moveOption");
+        QTest::newRow("copy") << MoveOption::copy;
+        QTest::newRow("move across file systems") << MoveOption::move;
+    }
+
+    // Another program appends to the file while the run copies it: the copy lacks those bytes, so it
+    // is not placed, and the original keeps them.
+    void aFileWrittenDuringItsCopyStaysAndFails() {
+        QFETCH(MoveOption, moveOption);
+
+        if (moveOption == MoveOption::move) {
+            const QString other = m_root + u"/other-disk"_s;
+            if (!mountSmallDisk(other, "8m"))
+                QSKIP("cannot mount a second file system here");
+            m_origin = other;
+            job().originPath = other;
+        }
+        const QByteArray content(300000, 'w');
+        const FileRecordPtr record = add(u"growing.log"_s, content);
+        job().moveOption = moveOption;
+        PendingCopy::setBytesCopiedHook([](const QString& source) {
+            QFile file(source);
+            if (file.open(QIODevice::Append))
+                file.write("written meanwhile");
+        });
+        const auto noHook = qScopeGuard([] { PendingCopy::setBytesCopiedHook({}); });
+
+        const RunResult result = organizeSelectedFiles(job());
+
+        QVERIFY(result.placements.isEmpty());
+        QCOMPARE(result.errors.size(), 1);
+        QCOMPARE(result.errors.first().text(),
+                 u"File changed while it was being copied, path = '"_s + record->path() + u'\'');
+        QCOMPARE(readFile(record->path()), content + "written meanwhile");
+        QCOMPARE(entriesUnder(m_destination), (QSet<QString>{u"2024/"_s, u"2024/05/"_s, u"2024/05/17/"_s}));
+    }
+
+    // Two runs move the same origin to another file system at once: each file ends up exactly once,
+    // and only the run that placed it says so.
+    void parallelMovesAcrossFileSystemsPlaceEachFileOnce() {
+        const QString other = m_root + u"/other-disk"_s;
+        if (!mountSmallDisk(other, "64m"))
+            QSKIP("cannot mount a second file system here");
+        m_origin = other;
+        job().originPath = other;
+        job().moveOption = MoveOption::move;
+        constexpr int files = 300;
+        QSet<QString> expected;
+        QList<QByteArray> contents;
+        for (int i = 0; i < files; ++i) {
+            contents.append(QByteArray::number(i) + QByteArray(65536, char('a' + i % 26)));
+            add(u"f%1.jpg"_s.arg(i), contents.last());
+            expected.insert(u"f%1.jpg"_s.arg(i));
+        }
+        const RunJob runJob = RunJob::of(job());
+        const std::atomic_bool never = false;
+        RunResult results[2];
+        std::thread first([&] { results[0] = organizeSelectedFiles(runJob, {}, never); });
+        std::thread second([&] { results[1] = organizeSelectedFiles(runJob, {}, never); });
+        first.join();
+        second.join();
+
+        const QString day = m_destination + u"/2024/05/17"_s;
+        QCOMPARE(entriesUnder(day), expected);
+        for (int i = 0; i < files; ++i)
+            QCOMPARE(readFile(day + u"/f%1.jpg"_s.arg(i)), contents.at(i));
+        QCOMPARE(entriesUnder(other), QSet<QString>());
+        QCOMPARE(results[0].placements.size() + results[1].placements.size(), files);
+        QCOMPARE(results[0].errors.size() + results[1].errors.size(), files);
+    }
+
+    void permissionBitsTheDiskCannotKeepDoNotFailTheRun_data() {
+        QTest::addColumn<MoveOption>("moveOption");
+        QTest::newRow("copy") << MoveOption::copy;
+        QTest::newRow("move") << MoveOption::move;
+    }
+
+    void permissionBitsTheDiskCannotKeepDoNotFailTheRun() {
+        QFETCH(MoveOption, moveOption);
+
+        FuseImageMount disk;
+        QString whyNot;
+        if (!disk.mount(FuseImageMount::Kind::fat, 16, whyNot))
+            QSKIP(qPrintable(whyNot));
+        m_destination = disk.path();
+        job().destinationPath = m_destination;
+        job().moveOption = moveOption;
+        const QByteArray content(200000, 'f');
+        const FileRecordPtr record = add(u"photo.jpg"_s, content);
+        QVERIFY(::chmod(native(record->path()).constData(), 0640) == 0);
+        *record = *recordOf(record->path());
+
+        const RunResult result = organizeSelectedFiles(job());
+
+        QVERIFY2(result.errors.isEmpty(), qPrintable(result.errors.value(0).text()));
+        QCOMPARE(readFile(m_destination + u"/2024/05/17/photo.jpg"_s), content);
+        QCOMPARE(QFileInfo::exists(record->path()), moveOption == MoveOption::copy);
+    }
+
+    void aRunRemovesAbandonedStagingFiles_data() {
+        QTest::addColumn<FuseImageMount::Kind>("kind");
+        QTest::newRow("exFAT") << FuseImageMount::Kind::exfat;
+        QTest::newRow("FAT") << FuseImageMount::Kind::fat;
+    }
+
+    // Where copies wait in hidden files, a run removes those of runs that died, and never the file
+    // of a copy that a live process is making.
+    void aRunRemovesAbandonedStagingFiles() {
+        QFETCH(FuseImageMount::Kind, kind);
+
+        FuseImageMount disk;
+        QString whyNot;
+        if (!disk.mount(kind, 16, whyNot))
+            QSKIP(qPrintable(whyNot));
+        m_destination = disk.path();
+        job().destinationPath = m_destination;
+        const QString day = m_destination + u"/2024/05/17"_s;
+        QVERIFY(writeFile(day + u"/.plivra-4242-abcdef"_s, QByteArray(100000, 's')));
+        QVERIFY(writeFile(day + u"/.plivra-1-heldby"_s, "in flight"));
+        const LockHolder holder(day + u"/.plivra-1-heldby"_s);
+        QVERIFY(holder.isHolding());
+        add(u"photo.jpg"_s, "placed");
+
+        const RunResult result = organizeSelectedFiles(job());
+
+        QVERIFY2(result.errors.isEmpty(), qPrintable(result.errors.value(0).text()));
+        QCOMPARE(entriesUnder(day), (QSet<QString>{u"photo.jpg"_s, u".plivra-1-heldby"_s}));
+        QCOMPARE(readFile(day + u"/.plivra-1-heldby"_s), QByteArray("in flight"));
     }
 
     void aDateFolderThatVanishesIsMadeAgain_data() {
