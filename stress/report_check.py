@@ -109,7 +109,8 @@ def check(mode, destination, before, reports):
             if index in placed_indices:
                 problems.append(f"file {index} reported placed twice: {placed_indices[index]!r} and {target!r}")
             placed_indices[index] = target
-            if mode == "move" and os.path.lexists(source):
+            # A file already where it belongs is reported with its own path as the target.
+            if mode == "move" and source != target and os.path.lexists(source):
                 problems.append(f"reported moved, still at the origin: {source!r}")
         for failure in document.get("failures", []):
             failed += 1

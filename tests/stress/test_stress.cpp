@@ -124,6 +124,15 @@ int placementCount(const QByteArray& json) {
     return int(QJsonDocument::fromJson(json).object().value(u"placements"_s).toArray().size());
 }
 
+// How many placements of a run's report name a target other than their source: those that changed the disk.
+int placementsThatMoved(const QByteArray& json) {
+    int moved = 0;
+    const QJsonArray placements = QJsonDocument::fromJson(json).object().value(u"placements"_s).toArray();
+    for (const QJsonValue& placement : placements)
+        moved += placement.toObject().value(u"source"_s) != placement.toObject().value(u"target"_s);
+    return moved;
+}
+
 QStringList failureTexts(const QByteArray& json) {
     QStringList texts;
     const QJsonArray failures = QJsonDocument::fromJson(json).object().value(u"failures"_s).toArray();
@@ -703,14 +712,18 @@ private slots:
 
     void destinationInsideTheOriginTwice_data() {
         QTest::addColumn<QString>("destinationName");
-        QTest::newRow("destination inside the origin") << u"origin/sorted"_s;
-        QTest::newRow("destination equal to the origin") << u"origin"_s;
+        // Files already where they belong are reported in place (source = target) when the second run's
+        // catalogue holds them; a destination inside the origin is left out of that catalogue.
+        QTest::addColumn<int>("reportedInPlace");
+        QTest::newRow("destination inside the origin") << u"origin/sorted"_s << 0;
+        QTest::newRow("destination equal to the origin") << u"origin"_s << 200;
     }
 
     // A move into a destination inside the origin, or equal to it, run twice: the first places
     // every file once, the second changes nothing.
     void destinationInsideTheOriginTwice() {
         QFETCH(QString, destinationName);
+        QFETCH(int, reportedInPlace);
         if (!hasPython())
             QSKIP("needs python3 for the report check");
         ScratchDir dir;
@@ -730,7 +743,8 @@ private slots:
 
         const Outcome second = runCli(arguments);
         QCOMPARE(second.exitCode, 0);
-        QCOMPARE(placementCount(second.out), 0);
+        QCOMPARE(placementCount(second.out), reportedInPlace);
+        QCOMPARE(placementsThatMoved(second.out), 0);
         QVERIFY(failureTexts(second.out).isEmpty());
         const auto [added, changed] = difference(afterFirst, snapshot(origin));
         QVERIFY2(added.isEmpty() && changed.isEmpty(), readable(added + changed).constData());
