@@ -1,7 +1,7 @@
+#include "app/restartable_root.h"
 #include "app_root.h"
 #include "common/my_app.h"
 #include "common/navigator.h"
-#include "app/restartable_root.h"
 #include "common/title_bar.h"
 #include "components/my_step.h"
 #include "language_texts.h"

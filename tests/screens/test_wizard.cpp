@@ -1,9 +1,9 @@
 // The whole wizard, driven through its real widgets from Start to the summary, over real folders.
 
+#include "app/restartable_root.h"
 #include "app_root.h"
 #include "common/my_app.h"
 #include "common/navigator.h"
-#include "app/restartable_root.h"
 #include "common/title_bar.h"
 #include "model/locale_model.h"
 #include "os_identity.h"

@@ -4,12 +4,12 @@
 // permission service and the system identity, a log of the message bars, and small builders of folders and
 // catalogues.
 
+#include "app/restartable_root.h"
 #include "app_root.h"
 #include "bar_log.h"
 #include "common/message_bar_host.h"
 #include "common/my_app.h"
 #include "common/navigator.h"
-#include "app/restartable_root.h"
 #include "manager/file_manager.h"
 #include "manager/file_records.h"
 #include "model/locale_model.h"
