@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture_date.h"
 #include "date_layout.h"
 #include "file_records.h"
 #include "folder_scan.h"
@@ -39,6 +40,8 @@ public:
     FilesByExtension filesByExtension;
     MoveOption moveOption = MoveOption::copy;
     bool deleteEmptyFolders = false;
+    // Which date places each file: the file times, or the capture date where the file has one.
+    DateSource dateSource = DateSource::fileTimes;
 
     // Folder choice. The answer arrives later on the calling thread; nothing arrives when `context`
     // or this job is destroyed first.

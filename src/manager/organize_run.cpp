@@ -4,6 +4,7 @@
 #include "date_layout.h"
 #include "empty_folder_removal.h"
 #include "file_placement.h"
+#include "placement_dates.h"
 #include "planned_changes.h"
 #include "source_checks.h"
 #include "target_names.h"
@@ -33,10 +34,10 @@ public:
 
     // Where the file would go: the first name not known to be taken. Empty with `failure` set when
     // its date folders cannot be made.
-    QString target(const FileRecord& record, FileFailure& failure) {
+    QString target(const FileRecord& record, const QDateTime& date, FileFailure& failure) {
         m_source = record.path();
         m_untestedTry = true;
-        m_date = placementDate(record);
+        m_date = date;
         m_name = record.name();
         if (!m_job.destinationPath) {
             failure = FileFailure{m_source, u"No destination folder"_s, QString(), QString(), 0};
@@ -294,8 +295,8 @@ QList<FileRecordPtr> linksOf(const FilesByExtension& catalogue) {
 }
 
 // The first name a file would get: its own name in its date folder, no disk access.
-QString firstChoice(const TargetNames& names, const FileRecord& record) {
-    return names.folderOf(placementDate(record)) + u'/' + record.name();
+QString firstChoice(const TargetNames& names, const FileRecord& record, const QDateTime& date) {
+    return names.folderOf(date) + u'/' + record.name();
 }
 
 } // namespace
@@ -308,7 +309,8 @@ RunJob RunJob::of(FileManager& job) {
                   job.organization,
                   job.moveOption,
                   job.deleteEmptyFolders,
-                  linksOf(job.filesByExtension)};
+                  linksOf(job.filesByExtension),
+                  job.dateSource};
 }
 
 RunResult organizeSelectedFiles(const RunJob& job, const RunObserver& observer, const std::atomic_bool& stop) {
@@ -321,6 +323,7 @@ RunResult organizeSelectedFiles(const RunJob& job, const RunObserver& observer, 
     FilePlacer placer(job);
     SourceChecks checks(job.originPath, job.destinationPath, job.moveOption, job.catalogueLinks);
     const TargetNames firstNames(job.destinationPath.value_or(QString()), job.organization);
+    PlacementDates dates(job.files, job.dateSource, PlacementDates::Keep::ahead);
     qsizetype attempted = 0;
     for (const FileRecordPtr& record : job.files) {
         if (stop.load(std::memory_order_relaxed)) {
@@ -328,6 +331,7 @@ RunResult organizeSelectedFiles(const RunJob& job, const RunObserver& observer, 
             break;
         }
         ++attempted;
+        const PlacedDate date = dates.of(attempted - 1);
         FileFailure failure;
         // Decided before the file is touched: whether it may go at all, and whether it is already
         // where it belongs (a destination inside the origin, run again).
@@ -335,19 +339,19 @@ RunResult organizeSelectedFiles(const RunJob& job, const RunObserver& observer, 
             failure = *refused;
             if (observer.progress)
                 observer.progress(record->path(), attempted, total);
-        } else if (job.destinationPath && isFolderDate(placementDate(*record)) &&
-                   checks.isInPlace(*record, firstChoice(firstNames, *record))) {
+        } else if (job.destinationPath && isFolderDate(date.date) &&
+                   checks.isInPlace(*record, firstChoice(firstNames, *record, date.date))) {
             if (observer.progress)
                 observer.progress(record->path(), attempted, total);
-            result.placements.append(Placement{record->path(), record->path()});
+            result.placements.append(Placement{record->path(), record->path(), date.date, date.origin});
         } else {
-            QString target = placer.target(*record, failure);
+            QString target = placer.target(*record, date.date, failure);
             if (observer.progress)
                 observer.progress(target.isEmpty() ? placer.intendedTarget() : target, attempted, total);
             if (!target.isEmpty()) {
                 target = placer.place(*record, failure);
                 if (!target.isEmpty())
-                    result.placements.append(Placement{placer.source(), target});
+                    result.placements.append(Placement{placer.source(), target, date.date, date.origin});
             }
         }
         if (!failure.operation.isEmpty()) {
@@ -387,13 +391,14 @@ void planSelectedFiles(const FileManager& job, const std::function<void(const Pl
     Q_ASSERT(files.size() <= std::numeric_limits<qint32>::max());
     TargetNames names(*job.destinationPath, job.organization);
     SourceChecks checks(job.originPath, job.destinationPath, job.moveOption, linksOf(job.filesByExtension));
-    const auto targetOf = [&names](const FileRecord& record, int counter) -> QString {
-        return names.folderOf(placementDate(record)) + u'/' + counterName(record.name(), counter);
+    PlacementDates dates(files, job.dateSource, PlacementDates::Keep::all);
+    const auto targetOf = [&names, &dates](qint32 index, const FileRecord& record, int counter) -> QString {
+        return names.folderOf(dates.of(index).date) + u'/' + counterName(record.name(), counter);
     };
     // What the run will have changed on the disk by the time each file comes.
     PlannedChanges changes([&](qint32 index, qint32 counter) -> QString {
         const FileRecord& record = *files.at(index);
-        return QDir::cleanPath(counter < 0 ? record.path() : targetOf(record, counter));
+        return QDir::cleanPath(counter < 0 ? record.path() : targetOf(index, record, counter));
     });
     changes.reserve(files.size());
     const auto exists = [&changes](const QString& path) {
@@ -417,13 +422,14 @@ void planSelectedFiles(const FileManager& job, const std::function<void(const Pl
         const QString path = record.path();
         // What the run decides before placing the file: refused, or a date without folders, fails
         // it; already at its target, it stays.
-        if (checks.refusal(record) || !isFolderDate(placementDate(record)))
+        const PlacedDate date = dates.of(index);
+        if (checks.refusal(record) || !isFolderDate(date.date))
             continue;
-        if (checks.isInPlace(record, firstChoice(names, record))) {
-            onPlacement(Placement{path, path});
+        if (checks.isInPlace(record, firstChoice(names, record, date.date))) {
+            onPlacement(Placement{path, path, date.date, date.origin});
             continue;
         }
-        const QString folder = names.folderOf(placementDate(record));
+        const QString folder = names.folderOf(date.date);
         const QString name = record.name();
         int counter = 0;
         const QString target = names.freeName(folder, name, counter, exists);
@@ -434,7 +440,7 @@ void planSelectedFiles(const FileManager& job, const std::function<void(const Pl
                 changes.removed(source, index);
             names.forgetNames(TargetNames::parentFolder(path));
         }
-        onPlacement(Placement{path, target});
+        onPlacement(Placement{path, target, date.date, date.origin});
     }
 }
 

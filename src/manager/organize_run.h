@@ -3,6 +3,7 @@
 #include "file_failure.h"
 #include "file_manager.h"
 #include "file_records.h"
+#include "placement_dates.h"
 
 #include <QList>
 #include <QMetaType>
@@ -22,6 +23,8 @@ class QThread;
 struct Placement {
     QString source;
     QString target;
+    QDateTime date{};                         // the date that chose its folders
+    DateOrigin dateOrigin = DateOrigin::file; // where that date came from
     friend bool operator==(const Placement&, const Placement&) = default;
 };
 
@@ -57,6 +60,7 @@ struct RunJob {
     // Every record of the catalogue reached through a link, selected or not: a move leaves the
     // files they lead to in place.
     QList<FileRecordPtr> catalogueLinks;
+    DateSource dateSource = DateSource::fileTimes;
 
     static RunJob of(FileManager& job);
 };

@@ -191,9 +191,10 @@ private slots:
         QVERIFY(!result.stopped);
         QVERIFY(!result.flushFailure);
         const QString day = m_destination + u"/2024/05/17/"_s;
-        const QList<Placement> expected{{first->path(), day + u"photo.jpg"_s},
-                                        {second->path(), day + u"photo(1).jpg"_s},
-                                        {other->path(), m_destination + u"/2023/06/02/notes.txt"_s}};
+        const QList<Placement> expected{
+            {first->path(), day + u"photo.jpg"_s, placementDate(*first)},
+            {second->path(), day + u"photo(1).jpg"_s, placementDate(*second)},
+            {other->path(), m_destination + u"/2023/06/02/notes.txt"_s, placementDate(*other)}};
         QCOMPARE(result.placements, expected);
 
         // The copy's modification time is the record's, to the nanosecond; its access time is the
@@ -244,7 +245,7 @@ private slots:
 
         QVERIFY(result.errors.isEmpty());
         const QString target = m_destination + u"/2024/05/17/photo.jpg"_s;
-        QCOMPARE(result.placements, (QList<Placement>{{record->path(), target}}));
+        QCOMPARE(result.placements, (QList<Placement>{{record->path(), target, placementDate(*record)}}));
         QVERIFY(!entryExists(record->path()));
         const struct stat after = status(target);
         QCOMPARE(after.st_ino, before.st_ino);

@@ -1,0 +1,70 @@
+#include "capture_date_reader.h"
+#include "native_path.h"
+
+#include <QLatin1StringView>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+enum class Kind { none, exiv2, heif, video };
+
+// Lower-case extensions, without the dot.
+Kind kindOf(QStringView extension) {
+    static const QLatin1StringView exiv2[] = {"jpg"_L1,  "jpeg"_L1, "jpe"_L1, "jfif"_L1, "tif"_L1, "tiff"_L1, "png"_L1,
+                                              "webp"_L1, "xmp"_L1,  "dng"_L1, "cr2"_L1,  "crw"_L1, "nef"_L1,  "nrw"_L1,
+                                              "arw"_L1,  "sr2"_L1,  "srf"_L1, "orf"_L1,  "rw2"_L1, "raf"_L1,  "pef"_L1,
+                                              "srw"_L1,  "mrw"_L1,  "3fr"_L1, "erf"_L1,  "kdc"_L1, "mos"_L1,  "rwl"_L1,
+                                              "iiq"_L1,  "psd"_L1,  "jp2"_L1, "exv"_L1};
+    static const QLatin1StringView heif[] = {"heic"_L1, "heif"_L1, "hif"_L1, "avif"_L1};
+    static const QLatin1StringView video[] = {"mp4"_L1, "m4v"_L1, "mov"_L1,  "qt"_L1, "3gp"_L1,
+                                              "3g2"_L1, "mkv"_L1, "webm"_L1, "avi"_L1};
+    const auto in = [extension](const auto& list) {
+        return std::any_of(std::begin(list), std::end(list), [extension](QLatin1StringView known) {
+            return extension.compare(known, Qt::CaseInsensitive) == 0;
+        });
+    };
+    if (in(exiv2))
+        return Kind::exiv2;
+    if (in(heif))
+        return Kind::heif;
+    if (in(video))
+        return Kind::video;
+    return Kind::none;
+}
+
+QStringView extensionOf(const QString& path) {
+    const qsizetype dot = path.lastIndexOf(u'.');
+    if (dot < 0 || path.indexOf(u'/', dot) >= 0)
+        return {};
+    return QStringView(path).mid(dot + 1);
+}
+
+} // namespace
+
+namespace captureDates {
+
+std::optional<CaptureDate> read(const QString& path) {
+    const Kind kind = kindOf(extensionOf(path));
+    if (kind == Kind::none)
+        return std::nullopt;
+    const QByteArray native = nativePath(path);
+    switch (kind) {
+    case Kind::exiv2:
+        return readWithExiv2(native.constData());
+    case Kind::heif:
+        return readWithHeif(native.constData());
+    case Kind::video:
+        return readWithAvformat(native.constData());
+    case Kind::none:
+        break;
+    }
+    return std::nullopt;
+}
+
+bool isMediaFile(const QString& path) {
+    const QStringView extension = extensionOf(path);
+    return kindOf(extension) != Kind::none && extension.compare(u"xmp"_s, Qt::CaseInsensitive) != 0;
+}
+
+} // namespace captureDates

@@ -1,0 +1,83 @@
+#include "placement_dates.h"
+#include "capture_date_reader.h"
+#include "date_layout.h"
+#include "sidecar_dates.h"
+
+#include <QThread>
+
+#include <limits>
+
+namespace {
+
+// Enough to keep the reading thread ahead of a run placing small files, little enough to cost nothing.
+constexpr qsizetype aheadWindow = 512;
+
+qint64 encodeWallClock(const QDateTime& local) {
+    return QDateTime(local.date(), local.time(), Qt::UTC).toMSecsSinceEpoch();
+}
+
+QDateTime decodeWallClock(qint64 wallClock) {
+    const QDateTime fields = QDateTime::fromMSecsSinceEpoch(wallClock, Qt::UTC);
+    return localWallClock(fields.date(), fields.time());
+}
+
+} // namespace
+
+PlacementDates::PlacementDates(const QList<FileRecordPtr>& files, DateSource source, Keep keep)
+    : m_files(files)
+    , m_source(source) {
+    if (m_source != DateSource::captureDate || m_files.isEmpty())
+        return;
+    m_slots.resize(size_t(keep == Keep::all ? m_files.size() : std::min(m_files.size(), aheadWindow)));
+    if (keep == Keep::all)
+        m_taken = std::numeric_limits<qsizetype>::max() / 2; // never holds the reader back
+    m_reader.reset(QThread::create([this] { readAll(); }));
+    m_reader->setObjectName(QStringLiteral("PlacementDates"));
+    m_reader->start();
+}
+
+PlacementDates::~PlacementDates() {
+    if (!m_reader)
+        return;
+    m_stop = true;
+    m_taken = std::numeric_limits<qsizetype>::max() / 2;
+    m_taken.notify_all();
+    m_reader->wait();
+}
+
+void PlacementDates::readAll() {
+    SidecarDates sidecars;
+    const qsizetype window = qsizetype(m_slots.size());
+    for (qsizetype index = 0; index < m_files.size(); ++index) {
+        for (qsizetype taken = m_taken.load(std::memory_order_acquire); index - taken >= window;
+             taken = m_taken.load(std::memory_order_acquire))
+            m_taken.wait(taken, std::memory_order_acquire);
+        if (m_stop.load(std::memory_order_relaxed))
+            return;
+        const QString path = m_files.at(index)->path();
+        std::optional<CaptureDate> captured = captureDates::read(path);
+        if (!captured)
+            captured = sidecars.dateFor(path);
+        Slot& slot = m_slots[size_t(index % window)];
+        slot = captured ? Slot{encodeWallClock(captured->date), captured->origin} : Slot{};
+        m_read.store(index + 1, std::memory_order_release);
+        m_read.notify_all();
+    }
+}
+
+PlacedDate PlacementDates::of(qsizetype index) {
+    const FileRecord& record = *m_files.at(index);
+    if (!m_reader)
+        return PlacedDate{placementDate(record), DateOrigin::file};
+    for (qsizetype read = m_read.load(std::memory_order_acquire); read <= index;
+         read = m_read.load(std::memory_order_acquire))
+        m_read.wait(read, std::memory_order_acquire);
+    const Slot slot = m_slots[size_t(index % qsizetype(m_slots.size()))];
+    if (m_taken.load(std::memory_order_relaxed) < index + 1) {
+        m_taken.store(index + 1, std::memory_order_release);
+        m_taken.notify_all();
+    }
+    if (slot.origin == DateOrigin::file)
+        return PlacedDate{placementDate(record), DateOrigin::file};
+    return PlacedDate{decodeWallClock(slot.wallClock), slot.origin};
+}
