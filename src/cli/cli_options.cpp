@@ -38,13 +38,25 @@ struct OptionTable final {
     const QCommandLineOption dryRun{u"dry-run"_s};
     const QCommandLineOption layout{u"layout"_s, QString(), u"LAYOUT"_s};
     const QCommandLineOption extension{u"ext"_s, QString(), u"EXT"_s};
+    const QCommandLineOption date{u"date"_s, QString(), u"SOURCE"_s};
     QCommandLineParser parser;
 
-    OptionTable() { parser.addOptions({help, version, json, move, deleteEmptyFolders, dryRun, layout, extension}); }
+    OptionTable() {
+        parser.addOptions({help, version, json, move, deleteEmptyFolders, dryRun, layout, extension, date});
+    }
 
     // The argument names an option that takes its value from the next argument.
     bool takesNextValue(const QString& argument) const {
-        return argument.startsWith(u"--") && (layout.names() + extension.names()).contains(argument.mid(2));
+        return argument.startsWith(u"--") &&
+               (layout.names() + extension.names() + date.names()).contains(argument.mid(2));
+    }
+
+    std::optional<QString> dateProblem() const {
+        for (const QString& value : parser.values(date)) {
+            if (!dateSourceOfKey(value))
+                return u"unknown date source '%1'; choose file or taken"_s.arg(original(value));
+        }
+        return std::nullopt;
     }
 
     std::optional<QString> layoutProblem() const {
@@ -86,6 +98,10 @@ CliParseResult firstStop(OptionTable& table, const QStringList& arguments, const
             result.error = *problem;
             return result;
         }
+        if (const std::optional<QString> problem = table.dateProblem()) {
+            result.error = *problem;
+            return result;
+        }
     }
     Q_UNREACHABLE();
     return result;
@@ -101,7 +117,7 @@ CliParseResult parseCommandLine(const QStringList& arguments) {
 
     OptionTable table;
     if (!table.parser.parse(line) || table.parser.isSet(table.help) || table.parser.isSet(table.version) ||
-        table.layoutProblem())
+        table.layoutProblem() || table.dateProblem())
         return firstStop(table, arguments, line);
     const QCommandLineParser& parser = table.parser;
 
@@ -114,6 +130,8 @@ CliParseResult parseCommandLine(const QStringList& arguments) {
     if (parser.isSet(table.layout))
         options.layout = *dateLayoutOfKey(parser.value(table.layout));
     options.extensions = originals(parser.values(table.extension));
+    if (parser.isSet(table.date))
+        options.dateSource = *dateSourceOfKey(parser.value(table.date));
 
     QStringList positional = originals(parser.positionalArguments());
     if (positional.isEmpty()) {
@@ -128,7 +146,7 @@ CliParseResult parseCommandLine(const QStringList& arguments) {
             return result;
         }
         if (options.move || options.deleteEmptyFolders || options.dryRun || !options.extensions.isEmpty() ||
-            options.layout != DateLayout::yearMonthDay) {
+            options.layout != DateLayout::yearMonthDay || parser.isSet(table.date)) {
             result.error = u"scan takes no option but --json"_s;
             return result;
         }
@@ -157,7 +175,7 @@ QString usageText() {
     return uR"(Usage:
   plivra-cli scan ORIGIN [--json]
   plivra-cli organize ORIGIN DESTINATION [--layout LAYOUT] [--move [--delete-empty-folders]]
-                      [--ext EXT]... [--dry-run] [--json]
+                      [--ext EXT]... [--date file|taken] [--dry-run] [--json]
 
 Organizes the files of the folder ORIGIN (and of every folder below it) into date-named
 folders under DESTINATION. Each file goes by the earlier of its creation (status change)
@@ -180,10 +198,14 @@ Options:
   --ext EXT                Take only the files of this extension group, written exactly as
                            scan shows it (case matters: JPG and jpg are two groups).
                            May be given more than once. Default: every file.
+  --date file|taken        Which date places each file: file (default), its file times as above;
+                           taken: Exif DateTimeOriginal, DateTimeDigitized, XMP DateCreated, CreateDate,
+                           for video Apple's creationdate, creation_time; then a sidecar's photo; then file.
   --dry-run                Print each file and the target it would get; touch nothing.
   --json                   Print one JSON document instead of text. scan: every file's name,
                            path, extension, size, modified and created time. organize: total,
-                           each placement (source, target), each failure (source, text),
+                           each placement (source, target, date, dateSource: exif, xmp, video or
+                           file), each failure (source, text),
                            flushFailure when the copies could not be written out to the disk
                            and, for a move with --delete-empty-folders, the folders removed.
                            A name's bytes that are not UTF-8 are "\udcXX" (Python: surrogateescape).

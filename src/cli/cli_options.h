@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture_date.h"
 #include "date_layout.h"
 
 #include <QString>
@@ -17,6 +18,7 @@ struct CliOptions {
     DateLayout layout = DateLayout::yearMonthDay;
     bool move = false;
     bool deleteEmptyFolders = false;
+    DateSource dateSource = DateSource::fileTimes;
     bool dryRun = false;
     bool json = false;
     QStringList extensions; // empty: every group

@@ -1,6 +1,7 @@
 // plivra-cli: the organizing engine from a terminal, for scripts and benchmarks.
 #include "build_settings.h"
 #include "cli_options.h"
+#include "iso_time.h"
 #include "json_writer.h"
 #include "progress_bar.h"
 #include "run_report.h"
@@ -50,19 +51,6 @@ std::optional<QString> folderProblem(const QString& role, const QString& path) {
     if (!S_ISDIR(status.st_mode))
         return u"%1 '%2' is not a folder"_s.arg(role, path);
     return std::nullopt;
-}
-
-QString isoTime(const QDateTime& time) {
-    const QDateTime withOffset = time.toOffsetFromUtc(time.offsetFromUtc());
-    QString iso = withOffset.toString(Qt::ISODateWithMs);
-    if (!iso.isEmpty() || !time.isValid())
-        return iso;
-    // ISO writing ends at the year 9999: past it (or before the year 0) the year is written as it is,
-    // the rest as ISO writes it for the same day of a leap year.
-    const QDate date = withOffset.date();
-    const QDateTime sameDay(QDate(2000, date.month(), date.day()), withOffset.time(), Qt::OffsetFromUTC,
-                            withOffset.offsetFromUtc());
-    return QString::number(date.year()) + sameDay.toString(Qt::ISODateWithMs).mid(4);
 }
 
 std::optional<FilesByExtension> scanOrReport(const QString& origin) {
@@ -150,6 +138,8 @@ int runDryRun(FileManager& job, const CliOptions& options) {
         json.beginObject();
         json.member(u"source", placement.source);
         json.member(u"target", placement.target);
+        json.member(u"date", isoTime(placement.date));
+        json.member(u"dateSource", dateOriginKey(placement.dateOrigin));
         json.endObject();
     });
     json.endArray();
@@ -165,6 +155,7 @@ int runOrganizeCommand(const CliOptions& options) {
     job.organization = options.layout;
     job.moveOption = options.move ? MoveOption::move : MoveOption::copy;
     job.deleteEmptyFolders = options.deleteEmptyFolders;
+    job.dateSource = options.dateSource;
 
     std::optional<FilesByExtension> catalogue = scanOrReport(options.origin);
     if (!catalogue)

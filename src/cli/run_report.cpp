@@ -1,6 +1,7 @@
 #include "run_report.h"
 
 #include "cli_options.h"
+#include "iso_time.h"
 #include "json_writer.h"
 #include "terminal_text.h"
 
@@ -22,6 +23,8 @@ void writeJson(const RunResult& result, const CliOptions& options, FILE* out) {
         json.beginObject();
         json.member(u"source", placement.source);
         json.member(u"target", placement.target);
+        json.member(u"date", isoTime(placement.date));
+        json.member(u"dateSource", dateOriginKey(placement.dateOrigin));
         json.endObject();
     }
     json.endArray();

@@ -117,7 +117,7 @@ private slots:
         const Outcome outcome = runCli({u"--help"_s});
         QCOMPARE(outcome.exitCode, 0);
         for (const char* option :
-             {"--layout", "--move", "--delete-empty-folders", "--ext", "--dry-run", "--json", "--version"})
+             {"--layout", "--move", "--delete-empty-folders", "--ext", "--date", "--dry-run", "--json", "--version"})
             QVERIFY2(outcome.out.contains(option), option);
     }
 
@@ -186,6 +186,51 @@ private slots:
         QFile old(m_destination + u"/2024/05/17/a.jpg"_s);
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("old"));
+    }
+
+    // A photo taken in 2019 and a text file: with --date taken the photo goes by its Exif date, the text
+    // by its file time, in the plan as in the run; by default both go by their file times.
+    void dateTakenPlacesByCaptureDateAndSaysWhy_data() {
+        QTest::addColumn<QStringList>("dateOption");
+        QTest::addColumn<QString>("photoTarget");
+        QTest::addColumn<QString>("photoDateSource");
+        QTest::newRow("taken") << QStringList{u"--date"_s, u"taken"_s} << u"2019/07/14/photo.jpg"_s << u"exif"_s;
+        QTest::newRow("file") << QStringList{u"--date=file"_s} << u"2024/05/17/photo.jpg"_s << u"file"_s;
+        QTest::newRow("default") << QStringList{} << u"2024/05/17/photo.jpg"_s << u"file"_s;
+    }
+
+    void dateTakenPlacesByCaptureDateAndSaysWhy() {
+        QFETCH(QStringList, dateOption);
+        QFETCH(QString, photoTarget);
+        QFETCH(QString, photoDateSource);
+        QFile fixture(QStringLiteral(PLIVRA_CAPTURE_FIXTURES "/original.jpg"));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        const QString origin = m_dir->filePath(u"photos"_s);
+        const QDateTime may17(QDate(2024, 5, 17), QTime(12, 0));
+        makeFile(origin + u"/photo.jpg"_s, fixture.readAll(), may17);
+        makeFile(origin + u"/notes.txt"_s, "n", may17);
+
+        const QStringList organize = QStringList{u"organize"_s, origin, m_destination, u"--json"_s} + dateOption;
+        const Outcome plan = runCli(organize + QStringList{u"--dry-run"_s});
+        QCOMPARE(plan.exitCode, 0);
+        const Outcome run = runCli(organize);
+        QCOMPARE(run.exitCode, 0);
+        QStringList expected{u"2024/05/17/notes.txt"_s, photoTarget};
+        expected.sort();
+        QCOMPARE(filesUnder(m_destination), expected);
+        const QJsonArray planned = parseJson(plan.out).value(u"placements"_s).toArray();
+        const QJsonArray placed = parseJson(run.out).value(u"placements"_s).toArray();
+        QCOMPARE(planned, placed);
+        QCOMPARE(placed.size(), 2);
+        for (const QJsonValue& value : placed) {
+            const QJsonObject placement = value.toObject();
+            const bool photo = placement.value(u"source"_s).toString().endsWith(u"photo.jpg"_s);
+            QCOMPARE(placement.value(u"dateSource"_s).toString(), photo ? photoDateSource : u"file"_s);
+            const QString date = placement.value(u"date"_s).toString();
+            QVERIFY2(date.startsWith(photoDateSource == u"exif"_s && photo ? u"2019-07-14T23:30:00.000"_s
+                                                                           : u"2024-05-17T12:00:00.000"_s),
+                     qPrintable(date));
+        }
     }
 
     void moveWithRemovalReportsTheRemovedFolders() {

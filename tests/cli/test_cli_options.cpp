@@ -24,6 +24,24 @@ private slots:
         QVERIFY(parsed.options->move && parsed.options->deleteEmptyFolders && parsed.options->dryRun);
         // An extension may itself look like an option.
         QCOMPARE(parsed.options->extensions, (QStringList{u"jpg"_s, u"--weird"_s}));
+        QCOMPARE(parsed.options->dateSource, DateSource::fileTimes);
+    }
+
+    void dateSource_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<DateSource>("source");
+        QTest::newRow("taken") << QStringList{u"--date"_s, u"taken"_s} << DateSource::captureDate;
+        QTest::newRow("taken after =") << QStringList{u"--date=taken"_s} << DateSource::captureDate;
+        QTest::newRow("file") << QStringList{u"--date"_s, u"file"_s} << DateSource::fileTimes;
+        QTest::newRow("the last one counts")
+            << QStringList{u"--date=taken"_s, u"--date=file"_s} << DateSource::fileTimes;
+    }
+
+    void dateSource() {
+        QFETCH(QStringList, arguments);
+        const CliParseResult parsed = parseCommandLine(QStringList{u"organize"_s, u"/o"_s, u"/d"_s} + arguments);
+        QVERIFY2(parsed.options, qPrintable(parsed.error));
+        QTEST(parsed.options->dateSource, "source");
     }
 
     void foldersAfterDoubleDash() {
@@ -123,6 +141,12 @@ private slots:
         QTest::newRow("an option without value given one")
             << QStringList{u"scan"_s, u"/o"_s, u"--json=yes"_s} << u"unknown option '--json=yes'"_s;
         QTest::newRow("help given a value") << QStringList{u"--help=all"_s} << u"unknown option '--help=all'"_s;
+        QTest::newRow("unknown date source") << QStringList{u"organize"_s, u"/o"_s, u"/d"_s, u"--date"_s, u"exif"_s}
+                                             << u"unknown date source 'exif'; choose file or taken"_s;
+        QTest::newRow("date source without a value")
+            << QStringList{u"organize"_s, u"/o"_s, u"/d"_s, u"--date"_s} << u"option --date needs a value"_s;
+        QTest::newRow("date source for a scan")
+            << QStringList{u"scan"_s, u"/o"_s, u"--date=taken"_s} << scanTakesNoOption;
         QTest::newRow("version given a value") << QStringList{u"--version=1"_s} << u"unknown option '--version=1'"_s;
         QTest::newRow("missing layout") << QStringList{u"organize"_s, u"/o"_s, u"/d"_s, u"--layout"_s}
                                         << u"option --layout needs a value"_s;
