@@ -217,6 +217,11 @@ QString AppLocalizations::pageSelectOrganizationWillBe() const {
     return text(QT_TRID_NOOP("pageSelectOrganizationWillBe"));
 }
 
+QString AppLocalizations::pageSelectOrganizationCaptureDate() const {
+    //% "Use the date the photo or video was taken"
+    return text(QT_TRID_NOOP("pageSelectOrganizationCaptureDate"));
+}
+
 QString AppLocalizations::pageMoveTitle() const {
     //% "Select the move option"
     return text(QT_TRID_NOOP("pageMoveTitle"));

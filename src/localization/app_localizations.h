@@ -64,6 +64,8 @@ public:
     QString pageSelectOrganizationDateFormat() const;
     QString pageSelectOrganizationExample() const;
     QString pageSelectOrganizationWillBe() const;
+    // The check box that places files by the date their photo or video was taken.
+    QString pageSelectOrganizationCaptureDate() const;
     // Label of a date-layout key ("yearMonthDay", "yearMonth", "monthDay", "year", "month", "day"); "-" for
     // any other code.
     QString pageSelectOrganizationDropdownValues(const QString& code) const;

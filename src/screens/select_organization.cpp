@@ -12,6 +12,7 @@
 #include "screens/move.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -131,6 +132,15 @@ MySelectOrganization::MySelectOrganization(std::shared_ptr<FileManager> fileMana
     auto* field = new OutlinedField(m_fieldLabel, m_dropdown, page);
     field->setObjectName(u"dateFormatField"_s);
 
+    m_captureDate = new QCheckBox(page);
+    m_captureDate->setObjectName(u"captureDateCheckBox"_s);
+    m_captureDate->setFont(AppTheme::font(16));
+    m_captureDate->setChecked(fileManager->dateSource == DateSource::captureDate);
+    // toggled, not clicked: the keyboard, a screen reader's toggle action and setChecked all reach the job.
+    connect(m_captureDate, &QCheckBox::toggled, this, [this](bool checked) {
+        fileManager->dateSource = checked ? DateSource::captureDate : DateSource::fileTimes;
+    });
+
     m_sentence = new QLabel(page);
     m_sentence->setObjectName(u"exampleSentence"_s);
     m_sentence->setTextFormat(Qt::RichText);
@@ -159,6 +169,8 @@ MySelectOrganization::MySelectOrganization(std::shared_ptr<FileManager> fileMana
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(field);
+    layout->addSpacing(12);
+    layout->addWidget(m_captureDate, 0, Qt::AlignLeft);
     layout->addStretch(1);
     layout->addSpacing(24);
     layout->addWidget(m_sentence);
@@ -208,6 +220,7 @@ void MySelectOrganization::retranslate() {
     for (int i = 0; i < m_dropdown->count(); ++i)
         m_dropdown->setItemText(i, texts.pageSelectOrganizationDropdownValues(m_dropdown->itemData(i).toString()));
     m_fieldLabel->parentWidget()->update();
+    m_captureDate->setText(texts.pageSelectOrganizationCaptureDate());
     redraw();
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 class FileManager;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -15,7 +16,8 @@ class QVBoxLayout;
 
 // The third step of the wizard: the date layout of the folders the run makes under the destination, chosen in
 // a drop-down and shown as an example tree from the destination down to a sample file. Continue writes the
-// layout into the job.
+// layout into the job. Under the drop-down, a check box writes into the job at once whether files go by the
+// date their photo or video was taken.
 class MySelectOrganization final : public Screen {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MySelectOrganization)
@@ -55,6 +57,7 @@ private:
     QString m_selectedOrganization;
     QLabel* m_fieldLabel;
     QComboBox* m_dropdown;
+    QCheckBox* m_captureDate;
     QLabel* m_sentence;
     QLabel* m_destination;
     QWidget* m_tree;

@@ -7,6 +7,7 @@
 #include "screens/move.h"
 #include "screens/select_organization.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLayout>
@@ -125,6 +126,33 @@ private slots:
         QCOMPARE(screen->selectedOrganization(), u"month"_s);
     }
 
+    void captureDateBoxIsOffAndWritesTheJobAtOnce_data() {
+        QTest::addColumn<bool>("byClick"); // else as a screen reader's toggle action does, through setChecked
+        QTest::newRow("clicked") << true;
+        QTest::newRow("toggled by an assistive tool") << false;
+    }
+
+    void captureDateBoxIsOffAndWritesTheJobAtOnce() {
+        QFETCH(bool, byClick);
+        MySelectOrganization* screen = open(makeJob());
+        QCheckBox* box = captureDateBox();
+        QVERIFY(box);
+        QCOMPARE(box->text(), u"Use the date the photo or video was taken"_s);
+        QVERIFY(!box->isChecked());
+        QCOMPARE(screen->fileManager->dateSource, DateSource::fileTimes);
+        QTRY_VERIFY(box->isVisible());
+        const auto toggle = [&] {
+            byClick ? QTest::mouseClick(box, Qt::LeftButton) : box->setChecked(!box->isChecked());
+        };
+        toggle();
+        QCOMPARE(screen->fileManager->dateSource, DateSource::captureDate);
+        // The example stays as it is.
+        QCOMPARE(screen->findChild<QWidget*>(u"exampleFileLine"_s)->findChild<QLabel*>(u"lineText"_s)->text(),
+                 u"file.jpg"_s);
+        toggle();
+        QCOMPARE(screen->fileManager->dateSource, DateSource::fileTimes);
+    }
+
     void leavingByTheBackArrowLeavesTheJobAlone() {
         auto job = makeJob();
         MySelectOrganization* screen = open(job);
@@ -166,6 +194,7 @@ private slots:
         QCOMPARE(dropdown()->currentText(), spanish.pageSelectOrganizationDropdownValues(u"yearMonth"_s));
         QCOMPARE(dropdown()->itemText(5), spanish.pageSelectOrganizationDropdownValues(u"day"_s));
         QCOMPARE(screen->findChild<QLabel*>(u"dateFormatLabel"_s)->text(), spanish.pageSelectOrganizationDateFormat());
+        QCOMPARE(captureDateBox()->text(), spanish.pageSelectOrganizationCaptureDate());
         QVERIFY(screen->findChild<QLabel*>(u"exampleSentence"_s)
                     ->text()
                     .endsWith(u"</b>"_s + spanish.pageSelectOrganizationWillBe().toHtmlEscaped()));
@@ -180,6 +209,10 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         QCOMPARE(screen->selectedOrganization(), u"yearMonth"_s);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), captureDateBox());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(screen->fileManager->dateSource, DateSource::captureDate);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), screen->findChild<QPushButton*>(u"nextStepButton"_s));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QVERIFY(m_wizard.top<MyMove>());
@@ -191,6 +224,10 @@ private:
         auto* screen = new MySelectOrganization(job);
         m_wizard.navigator()->push(screen);
         return screen;
+    }
+
+    QCheckBox* captureDateBox() const {
+        return m_wizard.navigator()->topScreen()->findChild<QCheckBox*>(u"captureDateCheckBox"_s);
     }
 
     QComboBox* dropdown() const {

@@ -297,6 +297,31 @@ private slots:
     }
 
 private:
+    // A photo taken on 14 July 2019, copied on 17 May 2024: with the box ticked it lands under its
+    // capture day.
+    void copyRunByCaptureDate() {
+        const QByteArray photo = readFile(QStringLiteral(PLIVRA_CAPTURE_FIXTURES "/original.jpg"));
+        QVERIFY(!photo.isEmpty());
+        QVERIFY(writeTree(m_origin, {{u"phone/original.jpg"_s, photo, may17}}));
+        walkToSelectFiles();
+        continueTo<MySelectOrganization>();
+        auto* captureDate = top()->findChild<QCheckBox*>(u"captureDateCheckBox"_s);
+        QVERIFY(captureDate);
+        QVERIFY(!captureDate->isChecked());
+        QTRY_VERIFY(captureDate->isVisible());
+        QTest::mouseClick(captureDate, Qt::LeftButton);
+        QVERIFY(captureDate->isChecked());
+        continueTo<MyMove>();
+        clickOn(u"copyButton"_s);
+        MyComplete* complete = waitForSummary();
+        QVERIFY(complete);
+
+        QCOMPARE(entriesUnder(m_destination), treeOf({u"2019/07/14/original.jpg"_s}));
+        QCOMPARE(readFile(m_destination + u"/2019/07/14/original.jpg"_s), photo);
+        QCOMPARE(text(complete, u"countNumber"_s), u"1"_s);
+        QCOMPARE(text(complete, u"errorNumber"_s), u"0"_s);
+    }
+
     Screen* top() const { return m_root->app()->navigator()->topScreen(); }
 
     static QString text(Screen* screen, const QString& label) { return screen->findChild<QLabel*>(label)->text(); }

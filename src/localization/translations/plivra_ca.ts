@@ -163,6 +163,10 @@
         <source>will be</source>
         <translation>serà</translation>
     </message>
+    <message id="pageSelectOrganizationCaptureDate">
+        <source>Use the date the photo or video was taken</source>
+        <translation>Fes servir la data en què es va fer la foto o el vídeo</translation>
+    </message>
     <message id="pageMoveTitle">
         <source>Select the move option</source>
         <translation>Selecciona l&apos;opció de moviment</translation>

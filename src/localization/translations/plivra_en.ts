@@ -163,6 +163,10 @@
         <source>will be</source>
         <translation>will be</translation>
     </message>
+    <message id="pageSelectOrganizationCaptureDate">
+        <source>Use the date the photo or video was taken</source>
+        <translation>Use the date the photo or video was taken</translation>
+    </message>
     <message id="pageMoveTitle">
         <source>Select the move option</source>
         <translation>Select the move option</translation>

@@ -163,6 +163,10 @@
         <source>will be</source>
         <translation>será</translation>
     </message>
+    <message id="pageSelectOrganizationCaptureDate">
+        <source>Use the date the photo or video was taken</source>
+        <translation>Usar la fecha en que se tomó la foto o el vídeo</translation>
+    </message>
     <message id="pageMoveTitle">
         <source>Select the move option</source>
         <translation>Seleccionar opción de movimiento</translation>
