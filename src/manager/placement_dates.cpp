@@ -9,8 +9,11 @@
 
 namespace {
 
-// Enough to keep the reading thread ahead of a run placing small files, little enough to cost nothing.
-constexpr qsizetype aheadWindow = 512;
+// Enough to keep the reading thread ahead of a run placing small files, little enough to cost nothing
+// (64 KiB). A reading thread that is that far ahead sleeps until a quarter of the window is free, so
+// that it wakes once per batch of files rather than once per file.
+constexpr qsizetype aheadWindow = 4096;
+constexpr qsizetype refillBatch = aheadWindow / 4;
 
 qint64 encodeWallClock(const QDateTime& local) {
     return QDateTime(local.date(), local.time(), Qt::UTC).toMSecsSinceEpoch();
@@ -49,6 +52,7 @@ void PlacementDates::readAll() {
     SidecarDates sidecars;
     const qsizetype window = qsizetype(m_slots.size());
     for (qsizetype index = 0; index < m_files.size(); ++index) {
+        // Woken by the caller once per batch; a wake-up that finds no room waits for the next one.
         for (qsizetype taken = m_taken.load(std::memory_order_acquire); index - taken >= window;
              taken = m_taken.load(std::memory_order_acquire))
             m_taken.wait(taken, std::memory_order_acquire);
@@ -75,7 +79,8 @@ PlacedDate PlacementDates::of(qsizetype index) {
     const Slot slot = m_slots[size_t(index % qsizetype(m_slots.size()))];
     if (m_taken.load(std::memory_order_relaxed) < index + 1) {
         m_taken.store(index + 1, std::memory_order_release);
-        m_taken.notify_all();
+        if ((index + 1) % refillBatch == 0)
+            m_taken.notify_all();
     }
     if (slot.origin == DateOrigin::file)
         return PlacedDate{placementDate(record), DateOrigin::file};

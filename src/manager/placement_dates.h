@@ -27,7 +27,7 @@ struct PlacedDate {
 class PlacementDates final {
 public:
     // How many read dates stay at hand: those of every file, for a plan that asks again for the
-    // dates of earlier files (16 bytes a file), or a few hundred ahead of the file asked for last,
+    // dates of earlier files (16 bytes a file), or a few thousand ahead of the file asked for last,
     // for a run that asks for each once, in order.
     enum class Keep { all, ahead };
 

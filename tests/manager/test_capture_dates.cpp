@@ -139,6 +139,35 @@ private slots:
         QCOMPARE(dateOriginKey(placement->dateOrigin), origin);
         QCOMPARE(readFile(placement->target), readFile(looked));
     }
+
+    // More files than the reading thread keeps ahead of a run, and a photo among the last of them: the
+    // run waits for the reader and the reader for the run, and each file gets its own date.
+    void runLongerThanTheReadAheadWindow() {
+        QTemporaryDir root;
+        const QString originPath = root.filePath(u"origin"_s);
+        const QString destination = root.filePath(u"destination"_s);
+        QVERIFY(QDir().mkpath(destination));
+        constexpr int files = 9000;
+        for (int i = 0; i < files; ++i)
+            QVERIFY(writeFile(originPath + u"/f%1/n%2.txt"_s.arg(i % 10).arg(i), QByteArray(), fileTime()));
+        QVERIFY(writeFile(originPath + u"/zz/original.jpg"_s, readFile(fixtures + u"/original.jpg"_s), fileTime()));
+
+        FileManager job;
+        job.originPath = originPath;
+        job.destinationPath = destination;
+        job.dateSource = DateSource::captureDate;
+        ScanResult scanned = scanFolder(originPath);
+        QVERIFY(std::holds_alternative<FilesByExtension>(scanned));
+        job.filesByExtension = std::get<FilesByExtension>(std::move(scanned));
+        const RunResult result = organizeSelectedFiles(job);
+        QVERIFY(result.errors.isEmpty());
+        QCOMPARE(result.placements.size(), files + 1);
+        for (const Placement& placement : result.placements) {
+            const bool photo = placement.source.endsWith(u".jpg"_s);
+            QCOMPARE(placement.dateOrigin, photo ? DateOrigin::exif : DateOrigin::file);
+            QVERIFY(placement.target.startsWith(destination + (photo ? u"/2019/07/14/"_s : u"/2024/05/17/"_s)));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCaptureDates)
