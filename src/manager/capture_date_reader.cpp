@@ -3,6 +3,9 @@
 
 #include <QLatin1StringView>
 
+#include <algorithm>
+#include <iterator>
+
 using namespace Qt::StringLiterals;
 
 namespace {

@@ -2,6 +2,7 @@
 #include "capture_date_reader.h"
 #include "native_path.h"
 
+#include <algorithm>
 #include <dirent.h>
 
 namespace {
