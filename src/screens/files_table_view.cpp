@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -37,13 +38,14 @@ char16_t groupGlyph(const QString& extension) {
     return MaterialIcon::insertDriveFile;
 }
 
-// The heading's box: its state is set from the group's totals only, a click asks for the other state.
+// The heading's box: a click ticks every file unless all are ticked already, then it unticks them all; it never
+// steps into the partial state, which only the group's totals set.
 class SelectAllBox final : public QCheckBox {
 public:
     using QCheckBox::QCheckBox;
 
 protected:
-    void nextCheckState() override {}
+    void nextCheckState() override { setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked); }
 };
 
 // A row of the table: a click anywhere on it works its check box.
@@ -104,7 +106,8 @@ QWidget* FilesTableCard::makeHeading() {
     m_selectAll->setObjectName(u"selectAllBox"_s);
     m_selectAll->setTristate(true);
     pressOnEnter(m_selectAll);
-    connect(m_selectAll, &QCheckBox::clicked, this, &FilesTableCard::onSelectAllClicked);
+    // The state, not the click: a screen reader's Toggle action changes the box without clicking it.
+    connect(m_selectAll, &QCheckBox::stateChanged, this, &FilesTableCard::onSelectAllChanged);
 
     // The icon above the extension.
     auto* kind = new QWidget(heading);
@@ -151,7 +154,7 @@ FilesTableCard::Row FilesTableCard::makeRow(int slot) {
     auto* check = new QCheckBox(box);
     check->setObjectName(u"fileCheck"_s);
     pressOnEnter(check);
-    connect(check, &QCheckBox::clicked, this, [this, slot](bool checked) { onRowClicked(slot, checked); });
+    connect(check, &QCheckBox::toggled, this, [this, slot](bool checked) { onRowToggled(slot, checked); });
     box->check = check;
     auto* name = new ElidedLabel(Qt::ElideRight, box);
     name->setObjectName(u"fileName"_s);
@@ -232,6 +235,8 @@ void FilesTableCard::refresh() {
     const int perPage = table.rowsPerPage();
     const qsizetype first = qsizetype(m_page) * perPage;
 
+    // The boxes are set from the job here; their change signals must not write the same state back.
+    const QScopedValueRollback refreshing(m_refreshing, true);
     const qint64 ticked = table.totalFiles();
     m_selectAll->setCheckState(ticked >= count ? Qt::Checked : ticked <= 0 ? Qt::Unchecked : Qt::PartiallyChecked);
     m_extension->setFullText(u"."_s + table.extension);
@@ -266,10 +271,13 @@ void FilesTableCard::refresh() {
     m_previous->setToolTip(texts->pageFilesTablePreviousPage());
     m_next->setAccessibleName(texts->pageFilesTableNextPage());
     m_next->setToolTip(texts->pageFilesTableNextPage());
+    // The range is no stop of its own: the page arrows, which change it, carry it to a screen reader.
+    m_previous->setAccessibleDescription(m_range->text());
+    m_next->setAccessibleDescription(m_range->text());
 }
 
-void FilesTableCard::onRowClicked(int slot, bool checked) {
-    if (!m_table)
+void FilesTableCard::onRowToggled(int slot, bool checked) {
+    if (!m_table || m_refreshing)
         return;
     const qsizetype index = qsizetype(m_page) * m_table->rowsPerPage() + slot;
     if (index >= m_table->rowCount())
@@ -277,11 +285,11 @@ void FilesTableCard::onRowClicked(int slot, bool checked) {
     m_table->getRow(index).onSelectChanged(checked);
 }
 
-void FilesTableCard::onSelectAllClicked() {
-    if (!m_table)
+void FilesTableCard::onSelectAllChanged(int state) {
+    // The partial state only ever comes from the totals.
+    if (!m_table || m_refreshing || state == Qt::PartiallyChecked)
         return;
-    // Every file ticked: the box unticks them all; otherwise it ticks them all.
-    m_table->_selectAll(m_table->totalFiles() < m_table->rowCount());
+    m_table->_selectAll(state == Qt::Checked);
 }
 
 void FilesTableCard::changeEvent(QEvent* event) {

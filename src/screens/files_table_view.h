@@ -51,11 +51,12 @@ private:
     QWidget* makeHeading();
     QWidget* makeFooter();
     Row makeRow(int slot);
-    void onRowClicked(int slot, bool checked);
-    void onSelectAllClicked();
+    void onRowToggled(int slot, bool checked);
+    void onSelectAllChanged(int state);
 
     QPointer<MyFilesTable> m_table;
     int m_page;
+    bool m_refreshing = false;
     QCheckBox* m_selectAll = nullptr;
     QLabel* m_icon = nullptr;
     ElidedLabel* m_extension = nullptr;

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class ElidedLabel;
 class FileManager;
 class QComboBox;
 class QLabel;
@@ -56,7 +57,7 @@ private:
     QLabel* m_fieldLabel;
     QComboBox* m_dropdown;
     QLabel* m_sentence;
-    QLabel* m_destination;
+    ElidedLabel* m_destination;
     QWidget* m_tree;
     QVBoxLayout* m_treeLayout;
     QPushButton* m_continueButton;

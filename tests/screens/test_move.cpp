@@ -48,6 +48,11 @@ private slots:
         QCOMPARE(copy->labelWidget()->font(), AppTheme::displayLarge());
         QTRY_COMPARE(copy->layout()->contentsMargins(), QMargins(384, 72, 384, 72));
         QCOMPARE(move->layout()->contentsMargins(), copy->layout()->contentsMargins());
+        // The margins and the content make the buttons' width; they do not stretch to the page.
+        auto* page = screen->findChild<QWidget*>(u"movePage"_s);
+        QTRY_COMPARE(copy->width(), copy->sizeHint().width());
+        QVERIFY(copy->width() < page->width());
+        QVERIFY(qAbs(copy->geometry().center().x() - page->rect().center().x()) <= 1);
         QCOMPARE(screen->findChild<QWidget*>(u"divider"_s)->height(), 2);
 
         auto* note = screen->findChild<QLabel*>(u"moveNote"_s);
@@ -102,6 +107,19 @@ private slots:
         QCOMPARE(moving->fileManager, screen->fileManager);
         // The sheet stays beneath the moving screen.
         QCOMPARE(BottomSheet::openOn(screen), sheet);
+    }
+
+    // A screen reader's Toggle action calls toggle() on the box, without a click: the job follows all the same.
+    void theOptionFollowsTheBoxWithoutAClick() {
+        MyMove* screen = open();
+        box()->toggle();
+        QVERIFY(screen->fileManager->deleteEmptyFolders);
+        box()->setChecked(false);
+        QVERIFY(!screen->fileManager->deleteEmptyFolders);
+        box()->setChecked(true);
+        QTest::mouseClick(button(u"moveButton"_s), Qt::LeftButton);
+        QVERIFY(screen->fileManager->deleteEmptyFolders);
+        QTRY_VERIFY(m_wizard.top<MyMoving>());
     }
 
     void moveKeepsTheBox_data() {

@@ -9,7 +9,9 @@
 #include "screens/files_table_view.h"
 #include "screens/select_files.h"
 #include "screens/select_organization.h"
+#include "shown_text.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -189,6 +191,57 @@ private slots:
         QCOMPARE(group->totalSize, 0);
     }
 
+    // A screen reader's Toggle action calls toggle() on the box, without a click: the job follows all the same.
+    void ticksWithoutAClickReachTheJob_data() {
+        QTest::addColumn<bool>("throughToggle");
+        QTest::newRow("toggle(), as the Toggle action does") << true;
+        QTest::newRow("setChecked()") << false;
+    }
+
+    void ticksWithoutAClickReachTheJob() {
+        QFETCH(bool, throughToggle);
+        MySelectFiles* screen = open({{u"jpg"_s, sizesUpTo(7)}});
+        FilesTableCard* card = screen->list()->showGroup(0);
+        const ExtensionGroupPtr group = screen->fileManager->filesByExtension.value(u"jpg"_s);
+        auto* selectAll = card->findChild<QCheckBox*>(u"selectAllBox"_s);
+        QCheckBox* second = card->findChildren<QCheckBox*>(u"fileCheck"_s).at(1);
+        const auto set = [throughToggle](QCheckBox* box, bool checked) {
+            if (throughToggle)
+                box->toggle();
+            else
+                box->setChecked(checked);
+        };
+
+        set(second, false);
+        QVERIFY(!group->files.at(1)->selected);
+        QCOMPARE(group->totalFiles, 6);
+        QCOMPARE(selectAll->checkState(), Qt::PartiallyChecked);
+        set(second, true);
+        QVERIFY(group->files.at(1)->selected);
+        QCOMPARE(group->totalFiles, 7);
+        QCOMPARE(selectAll->checkState(), Qt::Checked);
+
+        // The select-all box unticks every file of every page and stays unticked.
+        set(selectAll, false);
+        QCOMPARE(selectAll->checkState(), Qt::Unchecked);
+        QCOMPARE(group->totalFiles, 0);
+        for (const FileRecordPtr& record : std::as_const(group->files))
+            QVERIFY(!record->selected);
+        QVERIFY(!second->isChecked());
+        set(selectAll, true);
+        QCOMPARE(selectAll->checkState(), Qt::Checked);
+        QCOMPARE(group->totalFiles, 7);
+        for (const FileRecordPtr& record : std::as_const(group->files))
+            QVERIFY(record->selected);
+
+        // Turning the page sets the boxes from the job without writing anything back.
+        set(second, false);
+        card->setPage(1);
+        QCOMPARE(group->totalFiles, 6);
+        QVERIFY(group->files.at(6)->selected);
+        QVERIFY(!group->files.at(1)->selected);
+    }
+
     void tablesWorkOnTheJobsOwnRecords() {
         MySelectFiles* screen = open({{u"jpg"_s, sizesUpTo(3)}, {u"png"_s, sizesUpTo(2)}});
         const FilesByExtension& job = screen->fileManager->filesByExtension;
@@ -234,6 +287,24 @@ private slots:
         QVERIFY(names.at(0)->width() < card->width());
         QCOMPARE(names.at(1)->text(), u"short.jpg"_s);
         QCOMPARE(card->findChildren<QCheckBox*>(u"fileCheck"_s).at(0)->accessibleName(), longName);
+    }
+
+    void namesThatLookLikeMarkupAreShownAsTheyAre() {
+        QList<FileRecordPtr> records;
+        for (const QString& name : markupLikeNames())
+            records.append(makeRecord(u"/origin/"_s + name, 1));
+        auto job = makeJob({});
+        job->filesByExtension.insert(u"jpg"_s, makeGroup(records));
+        MySelectFiles* screen = openJob(job);
+        FilesTableCard* card = screen->list()->showGroup(0);
+        const QList<ElidedLabel*> names = card->findChildren<ElidedLabel*>(u"fileName"_s);
+        const QList<QCheckBox*> checks = card->findChildren<QCheckBox*>(u"fileCheck"_s);
+        for (int i = 0; i < markupLikeNames().size(); ++i) {
+            const QString name = markupLikeNames().at(i);
+            QTRY_COMPARE(shownText(names.at(i)), name);
+            QCOMPARE(shownToolTip(names.at(i)->toolTip()), name);
+            QCOMPARE(QAccessible::queryAccessibleInterface(checks.at(i))->text(QAccessible::Name), name);
+        }
     }
 
     void followsTheLanguageAtOnce() {

@@ -4,6 +4,7 @@
 #include "common/title_bar.h"
 #include "language_texts.h"
 #include "manager/date_layout.h"
+#include "screens/elided_label.h"
 #include "screens/move.h"
 #include "screens/select_organization.h"
 
@@ -62,7 +63,7 @@ private slots:
                                    "on<b> "_s +
                                        example(u"yyyy-MM-dd"_s) + u" </b>will be"_s);
         QCOMPARE(QFontInfo(sentence->font()).pixelSize(), 20);
-        auto* destination = screen->findChild<QLabel*>(u"exampleDestination"_s);
+        auto* destination = screen->findChild<ElidedLabel*>(u"exampleDestination"_s);
         QCOMPARE(destination->text(), u".../Family/Photos"_s);
         QCOMPARE(destination->font(), AppTheme::headlineSmall());
         QVERIFY(screen->findChild<QPushButton*>(u"nextStepButton"_s)->isEnabled());
@@ -154,7 +155,7 @@ private slots:
         QCOMPARE(MySelectOrganization::_simplifyDestinationPath(destination), shown);
         MySelectOrganization* screen = open(makeJob(destination));
         QCOMPARE(screen->_simplifyDestinationPath(), shown);
-        QCOMPARE(screen->findChild<QLabel*>(u"exampleDestination"_s)->text(), shown);
+        QCOMPARE(screen->findChild<ElidedLabel*>(u"exampleDestination"_s)->fullText(), shown);
     }
 
     void followsTheLanguageAtOnce() {
