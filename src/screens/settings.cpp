@@ -234,7 +234,8 @@ void MySettings::retranslate() {
 
     m_versionHeading->setText(texts.pageSettingsVersion());
     // The heading and the number together: a name alone would hide the number from a screen reader.
-    m_version->setAccessibleName(texts.pageSettingsVersion() + u" "_s + m_appVersion);
+    m_version->setAccessibleName(m_appVersion.isEmpty() ? texts.pageSettingsVersion()
+                                                        : texts.pageSettingsVersion() + u" "_s + m_appVersion);
 
     m_feedbackHeading->setText(texts.pageSettingsFeedback());
     m_feedback->setPlaceholderText(texts.pageSettingsFeedbackPlaceholder());
