@@ -77,7 +77,8 @@ TitleBar QToolButton {
 TitleBar QToolButton:hover { background-color: rgba(255, 255, 255, 40); }
 TitleBar QToolButton:pressed { background-color: rgba(255, 255, 255, 80); }
 TitleBar QToolButton:focus { border-color: %2; background-color: rgba(255, 255, 255, 40); }
-QCheckBox { spacing: 8px; }
+QCheckBox { spacing: 8px; border: 2px solid transparent; border-radius: 4px; padding: 2px; }
+QCheckBox:focus { border-color: %8; }
 QComboBox QAbstractItemView {
     background-color: %9;
     color: %10;
