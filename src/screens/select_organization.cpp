@@ -150,6 +150,8 @@ MySelectOrganization::MySelectOrganization(std::shared_ptr<FileManager> fileMana
     m_destination->setObjectName(u"exampleDestination"_s);
     m_destination->setFont(AppTheme::headlineSmall());
     m_destination->setFullText(_simplifyDestinationPath());
+    // It asks for its whole text's width, and shrinks to what the page has.
+    m_destination->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     exampleLayout->addWidget(m_destination);
     m_tree = new QWidget(example);
     m_treeLayout = new QVBoxLayout(m_tree);

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -135,6 +136,24 @@ private slots:
         // A new visit starts again at the first layout.
         open(job);
         QCOMPARE(m_wizard.top<MySelectOrganization>()->selectedOrganization(), u"yearMonthDay"_s);
+    }
+
+    // A destination of 302 characters is cut in the middle, with the whole path in its tool tip; the page, the
+    // list's arrow and Continue stay inside the window.
+    void aLongDestinationNeverWidensThePage() {
+        const QString destination = u"/home/ana/"_s + QString(292, u'd');
+        MySelectOrganization* screen = open(makeJob(destination));
+        auto* shown = screen->findChild<ElidedLabel*>(u"exampleDestination"_s);
+        auto* scroll = screen->findChild<QScrollArea*>(u"selectOrganizationScroll"_s);
+        QTRY_VERIFY(shown->text().contains(u"…"_s));
+        QCOMPARE(shown->fullText(), destination);
+        QCOMPARE(shown->toolTip(), destination);
+        QVERIFY(scroll->widget()->width() <= scroll->viewport()->width());
+        for (QWidget* control : {static_cast<QWidget*>(dropdown()), static_cast<QWidget*>(shown),
+                                 screen->findChild<QWidget*>(u"nextStepButton"_s)}) {
+            const QRect area(control->mapTo(scroll->viewport(), QPoint(0, 0)), control->size());
+            QVERIFY2(area.left() >= 0 && area.right() < scroll->viewport()->width(), qPrintable(control->objectName()));
+        }
     }
 
     void shortDestinationPath_data() {
