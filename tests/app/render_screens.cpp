@@ -256,6 +256,7 @@ QList<ScreenEntry> screens() {
         // The keyboard focus, as a keyboard user sees it.
         {u"home-focused"_s, [](Scenario&) { return true; }, u"nextStepButton"_s},
         {u"select-folders-focused"_s, chooseFolders, u"nextStepButton"_s},
+        {u"select-files-focused"_s, reachSelectFiles, u"filesTable"_s},
         {u"select-organization-focused"_s, reachSelectOrganization, u"nextStepButton"_s},
         {u"move-focused"_s, reachMove, u"copyButton"_s},
         {u"move-box-focused"_s, reachMove, u"deleteEmptyFoldersBox"_s},

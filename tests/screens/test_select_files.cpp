@@ -401,42 +401,48 @@ private slots:
         FilesTableList* list = screen->list();
         QVERIFY(!list->cardOf(7));
 
-        // From the back arrow, Tab enters the first table.
+        // From the back arrow, Tab enters the first table: one stop for the whole table.
         screen->titleBar()->backButton()->setFocus(Qt::TabFocusReason);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), list->cardOf(0)->findChild<QCheckBox*>(u"selectAllBox"_s));
-
-        // Through a whole table: select-all, five rows, the next-page arrow (the previous one is disabled).
-        QStringList visited;
-        for (int i = 0; i < 7; ++i) {
-            visited.append(QApplication::focusWidget()->objectName());
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        }
-        QCOMPARE(visited, (QStringList{u"selectAllBox"_s, u"fileCheck"_s, u"fileCheck"_s, u"fileCheck"_s,
-                                       u"fileCheck"_s, u"fileCheck"_s, u"nextPage"_s}));
-        QCOMPARE(QApplication::focusWidget(), list->cardOf(1)->findChild<QCheckBox*>(u"selectAllBox"_s));
-
-        // Space works a row's box, Enter the select-all box and the page arrow.
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QCOMPARE(screen->fileManager->filesByExtension.at(1)->totalFiles, 0);
+        QCOMPARE(QApplication::focusWidget(), list->cardOf(0));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        FilesTableCard* second = list->cardOf(1);
+        QCOMPARE(QApplication::focusWidget(), second);
+        for (QCheckBox* box : second->findChildren<QCheckBox*>())
+            QCOMPARE(box->focusPolicy(), Qt::NoFocus);
+
+        // Inside, the keys move a current line: Return works the select-all box, Down and Space a row's box,
+        // Right turns the page.
+        QCOMPARE(second->currentLine(), -1);
+        QTest::keyClick(second, Qt::Key_Return);
+        QCOMPARE(screen->fileManager->filesByExtension.at(1)->totalFiles, 0);
+        QTest::keyClick(second, Qt::Key_Down);
+        QCOMPARE(second->currentLine(), 0);
+        QTest::keyClick(second, Qt::Key_Space);
         QCOMPARE(screen->fileManager->filesByExtension.at(1)->totalFiles, 1);
         QVERIFY(screen->fileManager->filesByExtension.at(1)->files.at(0)->selected);
-        for (int i = 0; i < 5; ++i)
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget()->objectName(), u"nextPage"_s);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
-        QCOMPARE(list->cardOf(1)->page(), 1);
+        QTest::keyClick(second, Qt::Key_End);
+        QCOMPARE(second->currentLine(), 4);
+        QTest::keyClick(second, Qt::Key_Right);
+        QCOMPARE(second->page(), 1);
+        QTest::keyClick(second, Qt::Key_Right);
+        QCOMPARE(second->page(), 2);
+        // The last page holds two rows: the current line stays on one of them.
+        QCOMPARE(second->currentLine(), 1);
+        QTest::keyClick(second, Qt::Key_Home);
+        QCOMPARE(second->currentLine(), -1);
+        QCOMPARE(QApplication::focusWidget(), second);
 
-        // On to the last table, which scrolls into view, and from there to Continue.
-        for (int i = 0; i < 200 && QApplication::focusWidget()->objectName() != u"nextStepButton"_s; ++i)
+        // On to the last table, which scrolls into view, and from there to Continue: one Tab per table.
+        int presses = 0;
+        for (; presses < 20 && QApplication::focusWidget()->objectName() != u"nextStepButton"_s; ++presses)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(presses, 7);
         QCOMPARE(QApplication::focusWidget(), screen->findChild<QPushButton*>(u"nextStepButton"_s));
         QVERIFY(list->cardOf(7));
-        // Shift+Tab goes back into the last table, to its last control.
+        // Shift+Tab goes back into the last table.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-        QCOMPARE(QApplication::focusWidget(), list->cardOf(7)->findChild<QToolButton*>(u"nextPage"_s));
+        QCOMPARE(QApplication::focusWidget(), list->cardOf(7));
         QVERIFY(widgetCount(screen) < 200);
     }
 
