@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -83,6 +84,29 @@ private slots:
         QCOMPARE(QFontInfo(notice->font()).pixelSize(), 26);
         QTRY_COMPARE(notice->height(), 144); // 20 % of the window's 720
         QVERIFY(notice->alignment() & Qt::AlignHCenter);
+    }
+
+    // In a window of 800 × 600 (and one of 640 × 480) nothing is wider than the window and every control is
+    // reached by scrolling.
+    void aSmallWindowScrollsToEveryControl_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("800 × 600") << QSize(800, 600);
+        QTest::newRow("640 × 480") << QSize(640, 480);
+    }
+
+    void aSmallWindowScrollsToEveryControl() {
+        QFETCH(QSize, window);
+        MyMove* screen = open();
+        m_wizard.root->resize(window);
+        auto* scroll = screen->findChild<QScrollArea*>(u"moveScroll"_s);
+        QTRY_COMPARE(m_wizard.root->size(), window);
+        QTRY_VERIFY(scroll->widget()->width() <= scroll->viewport()->width());
+        for (QWidget* control : {static_cast<QWidget*>(button(u"copyButton"_s)),
+                                 static_cast<QWidget*>(button(u"moveButton"_s)), static_cast<QWidget*>(box())}) {
+            scroll->ensureWidgetVisible(control);
+            const QRect area(control->mapTo(scroll->viewport(), QPoint(0, 0)), control->size());
+            QVERIFY2(scroll->viewport()->rect().contains(area), qPrintable(control->objectName()));
+        }
     }
 
     void copyClearsTheBoxAndOpensTheRunOverTheSheet() {
