@@ -4,9 +4,11 @@
 #include "common/my_app.h"
 #include "common/navigator.h"
 #include "common/screen.h"
+#include "common/window_size.h"
 #include "screens/home.h"
 
 #include <QCloseEvent>
+#include <QScreen>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -17,8 +19,10 @@ RestartableRoot::RestartableRoot(QWidget* parent)
     setObjectName(u"restartableRoot"_s);
     setWindowTitle(u"Plivra"_s);
     setWindowIcon(appIcon());
-    setMinimumSize(640, 480);
-    resize(1280, 720);
+    // At any scale factor the window opens inside the screen's free area, where every control can be reached.
+    const QSize available = screen()->availableGeometry().size();
+    setMinimumSize(firstWindowSize(QSize(640, 480), available));
+    resize(firstWindowSize(QSize(1280, 720), available));
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_app = addApp();
 }

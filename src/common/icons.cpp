@@ -1,5 +1,7 @@
 #include "icons.h"
 
+#include "accessible_kind.h"
+
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPainter>
@@ -63,13 +65,16 @@ QIcon MaterialIcons::icon(char16_t glyph, const QColor& color, int size) {
 }
 
 QLabel* MaterialIcons::label(char16_t glyph, int size, const QColor& color, QWidget* parent) {
-    auto* result = new QLabel(text(glyph), parent);
+    auto* result = new QLabel(parent);
+    // A picture to a screen reader, not the private-use character that draws it; said before the text, which
+    // may already ask for the label's interface.
+    setAccessibleKind(result, AccessibleKind::glyph);
+    result->setText(text(glyph));
     result->setFont(font(size));
     QPalette palette = result->palette();
     palette.setColor(QPalette::WindowText, color);
     result->setPalette(palette);
     result->setFixedSize(size, size);
     result->setAlignment(Qt::AlignCenter);
-    result->setAccessibleName(QString());
     return result;
 }

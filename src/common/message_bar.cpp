@@ -1,5 +1,6 @@
 #include "message_bar.h"
 
+#include "accessible_kind.h"
 #include "icons.h"
 #include "rounded_panel.h"
 #include "theme.h"
@@ -30,6 +31,8 @@ QWidget* makeBottomBar(const QString& objectName, const QColor& color, std::opti
                        const QString& text, int textSize, QWidget* parent) {
     auto* bar = new RoundedPanel(RoundedPanel::Look(color), parent);
     bar->setObjectName(objectName);
+    setAccessibleKind(bar, AccessibleKind::alert);
+    bar->setAccessibleName(text);
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(16, 14, 16, 14);
     layout->setSpacing(10);
@@ -43,6 +46,8 @@ QWidget* makeBusyNotice(const QString& text, QWidget* parent) {
     // See-through, as large as the window; it takes the clicks meant for the screen below while it stands.
     auto* notice = new QWidget(parent);
     notice->setObjectName(u"messageBarBusy"_s);
+    setAccessibleKind(notice, AccessibleKind::alert);
+    notice->setAccessibleName(text);
     auto* box = new RoundedPanel(RoundedPanel::Look(AppTheme::stepBlue(), 10), notice);
     box->setObjectName(u"messageBarBusyBox"_s);
     auto* row = new QHBoxLayout(box);

@@ -1,5 +1,6 @@
 #include "message_bar_host.h"
 
+#include "accessible_kind.h"
 #include "message_bar.h"
 #include "my_app.h"
 
@@ -91,6 +92,8 @@ void MessageBarHost::showNext() {
     show();
     raise();
     m_bar->show();
+    // Read out wherever the keyboard focus is.
+    announceAlert(m_bar);
     emit barShown(m_current->kind, m_current->text);
 }
 

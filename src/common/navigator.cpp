@@ -3,6 +3,7 @@
 #include "bottom_sheet.h"
 #include "my_app.h"
 #include "screen.h"
+#include "title_bar.h"
 
 #include <QApplication>
 #include <QKeySequence>
@@ -37,7 +38,8 @@ void Navigator::push(Screen* screen) {
     // The screen is now below the localization scope: let it (and everything in it) take its texts.
     QEvent languageChange(QEvent::LanguageChange);
     QCoreApplication::sendEvent(screen, &languageChange);
-    screen->setFocus(Qt::OtherFocusReason);
+    // On the new screen's title, which a screen reader announces as its heading.
+    screen->titleBar()->focusTitle();
     emit topScreenChanged(screen);
 }
 
@@ -53,7 +55,7 @@ void Navigator::pop() {
     if (top.focusBeforePush)
         top.focusBeforePush->setFocus(Qt::OtherFocusReason);
     else
-        top.screen->setFocus(Qt::OtherFocusReason);
+        top.screen->titleBar()->focusTitle();
     emit topScreenChanged(top.screen);
 }
 

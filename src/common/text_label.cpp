@@ -1,5 +1,15 @@
 #include "text_label.h"
 
+#include <QTextDocument>
+
+using namespace Qt::StringLiterals;
+
+QString plainToolTip(const QString& text) {
+    if (!Qt::mightBeRichText(text))
+        return text;
+    return u"<p style=\"white-space: pre-wrap;\">"_s + text.toHtmlEscaped() + u"</p>"_s;
+}
+
 QLabel* makeTextLabel(const QString& objectName, const TextLabelStyle& style, QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setObjectName(objectName);

@@ -37,5 +37,9 @@ struct TextLabelStyle {
     std::optional<Qt::TextInteractionFlags> interaction;
 };
 
+// `text` as a tool tip that shows it verbatim. Qt reads any tool tip that looks like markup as rich text, so a
+// file named "<b>a</b>.jpg" would be shown in bold; such a text is escaped, any other is left as it is.
+QString plainToolTip(const QString& text);
+
 // A label for text that is never read as markup, named `objectName`, in `style`. The screens set its text.
 QLabel* makeTextLabel(const QString& objectName, const TextLabelStyle& style, QWidget* parent);

@@ -19,6 +19,8 @@ public:
     static QColor primaryLight() { return QColor(0xC5, 0xCA, 0xE9); } // indigo 100
     static QColor primaryPale() { return QColor(0xE8, 0xEA, 0xF6); }  // indigo 50
     static QColor onPrimary() { return Qt::white; }
+    // The keyboard focus ring: dark enough to stand out on the page and on an indigo button alike.
+    static QColor focusRing() { return QColor(0x1A, 0x23, 0x7E); } // indigo 900
 
     static QColor background() { return QColor(0xFA, 0xFA, 0xFA); }
     static QColor surface() { return Qt::white; }

@@ -1,8 +1,10 @@
 #include "title_bar.h"
 
+#include "accessible_kind.h"
 #include "catalogue.h"
 #include "icons.h"
 #include "localization/app_localizations.h"
+#include "text_label.h"
 #include "theme.h"
 
 #include <QEvent>
@@ -38,6 +40,8 @@ TitleBar::TitleBar(QWidget* parent)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     m_title->setObjectName(u"titleText"_s);
+    // Announced as the screen's heading when a screen comes up and the focus goes to it (focusTitle()).
+    setAccessibleKind(m_title, AccessibleKind::heading);
     m_title->setFont(AppTheme::titleLarge());
     QPalette titlePalette = m_title->palette();
     titlePalette.setColor(QPalette::WindowText, AppTheme::onPrimary());
@@ -62,8 +66,12 @@ TitleBar::TitleBar(QWidget* parent)
 
 void TitleBar::setTitle(const QString& title) {
     m_title->setText(title);
-    m_title->setToolTip(title);
+    m_title->setToolTip(plainToolTip(title));
     setAccessibleName(title);
+}
+
+void TitleBar::focusTitle() {
+    m_title->setFocus(Qt::OtherFocusReason);
 }
 
 QString TitleBar::title() const {

@@ -17,6 +17,9 @@ public:
 
     void setTitle(const QString& title);
     QString title() const;
+    // Puts the keyboard focus on the title, so that a screen reader announces the screen by its heading; the
+    // next Tab goes on to the controls.
+    void focusTitle();
     void setTitleCentered(bool centered);
 
     void setBackArrowVisible(bool visible);

@@ -58,3 +58,11 @@ QSize windowSizeOf(const QWidget* widget) {
 void followWindowSize(QWidget* widget, std::function<void(QSize)> apply) {
     new WindowSizeFollower(widget, std::move(apply));
 }
+
+QSize firstWindowSize(QSize preferred, QSize available) {
+    // The frame and title that the window manager adds are not known before the window is shown; this much
+    // room covers the usual ones.
+    constexpr int frameRoom = 48;
+    const QSize room(qMax(1, available.width() - frameRoom / 2), qMax(1, available.height() - frameRoom));
+    return preferred.boundedTo(room);
+}

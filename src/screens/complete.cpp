@@ -92,7 +92,7 @@ MyComplete::MyComplete(std::shared_ptr<FileManager> fileManager_, std::shared_pt
         m_writeOutLabel = makeCountText(u"writeOutFailedLabel"_s, AppTheme::error(), false, page);
         m_writeOutLabel->setWordWrap(true);
         m_writeOutLabel->setAlignment(Qt::AlignCenter);
-        m_writeOutLabel->setToolTip(writeOutFailure->text());
+        m_writeOutLabel->setToolTip(plainToolTip(writeOutFailure->text()));
     }
 
     m_returnButton = new QPushButton(page);

@@ -1,5 +1,7 @@
 #include "elided_label.h"
 
+#include "common/text_label.h"
+
 #include <QEvent>
 
 using namespace Qt::StringLiterals;
@@ -16,8 +18,14 @@ void ElidedLabel::setFullText(const QString& text) {
     if (text == m_fullText && !QLabel::text().isEmpty())
         return;
     m_fullText = text;
-    setToolTip(text);
+    setToolTip(plainToolTip(text));
     elide();
+}
+
+QSize ElidedLabel::sizeHint() const {
+    const QMargins margins = contentsMargins();
+    return QSize(fontMetrics().horizontalAdvance(m_fullText) + margins.left() + margins.right() + 2 * margin(),
+                 QLabel::sizeHint().height());
 }
 
 QSize ElidedLabel::minimumSizeHint() const {

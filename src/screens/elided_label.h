@@ -16,6 +16,8 @@ public:
     QString fullText() const { return m_fullText; }
     Qt::TextElideMode elideMode() const { return m_mode; }
 
+    // The whole text's width: where the label may have it, it shows the text whole.
+    QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:

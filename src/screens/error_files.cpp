@@ -1,5 +1,6 @@
 #include "screens/error_files.h"
 
+#include "common/text_label.h"
 #include "common/theme.h"
 #include "components/my_container_padding.h"
 
@@ -33,8 +34,10 @@ public:
     QVariant data(const QModelIndex& index, int role) const override {
         if (!index.isValid() || index.row() >= rowCount())
             return {};
-        if (role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::ToolTipRole)
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
             return m_failures->at(index.row()).text();
+        if (role == Qt::ToolTipRole)
+            return plainToolTip(m_failures->at(index.row()).text());
         return {};
     }
 

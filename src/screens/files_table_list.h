@@ -15,10 +15,10 @@ class MyFilesTable;
 // made when they scroll into view and dropped when they leave it, so a catalogue of any number of groups costs
 // a bounded number of widgets. The height of every table is known from its group's rows per page alone.
 //
-// Keyboard: the list is one stop of the screen's tab order. Entering it forwards (Tab) focuses the first
-// control of the first table on view, entering it backwards (Shift+Tab) the last control of the last one;
-// inside, Tab and Shift+Tab walk through every control of every table from top to bottom, scrolling the
-// next table into view, and leave the list after the last (or before the first) group.
+// Keyboard: entering the list forwards (Tab) focuses the first table on view, entering it backwards
+// (Shift+Tab) the last one; inside, Tab and Shift+Tab go from table to table (each one stop, worked with the
+// arrow keys and Space, see FilesTableCard), scrolling the next table into view, and leave the list after
+// the last (or before the first) group.
 class FilesTableList final : public QAbstractScrollArea {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FilesTableList)

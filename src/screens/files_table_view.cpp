@@ -9,10 +9,13 @@
 #include "screens/files_table.h"
 #include "screens/wizard_controls.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -37,13 +40,14 @@ char16_t groupGlyph(const QString& extension) {
     return MaterialIcon::insertDriveFile;
 }
 
-// The heading's box: its state is set from the group's totals only, a click asks for the other state.
+// The heading's box: a click ticks every file unless all are ticked already, then it unticks them all; it never
+// steps into the partial state, which only the group's totals set.
 class SelectAllBox final : public QCheckBox {
 public:
     using QCheckBox::QCheckBox;
 
 protected:
-    void nextCheckState() override {}
+    void nextCheckState() override { setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked); }
 };
 
 // A row of the table: a click anywhere on it works its check box.
@@ -85,9 +89,14 @@ FilesTableCard::FilesTableCard(MyFilesTable* table, int page, QWidget* parent)
     layout->addWidget(makeFooter());
 
     // The list that holds the tables walks the keyboard focus through them (FilesTableList), so that Tab also
-    // reaches tables that do not exist yet; the window's own tab chain skips these controls.
-    for (QWidget* control : focusableControls())
-        control->setFocusPolicy(Qt::ClickFocus);
+    // reaches tables that do not exist yet; the window's own tab chain skips them. Inside, the keys move a
+    // current line (keyPressEvent), so the boxes and arrows never take the focus themselves.
+    setFocusPolicy(Qt::ClickFocus);
+    m_selectAll->setFocusPolicy(Qt::NoFocus);
+    for (const Row& row : std::as_const(m_rows))
+        row.check->setFocusPolicy(Qt::NoFocus);
+    m_previous->setFocusPolicy(Qt::NoFocus);
+    m_next->setFocusPolicy(Qt::NoFocus);
     refresh();
 }
 
@@ -104,7 +113,8 @@ QWidget* FilesTableCard::makeHeading() {
     m_selectAll->setObjectName(u"selectAllBox"_s);
     m_selectAll->setTristate(true);
     pressOnEnter(m_selectAll);
-    connect(m_selectAll, &QCheckBox::clicked, this, &FilesTableCard::onSelectAllClicked);
+    // The state, not the click: a screen reader's Toggle action changes the box without clicking it.
+    connect(m_selectAll, &QCheckBox::stateChanged, this, &FilesTableCard::onSelectAllChanged);
 
     // The icon above the extension.
     auto* kind = new QWidget(heading);
@@ -151,7 +161,7 @@ FilesTableCard::Row FilesTableCard::makeRow(int slot) {
     auto* check = new QCheckBox(box);
     check->setObjectName(u"fileCheck"_s);
     pressOnEnter(check);
-    connect(check, &QCheckBox::clicked, this, [this, slot](bool checked) { onRowClicked(slot, checked); });
+    connect(check, &QCheckBox::toggled, this, [this, slot](bool checked) { onRowToggled(slot, checked); });
     box->check = check;
     auto* name = new ElidedLabel(Qt::ElideRight, box);
     name->setObjectName(u"fileName"_s);
@@ -214,14 +224,86 @@ void FilesTableCard::setPage(int page) {
 }
 
 QList<QWidget*> FilesTableCard::focusableControls() const {
-    QList<QWidget*> controls{m_selectAll};
-    for (const Row& row : m_rows) {
-        if (row.check->isVisibleTo(this))
-            controls.append(row.check);
+    return {const_cast<FilesTableCard*>(this)};
+}
+
+int FilesTableCard::visibleRowCount() const {
+    int count = 0;
+    for (const Row& row : m_rows)
+        count += row.check->isVisibleTo(this) ? 1 : 0;
+    return count;
+}
+
+QWidget* FilesTableCard::currentControl() const {
+    return m_current < 0 ? static_cast<QWidget*>(m_selectAll) : m_rows.at(m_current).check;
+}
+
+void FilesTableCard::setCurrentLine(int line) {
+    line = qBound(-1, line, visibleRowCount() - 1);
+    if (line == m_current)
+        return;
+    m_current = line;
+    update();
+    announceCurrentLine();
+}
+
+void FilesTableCard::announceCurrentLine() {
+    if (!hasFocus())
+        return;
+    // The box of the current line is what a screen reader reads: its name (the file) and its state.
+    QAccessibleEvent event(currentControl(), QAccessible::Focus);
+    QAccessible::updateAccessibility(&event);
+}
+
+void FilesTableCard::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+    announceCurrentLine();
+}
+
+void FilesTableCard::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+void FilesTableCard::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Up:
+        setCurrentLine(m_current - 1);
+        break;
+    case Qt::Key_Down:
+        setCurrentLine(m_current + 1);
+        break;
+    case Qt::Key_Home:
+        setCurrentLine(-1);
+        break;
+    case Qt::Key_End:
+        setCurrentLine(visibleRowCount() - 1);
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_PageUp:
+        setPage(m_page - 1);
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_PageDown:
+        setPage(m_page + 1);
+        break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (event->modifiers() & ~Qt::KeypadModifier) {
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        if (auto* box = qobject_cast<QCheckBox*>(currentControl()))
+            box->click();
+        announceCurrentLine();
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
     }
-    controls.append(m_previous);
-    controls.append(m_next);
-    return controls;
+    event->accept();
 }
 
 void FilesTableCard::refresh() {
@@ -232,6 +314,8 @@ void FilesTableCard::refresh() {
     const int perPage = table.rowsPerPage();
     const qsizetype first = qsizetype(m_page) * perPage;
 
+    // The boxes are set from the job here; their change signals must not write the same state back.
+    const QScopedValueRollback refreshing(m_refreshing, true);
     const qint64 ticked = table.totalFiles();
     m_selectAll->setCheckState(ticked >= count ? Qt::Checked : ticked <= 0 ? Qt::Unchecked : Qt::PartiallyChecked);
     m_extension->setFullText(u"."_s + table.extension);
@@ -250,6 +334,9 @@ void FilesTableCard::refresh() {
         row.name->setFullText(shown.name);
         row.check->setAccessibleName(shown.name);
     }
+    // A shorter last page keeps the current line on a row that exists.
+    m_current = qMin(m_current, visibleRowCount() - 1);
+    update();
     const qsizetype last = qMin(first + perPage, count);
     m_previous->setEnabled(m_page > 0);
     m_next->setEnabled(last < count);
@@ -261,15 +348,20 @@ void FilesTableCard::refresh() {
     m_range->setText(QString::number(first + 1) + u"–"_s + QString::number(last) + texts->pageFilesTableOf() +
                      QString::number(count));
     m_selectAll->setAccessibleName(texts->pageFilesTableSelectAll() + u" ."_s + table.extension);
+    setAccessibleName(u"."_s + table.extension);
+    setAccessibleDescription(m_range->text());
     m_selectAll->setToolTip(texts->pageFilesTableSelectAll());
     m_previous->setAccessibleName(texts->pageFilesTablePreviousPage());
     m_previous->setToolTip(texts->pageFilesTablePreviousPage());
     m_next->setAccessibleName(texts->pageFilesTableNextPage());
     m_next->setToolTip(texts->pageFilesTableNextPage());
+    // The range is no stop of its own: the page arrows, which change it, carry it to a screen reader.
+    m_previous->setAccessibleDescription(m_range->text());
+    m_next->setAccessibleDescription(m_range->text());
 }
 
-void FilesTableCard::onRowClicked(int slot, bool checked) {
-    if (!m_table)
+void FilesTableCard::onRowToggled(int slot, bool checked) {
+    if (!m_table || m_refreshing)
         return;
     const qsizetype index = qsizetype(m_page) * m_table->rowsPerPage() + slot;
     if (index >= m_table->rowCount())
@@ -277,11 +369,11 @@ void FilesTableCard::onRowClicked(int slot, bool checked) {
     m_table->getRow(index).onSelectChanged(checked);
 }
 
-void FilesTableCard::onSelectAllClicked() {
-    if (!m_table)
+void FilesTableCard::onSelectAllChanged(int state) {
+    // The partial state only ever comes from the totals.
+    if (!m_table || m_refreshing || state == Qt::PartiallyChecked)
         return;
-    // Every file ticked: the box unticks them all; otherwise it ticks them all.
-    m_table->_selectAll(m_table->totalFiles() < m_table->rowCount());
+    m_table->_selectAll(state == Qt::Checked);
 }
 
 void FilesTableCard::changeEvent(QEvent* event) {
@@ -296,4 +388,11 @@ void FilesTableCard::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(AppTheme::divider(), frame));
     painter.setBrush(AppTheme::surface());
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    if (!hasFocus())
+        return;
+    // The focus ring around the current line.
+    const QWidget* line = m_current < 0 ? m_selectAll->parentWidget() : m_rows.at(m_current).box;
+    painter.setPen(QPen(AppTheme::focusRing(), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(line->geometry()).adjusted(3, 3, -3, -3), 4, 4);
 }

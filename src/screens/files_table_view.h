@@ -14,6 +14,11 @@ class QToolButton;
 // One extension group's paged table: the group heading with the select-all box, the records of the page on
 // view with their check boxes, and the page controls. It shows a MyFilesTable and draws it again on refresh();
 // its height depends only on the group's rows per page (cardHeight()).
+//
+// Keyboard: the table is one stop of the tab order, as desktop tables are. Up and Down move the current line
+// (the heading's select-all box, then the rows), Home and End go to the first and last, Space, Return and
+// Enter work the current line's box, Left and Right (or Page Up and Page Down) turn the page. A screen
+// reader follows the current line's box.
 class FilesTableCard final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FilesTableCard)
@@ -28,8 +33,10 @@ public:
     int pageCount() const;
     void setPage(int page);
 
-    // The controls in tab order.
+    // The controls in tab order: the table itself.
     QList<QWidget*> focusableControls() const;
+    // The line that the keyboard works: -1 for the select-all box, else a row of the page on view.
+    int currentLine() const { return m_current; }
 
     // Takes everything from the table and the catalogue again.
     void refresh();
@@ -39,6 +46,9 @@ signals:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -51,11 +61,17 @@ private:
     QWidget* makeHeading();
     QWidget* makeFooter();
     Row makeRow(int slot);
-    void onRowClicked(int slot, bool checked);
-    void onSelectAllClicked();
+    void onRowToggled(int slot, bool checked);
+    void onSelectAllChanged(int state);
+    int visibleRowCount() const;
+    void setCurrentLine(int line);
+    QWidget* currentControl() const;
+    void announceCurrentLine();
 
     QPointer<MyFilesTable> m_table;
     int m_page;
+    bool m_refreshing = false;
+    int m_current = -1;
     QCheckBox* m_selectAll = nullptr;
     QLabel* m_icon = nullptr;
     ElidedLabel* m_extension = nullptr;

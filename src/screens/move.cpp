@@ -104,7 +104,8 @@ MyMove::MyMove(std::shared_ptr<FileManager> fileManager_, QWidget* parent)
 
     m_copyButton = makeChoiceButton(u"copyButton"_s, MaterialIcon::copy, page);
     connect(m_copyButton, &QPushButton::clicked, this, &MyMove::onCopyPressed);
-    layout->addWidget(m_copyButton);
+    // As wide as its inner margins and content make it, centred: it does not stretch to the page.
+    layout->addWidget(m_copyButton, 0, Qt::AlignHCenter);
     layout->addStretch(1);
     layout->addSpacing(16);
     layout->addWidget(makeDivider(2, page));
@@ -124,7 +125,7 @@ MyMove::MyMove(std::shared_ptr<FileManager> fileManager_, QWidget* parent)
     } else {
         m_moveButton = makeChoiceButton(u"moveButton"_s, MaterialIcon::move, page);
         connect(m_moveButton, &QPushButton::clicked, this, &MyMove::onMovePressed);
-        layout->addWidget(m_moveButton);
+        layout->addWidget(m_moveButton, 0, Qt::AlignHCenter);
         layout->addSpacing(16);
 
         m_note = new QLabel(page);
@@ -149,7 +150,8 @@ MyMove::MyMove(std::shared_ptr<FileManager> fileManager_, QWidget* parent)
         m_deleteBox->setStyleSheet(u"QCheckBox::indicator { width: 22px; height: 22px; }"_s);
         m_deleteLabel->setBuddy(m_deleteBox);
         pressOnEnter(m_deleteBox);
-        connect(m_deleteBox, &QCheckBox::clicked, this, &MyMove::onDeleteEmptyFoldersClicked);
+        // The state, not the click: a screen reader's Toggle action changes the box without clicking it.
+        connect(m_deleteBox, &QCheckBox::toggled, this, &MyMove::onDeleteEmptyFoldersToggled);
         rowLayout->addStretch(1);
         rowLayout->addWidget(m_deleteLabel);
         rowLayout->addWidget(m_deleteBox);
@@ -208,9 +210,8 @@ void MyMove::onMovePressed() {
     startRun();
 }
 
-void MyMove::onDeleteEmptyFoldersClicked(bool checked) {
+void MyMove::onDeleteEmptyFoldersToggled(bool checked) {
     fileManager->deleteEmptyFolders = checked;
-    redraw();
 }
 
 void MyMove::startRun() {

@@ -41,7 +41,7 @@ protected:
 private:
     void onCopyPressed();
     void onMovePressed();
-    void onDeleteEmptyFoldersClicked(bool checked);
+    void onDeleteEmptyFoldersToggled(bool checked);
     void startRun();
     void redraw();
 

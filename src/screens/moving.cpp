@@ -32,7 +32,8 @@ RunSeams& seams() {
     return instance;
 }
 
-// The bar's scale: fine enough that every file moves it on a run of ten thousand files.
+// The bar's scale for a run of more files than an int counts; any other run is counted in files, so that a
+// screen reader reads the same numbers as the counter shows.
 constexpr int barScale = 10000;
 
 QLabel* makeLine(const QString& objectName, QWidget* parent) {
@@ -66,7 +67,7 @@ MyMoving::MyMoving(std::shared_ptr<FileManager> fileManager_, QWidget* parent)
     m_bar->setObjectName(u"movingProgressBar"_s);
     m_bar->setTextVisible(false);
     m_bar->setFixedHeight(20);
-    m_bar->setRange(0, barScale);
+    m_bar->setRange(0, 1);
     m_bar->setStyleSheet(u"QProgressBar { background-color: %1; border: none; border-radius: 0px; }"
                          u"QProgressBar::chunk { background-color: %2; }"_s.arg(
                              styleSheetColor(QColor(0xBD, 0xBD, 0xBD)), styleSheetColor(AppTheme::success())));
@@ -117,6 +118,7 @@ void MyMoving::retranslate() {
     const bool copying = fileManager->moveOption == MoveOption::copy;
     setTitle(copying ? texts.pageMovingTitleCopy() : texts.pageMovingTitleMove());
     m_progressLine->setText((copying ? texts.pageMovingCopying() : texts.pageMovingMoving()) + u"..."_s);
+    m_bar->setAccessibleName(copying ? texts.pageMovingCopying() : texts.pageMovingMoving());
 }
 
 void MyMoving::redraw() {
@@ -124,13 +126,20 @@ void MyMoving::redraw() {
     m_icon->setText(MaterialIcons::text(copying ? MaterialIcon::copy : MaterialIcon::move));
     m_counter->setText(u"%1/%2"_s.arg(m_progress.processed).arg(m_progress.total));
     m_currentPath->setFullText(m_progress.currentPath);
-    int filled = 0;
-    if (m_progress.total > 0) {
-        filled = m_progress.processed >= m_progress.total
-                     ? barScale
-                     : static_cast<int>(static_cast<double>(m_progress.processed) * barScale / m_progress.total);
+    const qint64 total = m_progress.total;
+    const qint64 processed = qBound<qint64>(0, m_progress.processed, total);
+    if (total <= 0) {
+        m_bar->setRange(0, 1);
+        m_bar->setValue(0);
+    } else if (total <= std::numeric_limits<int>::max()) {
+        m_bar->setRange(0, static_cast<int>(total));
+        m_bar->setValue(static_cast<int>(processed));
+    } else {
+        m_bar->setRange(0, barScale);
+        m_bar->setValue(static_cast<int>(static_cast<double>(processed) * barScale / total));
     }
-    m_bar->setValue(filled);
+    // The text is not drawn; it is the bar's value to a screen reader: the counter's numbers.
+    m_bar->setFormat(m_counter->text());
 }
 
 void MyMoving::showProgress(const RunProgress& progress) {
@@ -152,6 +161,13 @@ void MyMoving::runFinished(const RunResult& result) {
         if (QWidget* shell = window(); shell && isInInterface())
             shell->close();
         return;
+    }
+
+    // The question asked whether to stop a run that is over now: it would stand over the summary, still
+    // saying that files are being placed. The window stays; the summary answers the question.
+    if (m_stopQuestion) {
+        disconnect(m_stopQuestion, &QMessageBox::finished, this, nullptr);
+        m_stopQuestion->close();
     }
 
     auto errors = std::make_shared<const QList<FileFailure>>(result.errors);

@@ -3,7 +3,6 @@
 #include "common/catalogue.h"
 #include "common/icons.h"
 #include "common/navigator.h"
-#include "common/text_label.h"
 #include "common/theme.h"
 #include "components/flash_message.h"
 #include "components/my_container_padding.h"
@@ -13,9 +12,9 @@
 #include "platform_services.h"
 #include "screens/select_files.h"
 #include "screens/wizard_controls.h"
+#include "screens/wrapped_text.h"
 #include "storage_permission.h"
 
-#include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
@@ -34,25 +33,16 @@ int& pauseBeforeScan() {
 const QString originStep = u"origin"_s;
 const QString destinationStep = u"destination"_s;
 
-// A path that may break after each separator, so that a long one wraps instead of widening the page.
-QString breakablePath(const QString& path) {
-    QString result;
-    result.reserve(path.size() + path.size() / 8);
-    for (const QChar c : path) {
-        result.append(c);
-        if (c == u'/' || c == u'\\')
-            result.append(QChar(0x200B)); // zero-width space
-    }
-    return result;
-}
-
-QLabel* makePathLine(const QString& objectName, QWidget* parent) {
-    return makeTextLabel(objectName,
-                         TextLabelStyle(AppTheme::font(16))
-                             .withColor(AppTheme::textSecondary())
-                             .wrapped()
-                             .withInteraction(Qt::TextSelectableByMouse),
-                         parent);
+// A path line wraps a long path instead of widening the page, and holds the path's own text: a copied
+// selection is the path.
+WrappedText* makePathLine(const QString& objectName, QWidget* parent) {
+    auto* line = new WrappedText(parent);
+    line->setObjectName(objectName);
+    line->setFont(AppTheme::font(16));
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Text, AppTheme::textSecondary());
+    line->setPalette(palette);
+    return line;
 }
 } // namespace
 
@@ -122,11 +112,11 @@ void MySelectFolders::redraw() {
     const AppLocalizations* texts = catalogueAt(this);
     if (!texts)
         return; // not in the interface yet: retranslate() draws the texts
-    const auto pathLine = [](QLabel* line, const QString& caption, const std::optional<QString>& chosen,
+    const auto pathLine = [](WrappedText* line, const QString& caption, const std::optional<QString>& chosen,
                              const std::optional<QString>& path) {
         const QString shown = chosen && path ? *path : u"-"_s;
-        line->setText(caption + u": "_s + breakablePath(shown));
-        line->setAccessibleName(caption + u": "_s + shown);
+        line->setPlainText(caption + u": "_s + shown);
+        line->setAccessibleName(line->toPlainText());
     };
     pathLine(m_originLine, texts->pageSelectFoldersOriginPath(), m_chosenOrigin, fileManager->originPath);
     pathLine(m_destinationLine, texts->pageSelectFoldersDestinationPath(), m_chosenDestination,

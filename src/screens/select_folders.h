@@ -10,8 +10,8 @@
 
 class BigButton;
 class FileManager;
-class QLabel;
 class QPushButton;
+class WrappedText;
 struct ScanError;
 
 // The first step of the wizard: the origin folder (scanned right after it is chosen) and the destination
@@ -81,8 +81,8 @@ private:
     bool m_catalogueOfShownOrigin = false;
 
     BigButton* m_originButton;
-    QLabel* m_originLine;
+    WrappedText* m_originLine;
     BigButton* m_destinationButton;
-    QLabel* m_destinationLine;
+    WrappedText* m_destinationLine;
     QPushButton* m_continueButton;
 };

@@ -9,6 +9,7 @@
 #include "localization/app_localizations.h"
 #include "manager/date_layout.h"
 #include "manager/file_manager.h"
+#include "screens/elided_label.h"
 #include "screens/move.h"
 
 #include <QApplication>
@@ -154,7 +155,13 @@ MySelectOrganization::MySelectOrganization(std::shared_ptr<FileManager> fileMana
     auto* exampleLayout = new QVBoxLayout(example);
     exampleLayout->setContentsMargins(0, 0, 0, 0);
     exampleLayout->setSpacing(4);
-    m_destination = makeHeadlineLabel(u"exampleDestination"_s, _simplifyDestinationPath(), example);
+    // Cut in the middle where it does not fit, so that a long destination never widens the page.
+    m_destination = new ElidedLabel(Qt::ElideMiddle, example);
+    m_destination->setObjectName(u"exampleDestination"_s);
+    m_destination->setFont(AppTheme::headlineSmall());
+    m_destination->setFullText(_simplifyDestinationPath());
+    // It asks for its whole text's width, and shrinks to what the page has.
+    m_destination->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     exampleLayout->addWidget(m_destination);
     m_tree = new QWidget(example);
     m_treeLayout = new QVBoxLayout(m_tree);

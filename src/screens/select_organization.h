@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class ElidedLabel;
 class FileManager;
 class QCheckBox;
 class QComboBox;
@@ -59,7 +60,7 @@ private:
     QComboBox* m_dropdown;
     QCheckBox* m_captureDate;
     QLabel* m_sentence;
-    QLabel* m_destination;
+    ElidedLabel* m_destination;
     QWidget* m_tree;
     QVBoxLayout* m_treeLayout;
     QPushButton* m_continueButton;

@@ -1,5 +1,6 @@
 #include "settings.h"
 
+#include "common/accessible_kind.h"
 #include "common/icons.h"
 #include "common/my_app.h"
 #include "common/rounded_panel.h"
@@ -182,6 +183,7 @@ QWidget* MySettings::makeFeedbackSection() {
     m_validation->setObjectName(u"feedbackValidation"_s);
     m_validation->setFont(AppTheme::font(12));
     m_validation->setTextFormat(Qt::PlainText);
+    setAccessibleKind(m_validation, AccessibleKind::alert);
     QPalette validationPalette = m_validation->palette();
     validationPalette.setColor(QPalette::WindowText, AppTheme::error());
     m_validation->setPalette(validationPalette);
@@ -231,12 +233,14 @@ void MySettings::retranslate() {
     }
 
     m_versionHeading->setText(texts.pageSettingsVersion());
-    m_version->setAccessibleName(texts.pageSettingsVersion());
+    // The heading and the number together: a name alone would hide the number from a screen reader.
+    m_version->setAccessibleName(m_appVersion.isEmpty() ? texts.pageSettingsVersion()
+                                                        : texts.pageSettingsVersion() + u" "_s + m_appVersion);
 
     m_feedbackHeading->setText(texts.pageSettingsFeedback());
     m_feedback->setPlaceholderText(texts.pageSettingsFeedbackPlaceholder());
     m_feedback->setAccessibleName(texts.pageSettingsFeedback());
-    m_feedback->setAccessibleDescription(texts.pageSettingsFeedbackPlaceholder());
+    describeFeedbackField();
     m_validation->setText(texts.pageSettingsFeedbackValidator());
     m_send->setText(texts.pageSettingsFeedbackSubmit());
 }
@@ -281,8 +285,19 @@ void MySettings::showValidationMessage(bool shown) {
     if (m_feedback->property("invalid").toBool() == shown)
         return;
     m_feedback->setProperty("invalid", shown);
+    describeFeedbackField();
+    if (shown)
+        announceAlert(m_validation);
     m_feedback->style()->unpolish(m_feedback);
     m_feedback->style()->polish(m_feedback);
+}
+
+void MySettings::describeFeedbackField() {
+    // The warning belongs to the field: a screen reader reads it with the field's name.
+    const AppLocalizations& texts = AppLocalizations::of(this);
+    m_feedback->setAccessibleDescription(m_feedback->property("invalid").toBool()
+                                             ? texts.pageSettingsFeedbackValidator()
+                                             : texts.pageSettingsFeedbackPlaceholder());
 }
 
 void MySettings::showResult(bool sent) {

@@ -37,6 +37,7 @@ private:
     void chooseLanguage(int index);
     void send();
     void showValidationMessage(bool shown);
+    void describeFeedbackField();
     void showResult(bool sent);
 
     QString m_appVersion;

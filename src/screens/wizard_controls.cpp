@@ -47,7 +47,7 @@ BigButton::BigButton(char16_t glyph, int iconSize, Arrangement arrangement, QWid
     setStyleSheet(uR"(
 BigButton { border-radius: 10px; padding: 0px; border: 3px solid transparent; }
 BigButton:focus { border: 3px solid %1; }
-)"_s.arg(styleSheetColor(AppTheme::primaryLight())));
+)"_s.arg(styleSheetColor(AppTheme::focusRing())));
 
     m_icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_label->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -2,9 +2,10 @@
 // DIR/<screen>-<language>.png. Each screen is reached the way a user reaches it, by clicks from a fresh
 // home screen, after the language was forced through the LocaleModel.
 //
-// To add a screen, add a row to screens() below: its name and a function that brings a fresh interface
+// To add a screen, add a row to screens() below: its name, a function that brings a fresh interface
 // to that screen (clicks through findChild + QTest::mouseClick, a ScriptedFolderPicker answering with
-// folders of the scenario's temporary directory, waits with waitFor()).
+// folders of the scenario's temporary directory, waits with waitFor()) and, for a picture of the keyboard
+// focus, the object name of the control that holds it.
 
 #include "app_root.h"
 #include "common/message_bar_host.h"
@@ -52,6 +53,7 @@ using Reach = std::function<bool(Scenario&)>;
 struct ScreenEntry {
     QString name;
     Reach reach;
+    QString focused = {}; // the control of the top screen that takes the keyboard focus, if any
 };
 
 Screen* topScreen(Scenario& scenario) {
@@ -95,8 +97,9 @@ bool writeSample(const QString& path, qint64 size) {
 }
 
 // From home to the select-folders screen with both folders chosen: an origin of sample photos, videos and
-// documents (a group of 12 pictures, a long name, an upper-case extension) and an empty destination.
-bool chooseFolders(Scenario& scenario) {
+// documents (a group of 12 pictures, a long name, an upper-case extension) and an empty destination
+// (`destinationName` under the scratch folder).
+bool chooseFoldersWith(Scenario& scenario, const QString& destinationName) {
     const QString origin = scenario.scratch.filePath(u"Photos"_s);
     bool written = true;
     for (int i = 1; i <= 12; ++i)
@@ -111,7 +114,7 @@ bool chooseFolders(Scenario& scenario) {
               written;
     written = writeSample(origin + u"/Documents/notes.txt"_s, 900) && written;
     written = writeSample(origin + u"/Documents/budget.txt"_s, 1500) && written;
-    const QString destination = scenario.scratch.filePath(u"Sorted"_s);
+    const QString destination = scenario.scratch.filePath(destinationName);
     if (!written || !QDir().mkpath(destination) || !clickTo(scenario, u"nextStepButton"_s, u"selectFolders"_s))
         return false;
     auto* screen = qobject_cast<MySelectFolders*>(topScreen(scenario));
@@ -122,6 +125,25 @@ bool chooseFolders(Scenario& scenario) {
         return false;
     scenario.picker.setNextAnswer(destination);
     return click(scenario, u"destinationButton"_s) && waitFor([&] { return screen->canContinue(); });
+}
+
+bool chooseFolders(Scenario& scenario) {
+    return chooseFoldersWith(scenario, u"Sorted"_s);
+}
+
+// A destination of 302 characters, as deep folders of long names.
+bool chooseFoldersLongPath(Scenario& scenario) {
+    QString name = u"Sorted"_s;
+    const int base = static_cast<int>(scenario.scratch.path().size()) + 1;
+    while (base + name.size() < 302)
+        name += u"/an archive of family pictures sorted by date"_s;
+    name.truncate(302 - base);
+    return chooseFoldersWith(scenario, name);
+}
+
+bool reachSelectOrganizationLongPath(Scenario& scenario) {
+    return chooseFoldersLongPath(scenario) && clickTo(scenario, u"nextStepButton"_s, u"selectFiles"_s) &&
+           clickTo(scenario, u"nextStepButton"_s, u"selectOrganization"_s);
 }
 
 bool reachSelectFiles(Scenario& scenario) {
@@ -231,6 +253,17 @@ QList<ScreenEntry> screens() {
         {u"error-files"_s, reachErrorFiles},
         {u"settings"_s, reachSettings},
         {u"update-dialog"_s, reachUpdateDialog},
+        // The keyboard focus, as a keyboard user sees it.
+        {u"home-focused"_s, [](Scenario&) { return true; }, u"nextStepButton"_s},
+        {u"select-folders-focused"_s, chooseFolders, u"nextStepButton"_s},
+        {u"select-files-focused"_s, reachSelectFiles, u"filesTable"_s},
+        {u"select-organization-focused"_s, reachSelectOrganization, u"nextStepButton"_s},
+        {u"move-focused"_s, reachMove, u"copyButton"_s},
+        {u"move-box-focused"_s, reachMove, u"deleteEmptyFoldersBox"_s},
+        {u"settings-focused"_s, reachSettings, u"backButton"_s},
+        // A destination of 302 characters.
+        {u"select-folders-long-path"_s, chooseFoldersLongPath},
+        {u"select-organization-long-path"_s, reachSelectOrganizationLongPath},
     };
 }
 
@@ -247,6 +280,16 @@ bool render(const ScreenEntry& entry, const QString& language, const QDir& out) 
     if (!entry.reach(scenario)) {
         qWarning("render_screens: could not reach \"%s\" in %s", qUtf8Printable(entry.name), qUtf8Printable(language));
         return false;
+    }
+    if (!entry.focused.isEmpty()) {
+        root.activateWindow();
+        auto* control = topScreen(scenario)->findChild<QWidget*>(entry.focused);
+        if (!QTest::qWaitForWindowActive(&root) || !control) {
+            qWarning("render_screens: cannot focus \"%s\" for \"%s\"", qUtf8Printable(entry.focused),
+                     qUtf8Printable(entry.name));
+            return false;
+        }
+        control->setFocus(Qt::TabFocusReason);
     }
     // No hover marks in the picture: the pointer rests in a corner of the window.
     QTest::mouseMove(&root, QPoint(root.width() - 2, root.height() - 2));

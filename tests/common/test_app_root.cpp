@@ -4,6 +4,7 @@
 #include "common/navigator.h"
 #include "common/screen.h"
 #include "common/theme.h"
+#include "common/window_size.h"
 #include "language_texts.h"
 #include "localization/app_localizations.h"
 #include "model/locale_model.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -72,6 +74,29 @@ private slots:
     }
 
     void cleanup() { m_root.reset(); }
+
+    // The first size never exceeds the screen's free area, whatever the scale factor made of the screen.
+    void firstSizeFitsTheScreen_data() {
+        QTest::addColumn<QSize>("available");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("1920×1080: the whole preferred size") << QSize(1920, 1032) << QSize(1280, 720);
+        QTest::newRow("1600×1000 at scale 2: 800×500") << QSize(800, 476) << QSize(776, 428);
+        QTest::newRow("800×600") << QSize(800, 600) << QSize(776, 552);
+        QTest::newRow("a screen wider than high") << QSize(2560, 600) << QSize(1280, 552);
+    }
+
+    void firstSizeFitsTheScreen() {
+        QFETCH(QSize, available);
+        QFETCH(QSize, expected);
+        QCOMPARE(firstWindowSize(QSize(1280, 720), available), expected);
+    }
+
+    void aNewWindowOpensInsideTheScreen() {
+        RestartableRoot root;
+        const QSize available = root.screen()->availableGeometry().size();
+        QVERIFY(root.width() <= available.width() && root.height() <= available.height());
+        QVERIFY(root.minimumWidth() <= root.width() && root.minimumHeight() <= root.height());
+    }
 
     void windowLooksLikeTheApplication() {
         QCOMPARE(m_root->windowTitle(), u"Plivra"_s);

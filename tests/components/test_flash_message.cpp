@@ -7,6 +7,7 @@
 #include "common/theme.h"
 #include "components/flash_message.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QSignalSpy>
@@ -113,6 +114,10 @@ private slots:
         QVERIFY(text->wordWrap());
         QCOMPARE(QFontInfo(text->font()).pixelSize(), 18);
         QCOMPARE(text->palette().color(QPalette::WindowText), QColor(Qt::white));
+        // An alert to a screen reader, named by its text.
+        QAccessibleInterface* alert = QAccessible::queryAccessibleInterface(bar);
+        QCOMPARE(alert->role(), QAccessible::AlertMessage);
+        QCOMPARE(alert->text(QAccessible::Name), u"Something went wrong"_s);
 
         // At the bottom of the window, full width, red.
         const QRect area(m_host->mapTo(m_root.get(), QPoint(0, 0)), m_host->size());

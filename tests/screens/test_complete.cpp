@@ -11,6 +11,7 @@
 #include "screens/complete.h"
 #include "screens/error_files.h"
 #include "screens/home.h"
+#include "shown_text.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -325,6 +326,26 @@ private slots:
         QVERIFY(field);
         QVERIFY(field->isReadOnly());
         QCOMPARE(field->text(), errors->last().text());
+    }
+
+    // The error list shows a failed file's name as it is, on its line and in its tool tip.
+    void namesThatLookLikeMarkupAreListedAsTheyAre() {
+        QList<FileFailure> list;
+        for (const QString& name : markupLikeNames()) {
+            const QString source = u"/origin/"_s + name;
+            list.append(FileFailure::fromErrno(source, u"Cannot copy file to '/destination/"_s + name + u"'"_s, source,
+                                               ENOENT));
+        }
+        const Failures errors = std::make_shared<const QList<FileFailure>>(list);
+        push(jobOf(MoveOption::copy), errors, 2);
+        auto* errorFiles = new MyErrorFiles(errors);
+        navigator()->push(errorFiles);
+        QListView* view = errorFiles->list();
+        for (int row = 0; row < list.size(); ++row) {
+            const QModelIndex index = view->model()->index(row, 0);
+            QCOMPARE(index.data(Qt::DisplayRole).toString(), list.at(row).text());
+            QCOMPARE(shownToolTip(index.data(Qt::ToolTipRole).toString()), list.at(row).text());
+        }
     }
 
 private:

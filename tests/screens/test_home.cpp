@@ -10,6 +10,7 @@
 #include "screens/select_folders.h"
 #include "screens/settings.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
@@ -193,6 +194,42 @@ private slots:
         QTest::keyClick(m_root.get(), Qt::Key_Escape);
         QTest::keyClick(m_root.get(), Qt::Key_Left, Qt::AltModifier);
         QCOMPARE(navigator->topScreen(), refusing);
+    }
+
+    // Return presses the focused button, on the page and in the title bar alike; each new screen puts the
+    // focus on its title, a heading named by the title, so that a screen reader announces it.
+    void returnPressesAndTheTitleIsAnnounced() {
+        Navigator* navigator = app()->navigator();
+        startButton()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        auto* folders = qobject_cast<MySelectFolders*>(navigator->topScreen());
+        QVERIFY(folders);
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused && folders->titleBar()->isAncestorOf(focused));
+        QAccessibleInterface* heading = QAccessible::queryAccessibleInterface(focused);
+        QCOMPARE(heading->role(), QAccessible::Heading);
+        QCOMPARE(heading->text(QAccessible::Name), u"Select folders"_s);
+
+        folders->titleBar()->backButton()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+        QCOMPARE(navigator->topScreen(), home());
+
+        auto* gear = home()->findChild<QToolButton*>(u"settingsButton"_s);
+        gear->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(qobject_cast<MySettings*>(navigator->topScreen()));
+    }
+
+    // Icon-font glyphs are pictures to a screen reader, never named by their private-use characters.
+    void noGlyphIsExposedAsAName() {
+        startButton()->click();
+        for (Screen* screen : app()->navigator()->screens()) {
+            for (QLabel* label : screen->findChildren<QLabel*>()) {
+                const QString name = QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
+                for (const QChar c : name)
+                    QVERIFY2(c.category() != QChar::Other_PrivateUse, qPrintable(label->objectName()));
+            }
+        }
     }
 
 private:

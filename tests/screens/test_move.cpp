@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -48,6 +49,11 @@ private slots:
         QCOMPARE(copy->labelWidget()->font(), AppTheme::displayLarge());
         QTRY_COMPARE(copy->layout()->contentsMargins(), QMargins(384, 72, 384, 72));
         QCOMPARE(move->layout()->contentsMargins(), copy->layout()->contentsMargins());
+        // The margins and the content make the buttons' width; they do not stretch to the page.
+        auto* page = screen->findChild<QWidget*>(u"movePage"_s);
+        QTRY_COMPARE(copy->width(), copy->sizeHint().width());
+        QVERIFY(copy->width() < page->width());
+        QVERIFY(qAbs(copy->geometry().center().x() - page->rect().center().x()) <= 1);
         QCOMPARE(screen->findChild<QWidget*>(u"divider"_s)->height(), 2);
 
         auto* note = screen->findChild<QLabel*>(u"moveNote"_s);
@@ -80,6 +86,29 @@ private slots:
         QVERIFY(notice->alignment() & Qt::AlignHCenter);
     }
 
+    // In a window of 800 × 600 (and one of 640 × 480) nothing is wider than the window and every control is
+    // reached by scrolling.
+    void aSmallWindowScrollsToEveryControl_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("800 × 600") << QSize(800, 600);
+        QTest::newRow("640 × 480") << QSize(640, 480);
+    }
+
+    void aSmallWindowScrollsToEveryControl() {
+        QFETCH(QSize, window);
+        MyMove* screen = open();
+        m_wizard.root->resize(window);
+        auto* scroll = screen->findChild<QScrollArea*>(u"moveScroll"_s);
+        QTRY_COMPARE(m_wizard.root->size(), window);
+        QTRY_VERIFY(scroll->widget()->width() <= scroll->viewport()->width());
+        for (QWidget* control : {static_cast<QWidget*>(button(u"copyButton"_s)),
+                                 static_cast<QWidget*>(button(u"moveButton"_s)), static_cast<QWidget*>(box())}) {
+            scroll->ensureWidgetVisible(control);
+            const QRect area(control->mapTo(scroll->viewport(), QPoint(0, 0)), control->size());
+            QVERIFY2(scroll->viewport()->rect().contains(area), qPrintable(control->objectName()));
+        }
+    }
+
     void copyClearsTheBoxAndOpensTheRunOverTheSheet() {
         MyMove* screen = open();
         QTest::mouseClick(box(), Qt::LeftButton);
@@ -102,6 +131,19 @@ private slots:
         QCOMPARE(moving->fileManager, screen->fileManager);
         // The sheet stays beneath the moving screen.
         QCOMPARE(BottomSheet::openOn(screen), sheet);
+    }
+
+    // A screen reader's Toggle action calls toggle() on the box, without a click: the job follows all the same.
+    void theOptionFollowsTheBoxWithoutAClick() {
+        MyMove* screen = open();
+        box()->toggle();
+        QVERIFY(screen->fileManager->deleteEmptyFolders);
+        box()->setChecked(false);
+        QVERIFY(!screen->fileManager->deleteEmptyFolders);
+        box()->setChecked(true);
+        QTest::mouseClick(button(u"moveButton"_s), Qt::LeftButton);
+        QVERIFY(screen->fileManager->deleteEmptyFolders);
+        QTRY_VERIFY(m_wizard.top<MyMoving>());
     }
 
     void moveKeepsTheBox_data() {

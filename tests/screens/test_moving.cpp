@@ -7,7 +7,9 @@
 #include "run_fixture.h"
 #include "screens/complete.h"
 #include "screens/moving.h"
+#include "shown_text.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -96,6 +98,13 @@ private slots:
             QCOMPARE(QFontInfo(moving->findChild<QLabel*>(name)->font()).pixelSize(), 20);
         QCOMPARE(bar(moving)->height(), 20);
         QVERIFY(!bar(moving)->isTextVisible());
+        QAccessibleInterface* access = QAccessible::queryAccessibleInterface(bar(moving));
+        QCOMPARE(access->role(), QAccessible::ProgressBar);
+        QCOMPARE(access->text(QAccessible::Name), progressLine.chopped(3));
+        // The icon is a picture without a name, not its private-use character.
+        QAccessibleInterface* glyph = QAccessible::queryAccessibleInterface(iconLabel);
+        QCOMPARE(glyph->role(), QAccessible::Graphic);
+        QCOMPARE(glyph->text(QAccessible::Name), QString());
         QVERIFY(moving->findChildren<QAbstractButton*>().isEmpty() ||
                 std::ranges::none_of(moving->findChildren<QAbstractButton*>(),
                                      [](QAbstractButton* button) { return button->isVisible(); }));
@@ -128,6 +137,11 @@ private slots:
             QCOMPARE(moving->progress().total, 4);
             QVERIFY(bar(moving)->value() > previousFill);
             previousFill = bar(moving)->value();
+            // A screen reader reads the counter's numbers.
+            QAccessibleValueInterface* value = QAccessible::queryAccessibleInterface(bar(moving))->valueInterface();
+            QCOMPARE(value->currentValue().toInt(), file);
+            QCOMPARE(value->maximumValue().toInt(), 4);
+            QCOMPARE(bar(moving)->text(), u"%1/4"_s.arg(file));
             QVERIFY(!QFileInfo::exists(targets[file - 1]));
             m_gate->allow();
         }
@@ -147,6 +161,26 @@ private slots:
         QCOMPARE(complete->fileManager, moving->fileManager);
         for (const QString& target : targets)
             QVERIFY2(QFileInfo::exists(target), qPrintable(target));
+    }
+
+    void pathsThatLookLikeMarkupAreShownAsTheyAre_data() {
+        QTest::addColumn<QString>("name");
+        for (const QString& name : markupLikeNames())
+            QTest::newRow(qPrintable(name)) << name;
+    }
+
+    void pathsThatLookLikeMarkupAreShownAsTheyAre() {
+        QFETCH(QString, name);
+        QVERIFY(writeTree(m_originPath, {{name, "content", may17}}));
+        m_gate = std::make_unique<RunGate>();
+        MyMoving* moving = push(scannedJob(m_originPath, m_destinationPath));
+        QTRY_COMPARE(m_gate->started(), 1);
+        const QString target = m_destinationPath + u"/2024/05/17/"_s + name;
+        QTRY_COMPARE(shownToolTip(currentPath(moving)->toolTip()), target);
+        QCOMPARE(currentPath(moving)->textFormat(), Qt::PlainText);
+        QVERIFY(target.endsWith(shownText(currentPath(moving)).section(u'…', -1)));
+        m_gate->openAll();
+        QTRY_VERIFY(moving->isRunFinished());
     }
 
     void runWithNoSelectedFile() {
@@ -303,6 +337,28 @@ private slots:
             if (originKept)
                 QCOMPARE(readFile(origin), files[i].content);
         }
+    }
+
+    // The run ends while the question is on screen: the question goes, the summary comes, the window stays.
+    void aRunThatEndsClosesTheQuestion() {
+        QVERIFY(writeTree(m_originPath, fourFiles()));
+        MyMoving::setPauseBeforeSummary(0);
+        m_gate = std::make_unique<RunGate>();
+        MyMoving* moving = push(scannedJob(m_originPath, m_destinationPath));
+        m_gate->allow(1);
+        QTRY_COMPARE(m_gate->started(), 2);
+        QVERIFY(!m_root->close());
+        QPointer<QMessageBox> question = moving->stopQuestion();
+        QVERIFY(question);
+        QTRY_VERIFY(question->isVisible());
+
+        m_gate->openAll();
+        QTRY_VERIFY(moving->isRunFinished());
+        QTRY_VERIFY(!question);
+        QTRY_VERIFY(qobject_cast<MyComplete*>(navigator()->topScreen()));
+        QVERIFY(m_root->isVisible());
+        // Closing now closes at once.
+        QVERIFY(m_root->close());
     }
 
     void closeAfterTheRunClosesAtOnce() {

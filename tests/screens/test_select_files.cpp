@@ -9,7 +9,9 @@
 #include "screens/files_table_view.h"
 #include "screens/select_files.h"
 #include "screens/select_organization.h"
+#include "shown_text.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -189,6 +191,57 @@ private slots:
         QCOMPARE(group->totalSize, 0);
     }
 
+    // A screen reader's Toggle action calls toggle() on the box, without a click: the job follows all the same.
+    void ticksWithoutAClickReachTheJob_data() {
+        QTest::addColumn<bool>("throughToggle");
+        QTest::newRow("toggle(), as the Toggle action does") << true;
+        QTest::newRow("setChecked()") << false;
+    }
+
+    void ticksWithoutAClickReachTheJob() {
+        QFETCH(bool, throughToggle);
+        MySelectFiles* screen = open({{u"jpg"_s, sizesUpTo(7)}});
+        FilesTableCard* card = screen->list()->showGroup(0);
+        const ExtensionGroupPtr group = screen->fileManager->filesByExtension.value(u"jpg"_s);
+        auto* selectAll = card->findChild<QCheckBox*>(u"selectAllBox"_s);
+        QCheckBox* second = card->findChildren<QCheckBox*>(u"fileCheck"_s).at(1);
+        const auto set = [throughToggle](QCheckBox* box, bool checked) {
+            if (throughToggle)
+                box->toggle();
+            else
+                box->setChecked(checked);
+        };
+
+        set(second, false);
+        QVERIFY(!group->files.at(1)->selected);
+        QCOMPARE(group->totalFiles, 6);
+        QCOMPARE(selectAll->checkState(), Qt::PartiallyChecked);
+        set(second, true);
+        QVERIFY(group->files.at(1)->selected);
+        QCOMPARE(group->totalFiles, 7);
+        QCOMPARE(selectAll->checkState(), Qt::Checked);
+
+        // The select-all box unticks every file of every page and stays unticked.
+        set(selectAll, false);
+        QCOMPARE(selectAll->checkState(), Qt::Unchecked);
+        QCOMPARE(group->totalFiles, 0);
+        for (const FileRecordPtr& record : std::as_const(group->files))
+            QVERIFY(!record->selected);
+        QVERIFY(!second->isChecked());
+        set(selectAll, true);
+        QCOMPARE(selectAll->checkState(), Qt::Checked);
+        QCOMPARE(group->totalFiles, 7);
+        for (const FileRecordPtr& record : std::as_const(group->files))
+            QVERIFY(record->selected);
+
+        // Turning the page sets the boxes from the job without writing anything back.
+        set(second, false);
+        card->setPage(1);
+        QCOMPARE(group->totalFiles, 6);
+        QVERIFY(group->files.at(6)->selected);
+        QVERIFY(!group->files.at(1)->selected);
+    }
+
     void tablesWorkOnTheJobsOwnRecords() {
         MySelectFiles* screen = open({{u"jpg"_s, sizesUpTo(3)}, {u"png"_s, sizesUpTo(2)}});
         const FilesByExtension& job = screen->fileManager->filesByExtension;
@@ -234,6 +287,24 @@ private slots:
         QVERIFY(names.at(0)->width() < card->width());
         QCOMPARE(names.at(1)->text(), u"short.jpg"_s);
         QCOMPARE(card->findChildren<QCheckBox*>(u"fileCheck"_s).at(0)->accessibleName(), longName);
+    }
+
+    void namesThatLookLikeMarkupAreShownAsTheyAre() {
+        QList<FileRecordPtr> records;
+        for (const QString& name : markupLikeNames())
+            records.append(makeRecord(u"/origin/"_s + name, 1));
+        auto job = makeJob({});
+        job->filesByExtension.insert(u"jpg"_s, makeGroup(records));
+        MySelectFiles* screen = openJob(job);
+        FilesTableCard* card = screen->list()->showGroup(0);
+        const QList<ElidedLabel*> names = card->findChildren<ElidedLabel*>(u"fileName"_s);
+        const QList<QCheckBox*> checks = card->findChildren<QCheckBox*>(u"fileCheck"_s);
+        for (int i = 0; i < markupLikeNames().size(); ++i) {
+            const QString name = markupLikeNames().at(i);
+            QTRY_COMPARE(shownText(names.at(i)), name);
+            QCOMPARE(shownToolTip(names.at(i)->toolTip()), name);
+            QCOMPARE(QAccessible::queryAccessibleInterface(checks.at(i))->text(QAccessible::Name), name);
+        }
     }
 
     void followsTheLanguageAtOnce() {
@@ -330,42 +401,48 @@ private slots:
         FilesTableList* list = screen->list();
         QVERIFY(!list->cardOf(7));
 
-        // From the back arrow, Tab enters the first table.
+        // From the back arrow, Tab enters the first table: one stop for the whole table.
         screen->titleBar()->backButton()->setFocus(Qt::TabFocusReason);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), list->cardOf(0)->findChild<QCheckBox*>(u"selectAllBox"_s));
-
-        // Through a whole table: select-all, five rows, the next-page arrow (the previous one is disabled).
-        QStringList visited;
-        for (int i = 0; i < 7; ++i) {
-            visited.append(QApplication::focusWidget()->objectName());
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        }
-        QCOMPARE(visited, (QStringList{u"selectAllBox"_s, u"fileCheck"_s, u"fileCheck"_s, u"fileCheck"_s,
-                                       u"fileCheck"_s, u"fileCheck"_s, u"nextPage"_s}));
-        QCOMPARE(QApplication::focusWidget(), list->cardOf(1)->findChild<QCheckBox*>(u"selectAllBox"_s));
-
-        // Space works a row's box, Enter the select-all box and the page arrow.
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QCOMPARE(screen->fileManager->filesByExtension.at(1)->totalFiles, 0);
+        QCOMPARE(QApplication::focusWidget(), list->cardOf(0));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        FilesTableCard* second = list->cardOf(1);
+        QCOMPARE(QApplication::focusWidget(), second);
+        for (QCheckBox* box : second->findChildren<QCheckBox*>())
+            QCOMPARE(box->focusPolicy(), Qt::NoFocus);
+
+        // Inside, the keys move a current line: Return works the select-all box, Down and Space a row's box,
+        // Right turns the page.
+        QCOMPARE(second->currentLine(), -1);
+        QTest::keyClick(second, Qt::Key_Return);
+        QCOMPARE(screen->fileManager->filesByExtension.at(1)->totalFiles, 0);
+        QTest::keyClick(second, Qt::Key_Down);
+        QCOMPARE(second->currentLine(), 0);
+        QTest::keyClick(second, Qt::Key_Space);
         QCOMPARE(screen->fileManager->filesByExtension.at(1)->totalFiles, 1);
         QVERIFY(screen->fileManager->filesByExtension.at(1)->files.at(0)->selected);
-        for (int i = 0; i < 5; ++i)
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget()->objectName(), u"nextPage"_s);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
-        QCOMPARE(list->cardOf(1)->page(), 1);
+        QTest::keyClick(second, Qt::Key_End);
+        QCOMPARE(second->currentLine(), 4);
+        QTest::keyClick(second, Qt::Key_Right);
+        QCOMPARE(second->page(), 1);
+        QTest::keyClick(second, Qt::Key_Right);
+        QCOMPARE(second->page(), 2);
+        // The last page holds two rows: the current line stays on one of them.
+        QCOMPARE(second->currentLine(), 1);
+        QTest::keyClick(second, Qt::Key_Home);
+        QCOMPARE(second->currentLine(), -1);
+        QCOMPARE(QApplication::focusWidget(), second);
 
-        // On to the last table, which scrolls into view, and from there to Continue.
-        for (int i = 0; i < 200 && QApplication::focusWidget()->objectName() != u"nextStepButton"_s; ++i)
+        // On to the last table, which scrolls into view, and from there to Continue: one Tab per table.
+        int presses = 0;
+        for (; presses < 20 && QApplication::focusWidget()->objectName() != u"nextStepButton"_s; ++presses)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(presses, 7);
         QCOMPARE(QApplication::focusWidget(), screen->findChild<QPushButton*>(u"nextStepButton"_s));
         QVERIFY(list->cardOf(7));
-        // Shift+Tab goes back into the last table, to its last control.
+        // Shift+Tab goes back into the last table.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-        QCOMPARE(QApplication::focusWidget(), list->cardOf(7)->findChild<QToolButton*>(u"nextPage"_s));
+        QCOMPARE(QApplication::focusWidget(), list->cardOf(7));
         QVERIFY(widgetCount(screen) < 200);
     }
 

@@ -5,10 +5,15 @@
 #include "screens/select_files.h"
 #include "screens/select_folders.h"
 #include "screens/wizard_controls.h"
+#include "screens/wrapped_text.h"
+#include "shown_text.h"
 
-#include <QLabel>
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -25,10 +30,6 @@ const QString invalidDestination =
     "Pictures, Documents, Movies, Alarms, Audiobooks, Music, Podcasts, Ringtones, and Notifications"_s;
 // Set in the environment of a copy of this program that runs one test as an unprivileged user.
 const char* const unprivilegedRun = "PLIVRA_TEST_UNPRIVILEGED";
-
-QString shownText(const QLabel* label) {
-    return label->text().remove(QChar(0x200B));
-}
 } // namespace
 
 class TestSelectFolders final : public QObject {
@@ -63,8 +64,8 @@ private slots:
         QVERIFY(!screen->canContinue());
         QVERIFY(screen->permissionReady());
         QVERIFY(!continueButton()->isEnabled());
-        QCOMPARE(shownText(line(u"originPath"_s)), u"Origin path: -"_s);
-        QCOMPARE(shownText(line(u"destinationPath"_s)), u"Destination path: -"_s);
+        QCOMPARE(lineText(u"originPath"_s), u"Origin path: -"_s);
+        QCOMPARE(lineText(u"destinationPath"_s), u"Destination path: -"_s);
         QCOMPARE(button(u"originButton"_s)->label(), u"Select the folder to organize"_s);
         QCOMPARE(button(u"destinationButton"_s)->label(), u"Select the destination folder"_s);
         QCOMPARE(button(u"originButton"_s)->accessibleName(), u"Select the folder to organize"_s);
@@ -128,8 +129,48 @@ private slots:
         // Only an error may still be on view; the busy notice is gone.
         QVERIFY(m_wizard.host()->currentKind() != MessageBarHost::Kind::Busy);
         const auto shownPath = [this](const QString& folder) { return folder == u"-"_s ? folder : folderPath(folder); };
-        QCOMPARE(shownText(line(u"originPath"_s)), u"Origin path: "_s + shownPath(originShown));
-        QCOMPARE(shownText(line(u"destinationPath"_s)), u"Destination path: "_s + shownPath(destinationShown));
+        QCOMPARE(lineText(u"originPath"_s), u"Origin path: "_s + shownPath(originShown));
+        QCOMPARE(lineText(u"destinationPath"_s), u"Destination path: "_s + shownPath(destinationShown));
+    }
+
+    // The lines hold the paths as they are: no markup read from a folder's name, no invisible break marks in
+    // a copied selection or in what a screen reader reads.
+    void pathLinesShowThePathVerbatim_data() {
+        QTest::addColumn<QString>("folder");
+        for (const QString& name : markupLikeNames())
+            QTest::newRow(qPrintable(name)) << name;
+        QTest::newRow("nested folders") << u"a/b/c"_s;
+    }
+
+    void pathLinesShowThePathVerbatim() {
+        QFETCH(QString, folder);
+        const QString path = m_folders.filePath(folder);
+        QVERIFY(QDir().mkpath(path));
+        choose(u"destination"_s, path);
+        WrappedText* shown = line(u"destinationPath"_s);
+        QCOMPARE(shown->toPlainText(), u"Destination path: "_s + path);
+        QCOMPARE(QAccessible::queryAccessibleInterface(shown)->text(QAccessible::Name), u"Destination path: "_s + path);
+        shown->selectAll();
+        shown->copy();
+        QCOMPARE(QApplication::clipboard()->text(), u"Destination path: "_s + path);
+    }
+
+    // A destination of 302 characters wraps in its line; the page keeps the window's width.
+    void aLongPathWrapsWithoutWideningThePage() {
+        QString path = m_folders.path();
+        while (path.size() < 302)
+            path += u"/folder-with-a-long-name"_s;
+        path.truncate(302);
+        QVERIFY(QDir().mkpath(path));
+        choose(u"destination"_s, path);
+        WrappedText* shown = line(u"destinationPath"_s);
+        QCOMPARE(shown->toPlainText(), u"Destination path: "_s + path);
+        auto* scroll = screen()->findChild<QScrollArea*>(u"selectFoldersScroll"_s);
+        QTRY_VERIFY(scroll->widget()->width() <= scroll->viewport()->width());
+        QVERIFY(shown->width() <= scroll->viewport()->width());
+        QTRY_VERIFY(shown->height() > 2 * shown->fontMetrics().height());
+        const QRect continueArea(continueButton()->mapTo(scroll->viewport(), QPoint(0, 0)), continueButton()->size());
+        QVERIFY(continueArea.left() >= 0 && continueArea.right() <= scroll->viewport()->width());
     }
 
     void cancelledOriginKeepsTheOldCatalogueInTheJob() {
@@ -159,7 +200,7 @@ private slots:
         QVERIFY(m_wizard.navigator()->requestBack());
         QCOMPARE(screen()->fileManager, job);
         QVERIFY(continueButton()->isEnabled());
-        QCOMPARE(shownText(line(u"originPath"_s)), u"Origin path: "_s + m_withFiles);
+        QCOMPARE(lineText(u"originPath"_s), u"Origin path: "_s + m_withFiles);
     }
 
     void aNewerOriginOvertakesTheScanOfAnOlderOne() {
@@ -223,13 +264,13 @@ private slots:
         choose(u"destination"_s, u"/storage/emulated/0/Download"_s);
         QVERIFY(!screen()->fileManager->destinationPath);
         QVERIFY(!screen()->fileManager->validDestination);
-        QCOMPARE(shownText(line(u"destinationPath"_s)), u"Destination path: -"_s);
+        QCOMPARE(lineText(u"destinationPath"_s), u"Destination path: -"_s);
         QCOMPARE(m_wizard.bars->shown(), (QStringList{analyzing, invalidDestination}));
         QVERIFY(!continueButton()->isEnabled());
 
         choose(u"destination"_s, u"/storage/emulated/0/DCIM"_s);
         QVERIFY(continueButton()->isEnabled());
-        QCOMPARE(shownText(line(u"destinationPath"_s)), u"Destination path: /storage/emulated/0/DCIM"_s);
+        QCOMPARE(lineText(u"destinationPath"_s), u"Destination path: /storage/emulated/0/DCIM"_s);
     }
 
     void androidPermissionStep_data() {
@@ -297,8 +338,8 @@ private slots:
         choose(u"origin"_s, m_withFiles);
         m_wizard.setLanguage(u"es"_s);
         QCOMPARE(screen()->title(), textsIn(u"es"_s).pageSelectFoldersTitle());
-        QVERIFY(shownText(line(u"originPath"_s)).endsWith(u": "_s + m_withFiles));
-        QVERIFY(shownText(line(u"destinationPath"_s)).endsWith(u": -"_s));
+        QVERIFY(lineText(u"originPath"_s).endsWith(u": "_s + m_withFiles));
+        QVERIFY(lineText(u"destinationPath"_s).endsWith(u": -"_s));
         QCOMPARE(continueButton()->text(), textsIn(u"es"_s).globalContinue());
         m_wizard.setLanguage(u"ca"_s);
         QCOMPARE(screen()->title(), textsIn(u"ca"_s).pageSelectFoldersTitle());
@@ -360,7 +401,7 @@ private:
         QVERIFY2(shown.at(1).contains(locked), qPrintable(shown.at(1)));
         QCOMPARE(m_wizard.host()->currentKind(), MessageBarHost::Kind::Error);
         // The origin is shown, the job keeps its old (empty) catalogue.
-        QCOMPARE(shownText(line(u"originPath"_s)), u"Origin path: "_s + origin);
+        QCOMPARE(lineText(u"originPath"_s), u"Origin path: "_s + origin);
         QVERIFY(screen()->fileManager->filesByExtension.isEmpty());
 
         // A later destination choice does not enable Continue on a catalogue that is not the origin's.
@@ -390,7 +431,8 @@ private:
 
     MySelectFolders* screen() const { return m_wizard.top<MySelectFolders>(); }
     BigButton* button(const QString& name) const { return screen()->findChild<BigButton*>(name); }
-    QLabel* line(const QString& name) const { return screen()->findChild<QLabel*>(name); }
+    WrappedText* line(const QString& name) const { return screen()->findChild<WrappedText*>(name); }
+    QString lineText(const QString& name) const { return line(name)->toPlainText(); }
     QPushButton* continueButton() const { return screen()->findChild<QPushButton*>(u"nextStepButton"_s); }
 
     WizardFixture m_wizard;

@@ -4,6 +4,7 @@
 #include "common/title_bar.h"
 #include "language_texts.h"
 #include "manager/date_layout.h"
+#include "screens/elided_label.h"
 #include "screens/move.h"
 #include "screens/select_organization.h"
 
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -63,7 +65,7 @@ private slots:
                                    "on<b> "_s +
                                        example(u"yyyy-MM-dd"_s) + u" </b>will be"_s);
         QCOMPARE(QFontInfo(sentence->font()).pixelSize(), 20);
-        auto* destination = screen->findChild<QLabel*>(u"exampleDestination"_s);
+        auto* destination = screen->findChild<ElidedLabel*>(u"exampleDestination"_s);
         QCOMPARE(destination->text(), u".../Family/Photos"_s);
         QCOMPARE(destination->font(), AppTheme::headlineSmall());
         QVERIFY(screen->findChild<QPushButton*>(u"nextStepButton"_s)->isEnabled());
@@ -164,6 +166,24 @@ private slots:
         QCOMPARE(m_wizard.top<MySelectOrganization>()->selectedOrganization(), u"yearMonthDay"_s);
     }
 
+    // A destination of 302 characters is cut in the middle, with the whole path in its tool tip; the page, the
+    // list's arrow and Continue stay inside the window.
+    void aLongDestinationNeverWidensThePage() {
+        const QString destination = u"/home/ana/"_s + QString(292, u'd');
+        MySelectOrganization* screen = open(makeJob(destination));
+        auto* shown = screen->findChild<ElidedLabel*>(u"exampleDestination"_s);
+        auto* scroll = screen->findChild<QScrollArea*>(u"selectOrganizationScroll"_s);
+        QTRY_VERIFY(shown->text().contains(u"…"_s));
+        QCOMPARE(shown->fullText(), destination);
+        QCOMPARE(shown->toolTip(), destination);
+        QVERIFY(scroll->widget()->width() <= scroll->viewport()->width());
+        for (QWidget* control : {static_cast<QWidget*>(dropdown()), static_cast<QWidget*>(shown),
+                                 screen->findChild<QWidget*>(u"nextStepButton"_s)}) {
+            const QRect area(control->mapTo(scroll->viewport(), QPoint(0, 0)), control->size());
+            QVERIFY2(area.left() >= 0 && area.right() < scroll->viewport()->width(), qPrintable(control->objectName()));
+        }
+    }
+
     void shortDestinationPath_data() {
         QTest::addColumn<QString>("destination");
         QTest::addColumn<QString>("shown");
@@ -182,7 +202,7 @@ private slots:
         QCOMPARE(MySelectOrganization::_simplifyDestinationPath(destination), shown);
         MySelectOrganization* screen = open(makeJob(destination));
         QCOMPARE(screen->_simplifyDestinationPath(), shown);
-        QCOMPARE(screen->findChild<QLabel*>(u"exampleDestination"_s)->text(), shown);
+        QCOMPARE(screen->findChild<ElidedLabel*>(u"exampleDestination"_s)->fullText(), shown);
     }
 
     void followsTheLanguageAtOnce() {

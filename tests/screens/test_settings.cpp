@@ -15,6 +15,7 @@
 #include "supabase.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -122,6 +123,9 @@ private slots:
         home()->setAppVersion(version);
         openSettings();
         QCOMPARE(versionText()->text(), version);
+        // The name says what the number is without hiding it.
+        QCOMPARE(QAccessible::queryAccessibleInterface(versionText())->text(QAccessible::Name),
+                 version.isEmpty() ? u"Version"_s : u"Version "_s + version);
     }
 
     void openedBeforeTheVersionWasReadStaysEmpty() {
@@ -171,6 +175,12 @@ private slots:
         QTest::mouseClick(sendButton(), Qt::LeftButton);
         QVERIFY(validation()->isVisible());
         QCOMPARE(validation()->text(), u"Please enter a value"_s);
+        // An alert to a screen reader, and the field it belongs to says it too.
+        QAccessibleInterface* alert = QAccessible::queryAccessibleInterface(validation());
+        QCOMPARE(alert->role(), QAccessible::AlertMessage);
+        QCOMPARE(alert->text(QAccessible::Name), u"Please enter a value"_s);
+        QCOMPARE(QAccessible::queryAccessibleInterface(field())->text(QAccessible::Description),
+                 u"Please enter a value"_s);
         QCoreApplication::processEvents();
         QCOMPARE(supabase()->pendingRequests(), 0);
         QVERIFY(m_server->requests().isEmpty());
