@@ -176,7 +176,9 @@ void MySelectFolders::_requestAndroidPermission(std::function<void()> then) {
 
 void MySelectFolders::_selectOriginDirectory(const QString& scanText,
                                              std::function<void(std::optional<ScanError>)> then) {
-    fileManager->selectOriginDirectory(this, [this, scanText, then](std::optional<QString> chosen) {
+    // The chooser is titled with the task, the button's own text.
+    const QString task = m_originButton->label();
+    fileManager->selectOriginDirectory(this, task, [this, scanText, then](std::optional<QString> chosen) {
         const quint64 choice = ++m_originChoice;
         m_catalogueOfShownOrigin = false;
         setChosenOrigin(std::move(chosen));
@@ -202,7 +204,8 @@ void MySelectFolders::_selectOriginDirectory(const QString& scanText,
 }
 
 void MySelectFolders::_selectDestinationDirectory(std::function<void()> then) {
-    fileManager->selectDestinationDirectory(this, [this, then](std::optional<QString> chosen) {
+    const QString task = m_destinationButton->label();
+    fileManager->selectDestinationDirectory(this, task, [this, then](std::optional<QString> chosen) {
         setChosenDestination(std::move(chosen));
         then();
     });
