@@ -14,12 +14,15 @@
 #include "screens/select_files.h"
 #include "screens/wizard_controls.h"
 #include "storage_permission.h"
+#include "system_error.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 
@@ -44,6 +47,25 @@ QString breakablePath(const QString& path) {
             result.append(QChar(0x200B)); // zero-width space
     }
     return result;
+}
+
+// Why the scan failed, in the interface's language for the causes a user meets; the system's own text for
+// the rest, which are too rare to translate.
+QString scanFailureReason(const AppLocalizations& texts, int errorCode) {
+    switch (errorCode) {
+    case EACCES:
+        return texts.pageSelectFoldersScanReasonPermissionDenied();
+    case ENOENT:
+        return texts.pageSelectFoldersScanReasonNotFound();
+    case ENOTDIR:
+        return texts.pageSelectFoldersScanReasonNotAFolder();
+    case ELOOP:
+        return texts.pageSelectFoldersScanReasonTooManyLinks();
+    case EIO:
+        return texts.pageSelectFoldersScanReasonInputOutput();
+    default:
+        return systemErrorMessage(errorCode);
+    }
 }
 
 QLabel* makePathLine(const QString& objectName, QWidget* parent) {
@@ -204,11 +226,11 @@ void MySelectFolders::_selectOriginDirectory(const QString& scanText,
 }
 
 void MySelectFolders::_selectDestinationDirectory(std::function<void()> then) {
-    const QString task = m_destinationButton->label();
-    fileManager->selectDestinationDirectory(this, task, [this, then](std::optional<QString> chosen) {
-        setChosenDestination(std::move(chosen));
-        then();
-    });
+    fileManager->selectDestinationDirectory(this, m_destinationButton->label(),
+                                            [this, then](std::optional<QString> chosen) {
+                                                setChosenDestination(std::move(chosen));
+                                                then();
+                                            });
 }
 
 void MySelectFolders::_checkStep(const QString& step) {
@@ -235,7 +257,9 @@ void MySelectFolders::reportScanFailure(const ScanError& error) {
     setCanContinue(false);
     FlashMessage::closeSnackBar(this);
     if (const AppLocalizations* texts = catalogueAt(this))
-        FlashMessage::showSnackBarError(this, texts->pageSelectFoldersErrorScanFailed() + error.message);
+        FlashMessage::showSnackBarError(this, texts->pageSelectFoldersErrorScanFailed() +
+                                                  scanFailureReason(*texts, error.errorCode) + u" ("_s + error.path +
+                                                  u')');
 }
 
 void MySelectFolders::setChosenOrigin(std::optional<QString> origin) {
