@@ -4,10 +4,18 @@
 
 #include <QFileDialog>
 #include <QPointer>
+#include <QWindow>
 
 void DialogFolderPicker::pickFolder(QObject* context, const QString& title, Answer answer) {
-    auto* dialog = new QFileDialog(windowOfContext(context));
+    // A window of its own rather than a child of the interface: style sheets reach every widget under the
+    // one they are set on, dialogs included, and the chooser keeps the platform's look. It is attached to
+    // the asker's window all the same, and blocks it while open.
+    auto* dialog = new QFileDialog(nullptr);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    if (QWidget* window = windowOfContext(context); window && window->windowHandle()) {
+        dialog->winId();
+        dialog->windowHandle()->setTransientParent(window->windowHandle());
+    }
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly);
     dialog->setWindowTitle(title);

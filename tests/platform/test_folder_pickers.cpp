@@ -215,8 +215,8 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"Folder chooser service failed"_s));
         picker.pickFolder(&window, u"Select origin folder"_s,
                           [&](std::optional<QString> path) { answer = std::move(path); });
-        QTRY_VERIFY(window.findChild<QFileDialog*>());
-        auto* dialog = window.findChild<QFileDialog*>();
+        QTRY_VERIFY(openDialog());
+        QFileDialog* dialog = openDialog();
         QCOMPARE(dialog->windowTitle(), u"Select origin folder"_s);
         dialog->reject();
         QTRY_VERIFY(answer.has_value());
@@ -285,13 +285,18 @@ private slots:
     void dialogPickerGivesTheChosenFolder() {
         QTemporaryDir dir;
         QWidget window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
         DialogFolderPicker picker;
         std::optional<std::optional<QString>> answer;
         picker.pickFolder(&window, u"Select origin folder"_s,
                           [&](std::optional<QString> path) { answer = std::move(path); });
-        QFileDialog* dialog = window.findChild<QFileDialog*>();
+        QFileDialog* dialog = openDialog();
         QVERIFY(dialog);
         QCOMPARE(dialog->fileMode(), QFileDialog::Directory);
+        // Attached to the asker's window, though not its child.
+        QCOMPARE(dialog->windowHandle()->transientParent(), window.windowHandle());
+        QVERIFY(!window.isAncestorOf(dialog));
         QCOMPARE(dialog->windowTitle(), u"Select origin folder"_s);
         dialog->setDirectory(dir.path());
         dialog->selectFile(dir.path());
@@ -305,7 +310,7 @@ private slots:
         DialogFolderPicker picker;
         std::optional<std::optional<QString>> answer;
         picker.pickFolder(&window, QString(), [&](std::optional<QString> path) { answer = std::move(path); });
-        QFileDialog* dialog = window.findChild<QFileDialog*>();
+        QFileDialog* dialog = openDialog();
         QVERIFY(dialog);
         dialog->reject();
         QTRY_VERIFY(answer.has_value());
@@ -313,6 +318,15 @@ private slots:
     }
 
 private:
+    // The folder dialog on screen, a top-level window of its own.
+    static QFileDialog* openDialog() {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible())
+                return dialog;
+        }
+        return nullptr;
+    }
+
     const QString portalPath = u"/org/freedesktop/portal/desktop"_s;
     QProcess m_bus;
     QDBusConnection m_portalBus{QString()};
