@@ -213,6 +213,25 @@ private slots:
                  output.constData());
     }
 
+    void theChooserIsTitledWithTheButtonsText_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("language");
+        for (const QString& language : {u"en"_s, u"es"_s, u"ca"_s}) {
+            QTest::addRow("origin, %s", qPrintable(language)) << u"origin"_s << language;
+            QTest::addRow("destination, %s", qPrintable(language)) << u"destination"_s << language;
+        }
+    }
+
+    void theChooserIsTitledWithTheButtonsText() {
+        QFETCH(QString, kind);
+        QFETCH(QString, language);
+        m_wizard.setLanguage(language);
+        const AppLocalizations& texts = textsIn(language);
+        choose(kind, std::nullopt);
+        QCOMPARE(m_wizard.picker->lastTitle(), kind == u"origin"_s ? texts.pageSelectFoldersSelectOriginFolder()
+                                                                   : texts.pageSelectFoldersSelectDestinationFolder());
+    }
+
     void aScanFailureSaysWhyInTheInterfacesLanguage_data() {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("cause");
