@@ -8,8 +8,10 @@
 #include <QDBusObjectPath>
 #include <QFileDialog>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -303,6 +305,27 @@ private slots:
         QMetaObject::invokeMethod(dialog, "accept");
         QTRY_VERIFY(answer.has_value());
         QCOMPARE(answer->value_or(QString()), dir.path());
+    }
+
+    void dialogPickerBlocksTheAskersWindowWhileOpen() {
+        QWidget window;
+        auto* folderButton = new QPushButton(u"Select origin folder"_s, &window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        DialogFolderPicker picker;
+        picker.pickFolder(&window, folderButton->text(), [](std::optional<QString>) {});
+        QFileDialog* dialog = openDialog();
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        // A second press cannot reach the button while the chooser is open. The click goes through the window
+        // system's events, where modality applies.
+        QSignalSpy pressed(folderButton, &QPushButton::clicked);
+        const QPoint buttonCentre = folderButton->geometry().center();
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, buttonCentre);
+        QCOMPARE(pressed.count(), 0);
+        dialog->reject();
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, buttonCentre);
+        QCOMPARE(pressed.count(), 1);
     }
 
     void dialogPickerCancelGivesNothing() {
