@@ -30,10 +30,10 @@ void registerFacility(const char* name, const std::function<void()>& registratio
 // application object, which registration comes before.
 class DeferredFolderPicker final : public FolderPicker {
 public:
-    void pickFolder(QObject* context, Answer answer) override {
+    void pickFolder(QObject* context, const QString& title, Answer answer) override {
         if (!m_picker)
             m_picker = makeSystemFolderPicker();
-        m_picker->pickFolder(context, std::move(answer));
+        m_picker->pickFolder(context, title, std::move(answer));
     }
 
 private:

@@ -1,5 +1,7 @@
 #include "supabase_client.h"
 
+#include "single_use_body.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
@@ -168,10 +170,22 @@ QNetworkRequest SupabaseClient::tableRequest(const QString& table, const QUrlQue
     return request;
 }
 
+QNetworkReply* SupabaseClient::startOnce(QNetworkRequest request, const QByteArray& body) {
+    // A connection of its own: a kept-alive one that the server has meanwhile closed would fail the request
+    // at once, as the body cannot be sent a second time.
+    auto* network = new QNetworkAccessManager(this);
+    request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    QNetworkReply* reply = network->post(request, new SingleUseBody(body, network));
+    // The reply is read after it finished and then deleted; its connection goes with it.
+    connect(reply, &QObject::destroyed, network, &QObject::deleteLater);
+    return reply;
+}
+
 void SupabaseClient::send(QNetworkRequest request, const QByteArray& verb, const QByteArray& body, QObject* context,
                           Completion completion) {
-
-    QNetworkReply* reply = verb == "POST" ? m_network->post(request, body) : m_network->get(request);
+    // Reads may be sent again by Qt when a connection breaks; a POST stores a row each time it arrives.
+    QNetworkReply* reply = verb == "POST" ? startOnce(request, body) : m_network->get(request);
     ++m_pendingRequests;
     auto verdict = std::make_shared<ReplyVerdict>();
 

@@ -9,6 +9,7 @@
 #include <optional>
 
 class QNetworkAccessManager;
+class QNetworkReply;
 class QNetworkRequest;
 class QUrlQuery;
 
@@ -66,6 +67,9 @@ private:
     using Completion = std::function<void(const QByteArray& body, const QString& error)>;
 
     QNetworkRequest tableRequest(const QString& table, const QUrlQuery& query) const;
+    // Starts a POST that reaches the server at most once: on a new connection, with a body that cannot be
+    // sent again, so that Qt's HTTP layer fails it rather than repeating it when the connection breaks.
+    QNetworkReply* startOnce(QNetworkRequest request, const QByteArray& body);
     void send(QNetworkRequest request, const QByteArray& verb, const QByteArray& body, QObject* context,
               Completion completion);
     QString endpointProblem() const;

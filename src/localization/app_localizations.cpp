@@ -162,6 +162,31 @@ QString AppLocalizations::pageSelectFoldersErrorScanFailed() const {
     return text(QT_TRID_NOOP("pageSelectFoldersErrorScanFailed"));
 }
 
+QString AppLocalizations::pageSelectFoldersScanReasonPermissionDenied() const {
+    //% "permission denied"
+    return text(QT_TRID_NOOP("pageSelectFoldersScanReasonPermissionDenied"));
+}
+
+QString AppLocalizations::pageSelectFoldersScanReasonNotFound() const {
+    //% "no such file or folder"
+    return text(QT_TRID_NOOP("pageSelectFoldersScanReasonNotFound"));
+}
+
+QString AppLocalizations::pageSelectFoldersScanReasonNotAFolder() const {
+    //% "not a folder"
+    return text(QT_TRID_NOOP("pageSelectFoldersScanReasonNotAFolder"));
+}
+
+QString AppLocalizations::pageSelectFoldersScanReasonTooManyLinks() const {
+    //% "too many levels of symbolic links"
+    return text(QT_TRID_NOOP("pageSelectFoldersScanReasonTooManyLinks"));
+}
+
+QString AppLocalizations::pageSelectFoldersScanReasonInputOutput() const {
+    //% "input/output error"
+    return text(QT_TRID_NOOP("pageSelectFoldersScanReasonInputOutput"));
+}
+
 QString AppLocalizations::pageSelectFilesTitle() const {
     //% "Select files"
     return text(QT_TRID_NOOP("pageSelectFilesTitle"));

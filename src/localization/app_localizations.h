@@ -49,6 +49,12 @@ public:
     QString pageSelectFoldersErrorInvalidDestination() const;
     QString pageSelectFoldersErrorNoFiles() const;
     QString pageSelectFoldersErrorScanFailed() const;
+    // Why a folder could not be listed, for the common causes; the system's own text names the others.
+    QString pageSelectFoldersScanReasonPermissionDenied() const;
+    QString pageSelectFoldersScanReasonNotFound() const;
+    QString pageSelectFoldersScanReasonNotAFolder() const;
+    QString pageSelectFoldersScanReasonTooManyLinks() const;
+    QString pageSelectFoldersScanReasonInputOutput() const;
 
     // Select files screen and its file tables.
     QString pageSelectFilesTitle() const;

@@ -36,18 +36,20 @@ FileManager::~FileManager() = default;
 
 // ---- Folder choice
 
-void FileManager::selectDirectory(QObject* context, std::function<void(std::optional<QString>)> done) {
+void FileManager::selectDirectory(QObject* context, const QString& title,
+                                  std::function<void(std::optional<QString>)> done) {
     if (!m_picker) {
         // Without a chooser there is nothing to pick from: answer as a cancel would, later as ever.
         qWarning() << "No folder chooser is registered; the folder choice counts as cancelled";
         QTimer::singleShot(0, context, [done = std::move(done)] { done(std::nullopt); });
         return;
     }
-    m_picker->pickFolder(context, std::move(done));
+    m_picker->pickFolder(context, title, std::move(done));
 }
 
-void FileManager::selectOriginDirectory(QObject* context, std::function<void(std::optional<QString>)> done) {
-    selectDirectory(context,
+void FileManager::selectOriginDirectory(QObject* context, const QString& title,
+                                        std::function<void(std::optional<QString>)> done) {
+    selectDirectory(context, title,
                     [this, alive = std::weak_ptr(m_lifetime), done = std::move(done)](std::optional<QString> path) {
                         if (alive.expired())
                             return;
@@ -58,8 +60,9 @@ void FileManager::selectOriginDirectory(QObject* context, std::function<void(std
                     });
 }
 
-void FileManager::selectDestinationDirectory(QObject* context, std::function<void(std::optional<QString>)> done) {
-    selectDirectory(context,
+void FileManager::selectDestinationDirectory(QObject* context, const QString& title,
+                                             std::function<void(std::optional<QString>)> done) {
+    selectDirectory(context, title,
                     [this, alive = std::weak_ptr(m_lifetime), done = std::move(done)](std::optional<QString> path) {
                         if (alive.expired())
                             return;

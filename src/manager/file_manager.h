@@ -45,15 +45,18 @@ public:
 
     // Folder choice. The answer arrives later on the calling thread; nothing arrives when `context`
     // or this job is destroyed first.
+    // `title` names the task and titles the chooser.
     // The chosen folder's path as the chooser gives it, or nullopt on cancel. Writes no field.
-    void selectDirectory(QObject* context, std::function<void(std::optional<QString>)> done);
+    void selectDirectory(QObject* context, const QString& title, std::function<void(std::optional<QString>)> done);
     // Stores the answer in `originPath`, a cancel included, and gives it. A scan still under way is
     // dropped without an answer, as when a newer scan overtakes it.
-    void selectOriginDirectory(QObject* context, std::function<void(std::optional<QString>)> done);
+    void selectOriginDirectory(QObject* context, const QString& title,
+                               std::function<void(std::optional<QString>)> done);
     // Stores the answer in `destinationPath` and sets `validDestination`: true on the desktop, the
     // media-store test on Android, where a refused or cancelled pick leaves the path absent and
     // `validDestination` false. Gives the final `destinationPath`.
-    void selectDestinationDirectory(QObject* context, std::function<void(std::optional<QString>)> done);
+    void selectDestinationDirectory(QObject* context, const QString& title,
+                                    std::function<void(std::optional<QString>)> done);
     // Whether `destinationPath` names a folder the Android media store serves; false when absent.
     bool validMediaStoreFolders() const;
 

@@ -2,10 +2,6 @@
 
 #include <QDesktopServices>
 
-bool DesktopUrlOpener::canOpen(const QUrl& url) const {
-    return url.isValid() && !url.scheme().isEmpty();
-}
-
 bool DesktopUrlOpener::open(const QUrl& url) {
     return QDesktopServices::openUrl(url);
 }

@@ -5,6 +5,5 @@
 // Opens addresses through the desktop's default handlers.
 class DesktopUrlOpener final : public UrlOpener {
 public:
-    bool canOpen(const QUrl& url) const override;
     bool open(const QUrl& url) override;
 };

@@ -1,25 +1,24 @@
 #include "dialog_folder_picker.h"
 
+#include "context_window.h"
+
 #include <QFileDialog>
 #include <QPointer>
-#include <QWidget>
+#include <QWindow>
 
-namespace {
-QWidget* windowOf(QObject* context) {
-    for (QObject* object = context; object; object = object->parent()) {
-        if (auto* widget = qobject_cast<QWidget*>(object))
-            return widget->window();
-    }
-    return nullptr;
-}
-} // namespace
-
-void DialogFolderPicker::pickFolder(QObject* context, Answer answer) {
-    auto* dialog = new QFileDialog(windowOf(context));
+void DialogFolderPicker::pickFolder(QObject* context, const QString& title, Answer answer) {
+    // A window of its own rather than a child of the interface: style sheets reach every widget under the
+    // one they are set on, dialogs included, and the chooser keeps the platform's look. It is attached to
+    // the asker's window all the same, and blocks it while open.
+    auto* dialog = new QFileDialog(nullptr);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    if (QWidget* window = windowOfContext(context); window && window->windowHandle()) {
+        dialog->winId();
+        dialog->windowHandle()->setTransientParent(window->windowHandle());
+    }
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly);
-    dialog->setWindowTitle(QString());
+    dialog->setWindowTitle(title);
 
     // One answer per dialog, whichever way it closes; none once the asker is gone.
     auto answered = std::make_shared<bool>(false);
@@ -34,5 +33,7 @@ void DialogFolderPicker::pickFolder(QObject* context, Answer answer) {
     QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [reply](const QString& path) { reply(path); });
     QObject::connect(dialog, &QFileDialog::rejected, dialog, [reply] { reply(std::nullopt); });
     QObject::connect(dialog, &QObject::destroyed, context, [reply] { reply(std::nullopt); });
+    // A chooser left open by a screen that went away would choose for nobody.
+    QObject::connect(context, &QObject::destroyed, dialog, &QWidget::close);
     dialog->open();
 }

@@ -15,6 +15,7 @@ public:
 
     virtual ~FolderPicker() = default;
 
-    // `context` guards the answer: when it is destroyed before the user chooses, `answer` is not called.
-    virtual void pickFolder(QObject* context, Answer answer) = 0;
+    // `title` names the task (the text of the control that asked) and titles the chooser. `context` guards
+    // the answer: when it is destroyed before the user chooses, `answer` is not called.
+    virtual void pickFolder(QObject* context, const QString& title, Answer answer) = 0;
 };

@@ -12,9 +12,12 @@ class ScriptedFolderPicker final : public FolderPicker {
 public:
     void setNextAnswer(std::optional<QString> answer) { m_answers.append(std::move(answer)); }
     int pickCount() const { return m_pickCount; }
+    // The title of the latest call.
+    const QString& lastTitle() const { return m_lastTitle; }
 
-    void pickFolder(QObject* context, Answer answer) override {
+    void pickFolder(QObject* context, const QString& title, Answer answer) override {
         ++m_pickCount;
+        m_lastTitle = title;
         std::optional<QString> next = m_answers.isEmpty() ? std::nullopt : m_answers.takeFirst();
         QTimer::singleShot(0, context, [answer = std::move(answer), next] { answer(next); });
     }
@@ -22,4 +25,5 @@ public:
 private:
     QList<std::optional<QString>> m_answers;
     int m_pickCount = 0;
+    QString m_lastTitle;
 };

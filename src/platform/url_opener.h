@@ -6,15 +6,14 @@
 class UrlOpener {
 public:
     virtual ~UrlOpener() = default;
-    virtual bool canOpen(const QUrl& url) const = 0;
-    // True when the system accepted the address.
+    // The system's answer: true when it accepted the address, false when it has no handler for it or the
+    // handler could not be started.
     virtual bool open(const QUrl& url) = 0;
 };
 
-// Remembers what it was asked to open; for tests.
+// Remembers what it was asked to open and answers as told; for tests.
 class RecordingUrlOpener final : public UrlOpener {
 public:
-    bool canOpen(const QUrl& url) const override { return m_openable && url.isValid() && !url.scheme().isEmpty(); }
     bool open(const QUrl& url) override {
         m_opened.append(url);
         return m_openable;

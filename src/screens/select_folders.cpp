@@ -14,11 +14,14 @@
 #include "screens/wizard_controls.h"
 #include "screens/wrapped_text.h"
 #include "storage_permission.h"
+#include "system_error.h"
 
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 
@@ -32,6 +35,25 @@ int& pauseBeforeScan() {
 
 const QString originStep = u"origin"_s;
 const QString destinationStep = u"destination"_s;
+
+// Why the scan failed, in the interface's language for the causes a user meets; the system's own text for
+// the rest, which are too rare to translate.
+QString scanFailureReason(const AppLocalizations& texts, int errorCode) {
+    switch (errorCode) {
+    case EACCES:
+        return texts.pageSelectFoldersScanReasonPermissionDenied();
+    case ENOENT:
+        return texts.pageSelectFoldersScanReasonNotFound();
+    case ENOTDIR:
+        return texts.pageSelectFoldersScanReasonNotAFolder();
+    case ELOOP:
+        return texts.pageSelectFoldersScanReasonTooManyLinks();
+    case EIO:
+        return texts.pageSelectFoldersScanReasonInputOutput();
+    default:
+        return systemErrorMessage(errorCode);
+    }
+}
 
 // A path line wraps a long path instead of widening the page, and holds the path's own text: a copied
 // selection is the path.
@@ -166,7 +188,9 @@ void MySelectFolders::_requestAndroidPermission(std::function<void()> then) {
 
 void MySelectFolders::_selectOriginDirectory(const QString& scanText,
                                              std::function<void(std::optional<ScanError>)> then) {
-    fileManager->selectOriginDirectory(this, [this, scanText, then](std::optional<QString> chosen) {
+    // The chooser is titled with the task, the button's own text.
+    const QString task = m_originButton->label();
+    fileManager->selectOriginDirectory(this, task, [this, scanText, then](std::optional<QString> chosen) {
         const quint64 choice = ++m_originChoice;
         m_catalogueOfShownOrigin = false;
         setChosenOrigin(std::move(chosen));
@@ -192,10 +216,11 @@ void MySelectFolders::_selectOriginDirectory(const QString& scanText,
 }
 
 void MySelectFolders::_selectDestinationDirectory(std::function<void()> then) {
-    fileManager->selectDestinationDirectory(this, [this, then](std::optional<QString> chosen) {
-        setChosenDestination(std::move(chosen));
-        then();
-    });
+    fileManager->selectDestinationDirectory(this, m_destinationButton->label(),
+                                            [this, then](std::optional<QString> chosen) {
+                                                setChosenDestination(std::move(chosen));
+                                                then();
+                                            });
 }
 
 void MySelectFolders::_checkStep(const QString& step) {
@@ -222,7 +247,9 @@ void MySelectFolders::reportScanFailure(const ScanError& error) {
     setCanContinue(false);
     FlashMessage::closeSnackBar(this);
     if (const AppLocalizations* texts = catalogueAt(this))
-        FlashMessage::showSnackBarError(this, texts->pageSelectFoldersErrorScanFailed() + error.message);
+        FlashMessage::showSnackBarError(this, texts->pageSelectFoldersErrorScanFailed() +
+                                                  scanFailureReason(*texts, error.errorCode) + u" ("_s + error.path +
+                                                  u')');
 }
 
 void MySelectFolders::setChosenOrigin(std::optional<QString> origin) {

@@ -18,9 +18,8 @@ UpdateTarget updateTargetFor(const OsIdentity& system) {
 void launchAddress(const QString& address) {
     const QUrl url(address, QUrl::StrictMode);
     const std::shared_ptr<UrlOpener> opener = platformServices().urlOpener;
-    if (!opener || !url.isValid() || !opener->canOpen(url)) {
+    // Whether the system can open the address is its opener's own answer: no handler for the scheme, or one
+    // that would not start, is a refusal like an address that is not well formed.
+    if (!opener || !url.isValid() || url.scheme().isEmpty() || !opener->open(url))
         qWarning("%s", qUtf8Printable(QStringLiteral("Could not launch ") + address));
-        return;
-    }
-    opener->open(url);
 }

@@ -15,7 +15,7 @@ struct UpdateTarget {
 // `system` is the one the program runs on: currentOsIdentity() of the platform layer.
 UpdateTarget updateTargetFor(const OsIdentity& system);
 
-// Has the system open `address` through the registered URL opener and ignores its answer. An address the
-// system cannot open (or no opener at all) is reported on the diagnostic output as "Could not launch "
-// followed by the address, and nothing else happens.
+// Has the system open `address` through the registered URL opener. An address the system's opener refuses
+// (or no opener at all, or an address that is not well formed) is reported on the diagnostic output as
+// "Could not launch " followed by the address, and nothing else happens.
 void launchAddress(const QString& address);

@@ -252,6 +252,35 @@ private slots:
         QVERIFY(!m_server->requests().isEmpty());
     }
 
+    void feedbackIsSentOnceWhenTheConnectionBreaksBeforeTheAnswer_data() {
+        QTest::addColumn<bool>("afterAnotherRequest");
+        QTest::newRow("on a connection kept alive after a version read") << true;
+        QTest::newRow("as the client's first request") << false;
+    }
+
+    void feedbackIsSentOnceWhenTheConnectionBreaksBeforeTheAnswer() {
+        QFETCH(bool, afterAnotherRequest);
+        if (afterAnotherRequest) {
+            // The version read leaves a kept-alive connection behind, which the POST could reuse.
+            m_server->publishVersion(u"linux"_s, u"1.2.3"_s);
+            auto version = fetchVersion(*m_client, u"linux"_s);
+            QTRY_VERIFY_WITH_TIMEOUT(version->called, _answerWaitMs);
+            QCOMPARE(version->version, u"1.2.3"_s);
+        }
+        const qsizetype before = m_server->requests().size();
+        // The server stores the row and then drops the connection without a word.
+        m_server->setFault(Fault::StoreThenClose);
+
+        auto answer = sendFeedback(*m_client, u"only once"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(answer->called, _answerWaitMs);
+        QVERIFY(!answer->sent);
+        QVERIFY(!answer->error.isEmpty());
+        // A request sent again would have arrived before the answer that its failure gives.
+        QCoreApplication::processEvents();
+        QCOMPARE(m_server->requests().size(), before + 1);
+        QCOMPARE(m_server->feedbackMessages(), QStringList{u"only once"_s});
+    }
+
     void closedPortFailsBothOperations() {
         const QUrl endpoint = closedLoopbackEndpoint();
         QVERIFY(endpoint.isValid());

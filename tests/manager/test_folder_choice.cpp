@@ -30,7 +30,7 @@ private slots:
         Job job(OperatingSystem::Linux);
         job.picker->setNextAnswer(u"/home/ana/Fotos"_s);
         QList<Answer> answers;
-        job.manager.selectDirectory(this, [&](Answer path) { answers.append(path); });
+        job.manager.selectDirectory(this, QString(), [&](Answer path) { answers.append(path); });
         QTRY_COMPARE(answers.size(), 1);
         QCOMPARE(answers.at(0), Answer(u"/home/ana/Fotos"_s));
         QCOMPARE(job.manager.originPath, std::nullopt);
@@ -45,12 +45,12 @@ private slots:
         job.manager.filesByExtension.insert(u"jpg"_s, std::make_shared<ExtensionGroup>());
 
         QList<Answer> answers;
-        job.manager.selectOriginDirectory(this, [&](Answer path) { answers.append(path); });
+        job.manager.selectOriginDirectory(this, QString(), [&](Answer path) { answers.append(path); });
         QTRY_COMPARE(answers.size(), 1);
         QCOMPARE(answers.at(0), Answer(u"C:\\Users\\ana\\Pictures"_s));
         QCOMPARE(job.manager.originPath, answers.at(0));
 
-        job.manager.selectOriginDirectory(this, [&](Answer path) { answers.append(path); });
+        job.manager.selectOriginDirectory(this, QString(), [&](Answer path) { answers.append(path); });
         QTRY_COMPARE(answers.size(), 2);
         QCOMPARE(answers.at(1), std::nullopt);
         QCOMPARE(job.manager.originPath, std::nullopt);
@@ -76,7 +76,7 @@ private slots:
         job.manager.destinationPath = u"/earlier/choice"_s;
         job.picker->setNextAnswer(picked);
         QList<Answer> answers;
-        job.manager.selectDestinationDirectory(this, [&](Answer path) { answers.append(path); });
+        job.manager.selectDestinationDirectory(this, QString(), [&](Answer path) { answers.append(path); });
         QTRY_COMPARE(answers.size(), 1);
         QCOMPARE(answers.at(0), picked);
         QCOMPARE(job.manager.destinationPath, picked);
@@ -106,7 +106,7 @@ private slots:
         job.manager.validDestination = true;
         job.picker->setNextAnswer(picked);
         QList<Answer> answers;
-        job.manager.selectDestinationDirectory(this, [&](Answer path) { answers.append(path); });
+        job.manager.selectDestinationDirectory(this, QString(), [&](Answer path) { answers.append(path); });
         QTRY_COMPARE(answers.size(), 1);
         QCOMPARE(job.manager.validDestination, accepted);
         const Answer expected = accepted ? picked : Answer();
@@ -143,7 +143,7 @@ private slots:
         FileManager manager;
         platformServices() = saved;
         bool answered = false;
-        manager.selectDestinationDirectory(this, [&](Answer) { answered = true; });
+        manager.selectDestinationDirectory(this, QString(), [&](Answer) { answered = true; });
         QTRY_VERIFY(answered);
         QCOMPARE(picker->pickCount(), 1);
         QCOMPARE(manager.validDestination, false); // the Android rule applied
@@ -158,7 +158,7 @@ private slots:
         manager.originPath = u"/before"_s;
         QList<Answer> answers;
         QTest::ignoreMessage(QtWarningMsg, "No folder chooser is registered; the folder choice counts as cancelled");
-        manager.selectOriginDirectory(this, [&](Answer path) { answers.append(path); });
+        manager.selectOriginDirectory(this, QString(), [&](Answer path) { answers.append(path); });
         QCOMPARE(answers.size(), 0); // never answered before the caller goes on
         QTRY_COMPARE(answers.size(), 1);
         QCOMPARE(manager.originPath, std::nullopt);
@@ -169,13 +169,13 @@ private slots:
         job.picker->setNextAnswer(u"/a"_s);
         auto context = std::make_unique<QObject>();
         bool called = false;
-        job.manager.selectOriginDirectory(context.get(), [&](Answer) { called = true; });
+        job.manager.selectOriginDirectory(context.get(), QString(), [&](Answer) { called = true; });
         context.reset();
 
         auto picker = std::make_shared<ScriptedFolderPicker>();
         picker->setNextAnswer(u"/b"_s);
         auto manager = std::make_unique<FileManager>(picker, std::make_shared<FixedOsIdentity>(OperatingSystem::Linux));
-        manager->selectDestinationDirectory(this, [&](Answer) { called = true; });
+        manager->selectDestinationDirectory(this, QString(), [&](Answer) { called = true; });
         manager.reset();
 
         // Answers come in order, so once a later call has run the earlier ones have had their turn.

@@ -482,7 +482,7 @@ private slots:
         const auto chooseDestination = [&] {
             picker->setNextAnswer(destination);
             bool chosen = false;
-            manager.selectDestinationDirectory(&context, [&](std::optional<QString>) { chosen = true; });
+            manager.selectDestinationDirectory(&context, QString(), [&](std::optional<QString>) { chosen = true; });
             QTRY_VERIFY(chosen);
         };
         if (destinationFirst)
@@ -557,7 +557,7 @@ private slots:
         bool scanned = false;
         bool chosen = false;
         manager.getInfoOfFolderFiles(m_dir.path(), &context, [&](std::optional<ScanError>) { scanned = true; });
-        manager.selectOriginDirectory(&context, [&](std::optional<QString>) { chosen = true; });
+        manager.selectOriginDirectory(&context, QString(), [&](std::optional<QString>) { chosen = true; });
         QTRY_VERIFY(chosen);
         held.release();
         pool->waitForDone();

@@ -46,8 +46,8 @@ private slots:
         picker.setNextAnswer(QStringLiteral("/a"));
         QList<std::optional<QString>> answers;
         QObject context;
-        picker.pickFolder(&context, [&](std::optional<QString> path) { answers.append(path); });
-        picker.pickFolder(&context, [&](std::optional<QString> path) { answers.append(path); });
+        picker.pickFolder(&context, QString(), [&](std::optional<QString> path) { answers.append(path); });
+        picker.pickFolder(&context, QString(), [&](std::optional<QString> path) { answers.append(path); });
         QTRY_COMPARE(answers.size(), 2);
         QCOMPARE(answers.at(0), std::optional<QString>(QStringLiteral("/a")));
         QCOMPARE(answers.at(1), std::nullopt);

@@ -254,6 +254,61 @@ private slots:
                  output.constData());
     }
 
+    void theChooserIsTitledWithTheButtonsText_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("language");
+        for (const QString& language : {u"en"_s, u"es"_s, u"ca"_s}) {
+            QTest::addRow("origin, %s", qPrintable(language)) << u"origin"_s << language;
+            QTest::addRow("destination, %s", qPrintable(language)) << u"destination"_s << language;
+        }
+    }
+
+    void theChooserIsTitledWithTheButtonsText() {
+        QFETCH(QString, kind);
+        QFETCH(QString, language);
+        m_wizard.setLanguage(language);
+        const AppLocalizations& texts = textsIn(language);
+        choose(kind, std::nullopt);
+        QCOMPARE(m_wizard.picker->lastTitle(), kind == u"origin"_s ? texts.pageSelectFoldersSelectOriginFolder()
+                                                                   : texts.pageSelectFoldersSelectDestinationFolder());
+    }
+
+    void aScanFailureSaysWhyInTheInterfacesLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("cause");
+        for (const QString& language : {u"en"_s, u"es"_s, u"ca"_s}) {
+            for (const QString& cause : {u"missing folder"_s, u"a file, not a folder"_s, u"link loop"_s})
+                QTest::addRow("%s, %s", qPrintable(language), qPrintable(cause)) << language << cause;
+        }
+    }
+
+    void aScanFailureSaysWhyInTheInterfacesLanguage() {
+        QFETCH(QString, language);
+        QFETCH(QString, cause);
+        QString origin;
+        using Reason = QString (AppLocalizations::*)() const;
+        Reason reason = nullptr;
+        if (cause == u"missing folder"_s) {
+            origin = m_folders.filePath(u"gone-"_s + language);
+            reason = &AppLocalizations::pageSelectFoldersScanReasonNotFound;
+        } else if (cause == u"a file, not a folder"_s) {
+            origin = m_folders.filePath(u"photo-"_s + language + u".jpg"_s);
+            QVERIFY(writeFile(origin, "x"));
+            reason = &AppLocalizations::pageSelectFoldersScanReasonNotAFolder;
+        } else {
+            origin = m_folders.filePath(u"loop-"_s + language);
+            QVERIFY(QFile::link(origin, origin));
+            reason = &AppLocalizations::pageSelectFoldersScanReasonTooManyLinks;
+        }
+        m_wizard.setLanguage(language);
+        const AppLocalizations& texts = textsIn(language);
+
+        choose(u"origin"_s, origin);
+        QVERIFY(!screen()->canContinue());
+        QCOMPARE(m_wizard.bars->shown().last(),
+                 u"Error: "_s + texts.pageSelectFoldersErrorScanFailed() + (texts.*reason)() + u" ("_s + origin + u')');
+    }
+
     void onAndroidARefusedDestinationNamesTheValidFolders() {
         m_wizard.tearDown();
         m_wizard.setUp(OperatingSystem::Android);
@@ -397,8 +452,10 @@ private:
         const QStringList shown = m_wizard.bars->shown();
         QCOMPARE(shown.size(), 2);
         QCOMPARE(shown.at(0), analyzing);
-        QVERIFY2(shown.at(1).startsWith(u"Error: The origin folder could not be read: "_s), qPrintable(shown.at(1)));
-        QVERIFY2(shown.at(1).contains(locked), qPrintable(shown.at(1)));
+        // The reason in the interface's language, and the folder that could not be listed.
+        const AppLocalizations& english = textsIn(u"en"_s);
+        QCOMPARE(shown.at(1), u"Error: "_s + english.pageSelectFoldersErrorScanFailed() +
+                                  english.pageSelectFoldersScanReasonPermissionDenied() + u" ("_s + locked + u')');
         QCOMPARE(m_wizard.host()->currentKind(), MessageBarHost::Kind::Error);
         // The origin is shown, the job keeps its old (empty) catalogue.
         QCOMPARE(lineText(u"originPath"_s), u"Origin path: "_s + origin);

@@ -305,7 +305,8 @@ private slots:
         const QByteArray expected = "Could not launch " + websiteAddress().toUtf8();
         QTest::ignoreMessage(QtWarningMsg, expected.constData());
         QTest::mouseClick(button(u"updateButton"_s), Qt::LeftButton);
-        QVERIFY(m_opener->opened().isEmpty());
+        // The system's opener was asked, and its refusal is what was reported.
+        QCOMPARE(m_opener->opened(), QList<QUrl>{QUrl(websiteAddress())});
         QVERIFY(shown && shown->isVisible());
 
         // No opener at all: the same report.

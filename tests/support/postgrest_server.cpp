@@ -310,6 +310,7 @@ void PostgrestServer::play(QTcpSocket* socket, Connection& connection, const Ans
     case Fault::NeverAnswer:
         break;
     case Fault::CloseWithoutAnswer:
+    case Fault::StoreThenClose:
         socket->disconnectFromHost();
         break;
     case Fault::CloseMidAnswer: {
@@ -334,7 +335,7 @@ void PostgrestServer::play(QTcpSocket* socket, Connection& connection, const Ans
 }
 
 PostgrestServer::Answer PostgrestServer::answerFor(Request& request) {
-    const bool storesRows = m_fault == Fault::None || m_fault == Fault::Trickle;
+    const bool storesRows = m_fault == Fault::None || m_fault == Fault::Trickle || m_fault == Fault::StoreThenClose;
     const Answer unauthorized{401,
                               _jsonType,
                               _errorBody(u"PGRST301"_s, u"None of the keys was able to decode the JWT"_s,

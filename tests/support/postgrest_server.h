@@ -44,7 +44,7 @@ class QTcpSocket;
 // scenario of a bad key.
 //
 // Faults replace the answer to every request (the request is still recorded and checked). Under a
-// fault other than Trickle no feedback row is stored. The huge bodies are made as they are sent and
+// fault other than Trickle and StoreThenClose no feedback row is stored. The huge bodies are made as they are sent and
 // cost no memory. Everything runs on the thread that made the server, normally the test's own.
 class PostgrestServer final : public QObject {
     Q_OBJECT
@@ -56,6 +56,8 @@ public:
         ServerError,        // 500 with a PostgREST error body
         NeverAnswer,        // read the request, hold the connection open, say nothing
         CloseWithoutAnswer, // read the request, then close the connection
+        StoreThenClose,     // read and store the request as usual, then close the connection without answering:
+                            // the worst moment for a client that sends a request again on its own
         CloseMidAnswer,     // send the head of a 200 answer {"version":"1.2.3"} and half its body, then close
         Garbage,            // send bytes that are not HTTP, then close
         HugeBody,           // 200 with a valid JSON object of hugeBodySize() bytes, Content-Length declared

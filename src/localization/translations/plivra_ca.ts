@@ -119,6 +119,26 @@
         <source>The origin folder could not be read: </source>
         <translation>No s&apos;ha pogut llegir la carpeta d&apos;origen: </translation>
     </message>
+    <message id="pageSelectFoldersScanReasonPermissionDenied">
+        <source>permission denied</source>
+        <translation>permís denegat</translation>
+    </message>
+    <message id="pageSelectFoldersScanReasonNotFound">
+        <source>no such file or folder</source>
+        <translation>no existeix el fitxer o la carpeta</translation>
+    </message>
+    <message id="pageSelectFoldersScanReasonNotAFolder">
+        <source>not a folder</source>
+        <translation>no és una carpeta</translation>
+    </message>
+    <message id="pageSelectFoldersScanReasonTooManyLinks">
+        <source>too many levels of symbolic links</source>
+        <translation>massa nivells d&apos;enllaços simbòlics</translation>
+    </message>
+    <message id="pageSelectFoldersScanReasonInputOutput">
+        <source>input/output error</source>
+        <translation>error d&apos;entrada/sortida</translation>
+    </message>
     <message id="pageSelectFilesTitle">
         <source>Select files</source>
         <translation>Seleccionar fitxers</translation>

@@ -119,6 +119,26 @@
         <source>The origin folder could not be read: </source>
         <translation>The origin folder could not be read: </translation>
     </message>
+    <message id="pageSelectFoldersScanReasonPermissionDenied">
+        <source>permission denied</source>
+        <translation>permission denied</translation>
+    </message>
+    <message id="pageSelectFoldersScanReasonNotFound">
+        <source>no such file or folder</source>
+        <translation>no such file or folder</translation>
+    </message>
+    <message id="pageSelectFoldersScanReasonNotAFolder">
+        <source>not a folder</source>
+        <translation>not a folder</translation>
+    </message>
+    <message id="pageSelectFoldersScanReasonTooManyLinks">
+        <source>too many levels of symbolic links</source>
+        <translation>too many levels of symbolic links</translation>
+    </message>
+    <message id="pageSelectFoldersScanReasonInputOutput">
+        <source>input/output error</source>
+        <translation>input/output error</translation>
+    </message>
     <message id="pageSelectFilesTitle">
         <source>Select files</source>
         <translation>Select files</translation>

@@ -119,6 +119,26 @@
         <source>The origin folder could not be read: </source>
         <translation>No se ha podido leer la carpeta de origen: </translation>
     </message>
+    <message id="pageSelectFoldersScanReasonPermissionDenied">
+        <source>permission denied</source>
+        <translation>permiso denegado</translation>
+    </message>
+    <message id="pageSelectFoldersScanReasonNotFound">
+        <source>no such file or folder</source>
+        <translation>no existe el archivo o la carpeta</translation>
+    </message>
+    <message id="pageSelectFoldersScanReasonNotAFolder">
+        <source>not a folder</source>
+        <translation>no es una carpeta</translation>
+    </message>
+    <message id="pageSelectFoldersScanReasonTooManyLinks">
+        <source>too many levels of symbolic links</source>
+        <translation>demasiados niveles de enlaces simbólicos</translation>
+    </message>
+    <message id="pageSelectFoldersScanReasonInputOutput">
+        <source>input/output error</source>
+        <translation>error de entrada/salida</translation>
+    </message>
     <message id="pageSelectFilesTitle">
         <source>Select files</source>
         <translation>Seleccionar archivos</translation>
