@@ -3,6 +3,7 @@
 #include "file_failure.h"
 #include "file_manager.h"
 #include "file_records.h"
+#include "handled_file.h"
 
 #include <QList>
 #include <QMetaType>
@@ -22,6 +23,8 @@ class QThread;
 struct Placement {
     QString source;
     QString target;
+    // The file was not placed: an identical copy already stood at `target` (a move removed the origin).
+    bool alreadyInDestination = false;
     friend bool operator==(const Placement&, const Placement&) = default;
 };
 
@@ -40,7 +43,10 @@ struct RunResult {
     qsizetype total = 0;                // files attempted: the selected files, unless the run was stopped
     bool stopped = false;               // a stop request ended the run before every selected file
     QList<Placement> placements;        // every file that now lies at its target, in order
-    QStringList removedFolders;         // origin folders deleted after a move, deepest first
+    // Files not placed because an identical copy stood in their target folder already, in order;
+    // neither placed nor failed.
+    QList<Placement> alreadyInDestination;
+    QStringList removedFolders; // origin folders deleted after a move, deepest first
     // The copies could not be written out to the disk at the end of a copy run.
     std::optional<FileFailure> flushFailure;
 };
@@ -57,6 +63,8 @@ struct RunJob {
     // Every record of the catalogue reached through a link, selected or not: a move leaves the
     // files they lead to in place.
     QList<FileRecordPtr> catalogueLinks;
+    bool skipIdentical = false;
+    bool verifyCopies = false;
 
     static RunJob of(FileManager& job);
 };
@@ -66,6 +74,8 @@ struct RunObserver {
     // Once at the start with ("-", 0, total), then once as each file starts.
     std::function<void(const QString& currentPath, qsizetype processed, qsizetype total)> progress;
     std::function<void(const FileFailure& failure)> failed;
+    // Once for each date folder the run makes and each file it places or finds in place already.
+    std::function<void(const HandledFile& handled)> handled;
 };
 
 // The run, synchronously on the calling thread: places each selected file in catalogue order, one at
