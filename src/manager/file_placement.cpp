@@ -263,13 +263,25 @@ int PendingCopy::verifyOnDisk(bool& same) {
         hook(pathFromNative(path));
     // Pages written and flushed are dropped from the cache, so the reading below comes from the disk.
     ::posix_fadvise(m_fd.get(), 0, 0, POSIX_FADV_DONTNEED);
-    const UniqueFd reading(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    // The reading must not change the access time already given to the copy: O_NOATIME where the
+    // system allows it (the file's owner), and the times put back where it does not.
+    struct stat before;
+    if (::fstat(m_fd.get(), &before) != 0)
+        return errno;
+    UniqueFd reading(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOATIME));
+    if (!reading.isValid() && errno == EPERM)
+        reading.reset(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
     if (!reading.isValid())
         return errno;
     int error = 0;
     const QString onDisk = ContentDigest::ofDescriptor(reading.get(), error, true);
     if (error != 0)
         return error;
+    struct stat after;
+    if (::fstat(m_fd.get(), &after) == 0 && !sameTimes(after.st_atim, before.st_atim)) {
+        if (const int timesError = applyTimes(m_fd.get(), before.st_atim, before.st_mtim); timesError != 0)
+            return timesError;
+    }
     same = !m_digest.isEmpty() && onDisk == m_digest;
     return 0;
 }

@@ -72,18 +72,23 @@ std::unique_ptr<IdenticalCopy> IdenticalCopy::find(const QString& source, const 
                                                    const Exists& exists, const ContentAt& contentAt) {
     std::unique_ptr<IdenticalCopy> copy(new IdenticalCopy);
     copy->m_source = source;
-    copy->m_sourceFd = openForReading(source, true);
-    if (!copy->m_sourceFd.isValid() || ::fstat(copy->m_sourceFd.get(), &copy->m_sourceStatus) != 0 ||
-        !S_ISREG(copy->m_sourceStatus.st_mode))
-        return nullptr;
     // The names the counter rule gives in turn: a file placed earlier under one of them is found
     // before the first free name, where this file would go.
     for (int counter = 0;; ++counter) {
         const QString candidate = folder + u'/' + counterName(name, counter);
         if (!exists(candidate))
             return nullptr;
+        // Opened only once a name is taken: in a first run most names are free.
+        if (!copy->m_sourceFd.isValid()) {
+            copy->m_sourceFd = openForReading(source, true);
+            if (!copy->m_sourceFd.isValid() || ::fstat(copy->m_sourceFd.get(), &copy->m_sourceStatus) != 0 ||
+                !S_ISREG(copy->m_sourceStatus.st_mode))
+                return nullptr;
+        }
+        // A name on the disk is not followed: a link there is no copy. The origin of a planned file
+        // is read as the run would copy it.
         const QString content = contentAt(candidate);
-        UniqueFd fd = openForReading(content, false);
+        UniqueFd fd = openForReading(content, content != candidate);
         struct stat status;
         if (!fd.isValid() || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
             sameFile(status, copy->m_sourceStatus) || status.st_size != copy->m_sourceStatus.st_size)
