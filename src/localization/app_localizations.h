@@ -75,6 +75,7 @@ public:
     QString pageMoveInfoFolders() const;
     QString pageMoveInfoDeleteEmptyFolders() const;
     QString pageMoveDeleteEmptyFolders() const;
+    QString pageMoveSkipIdentical() const;
     QString pageMoveNotAvailableAndroid() const;
     QString pageMovePreparingFiles() const;
 
@@ -95,6 +96,7 @@ public:
     QString pageCompleteErrorFiles() const;
     QString pageCompleteReturnHome() const;
     QString pageCompleteWriteOutFailed() const;
+    QString pageCompleteAlreadyInDestination() const;
     QString pageErrorFilesShow() const;
 
     // Settings screen.
