@@ -37,7 +37,7 @@ QString ContentDigest::ofDescriptor(int fd, int& error, bool dropCache) {
         ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED); // advice only: a refusal still reads the bytes
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     constexpr size_t blockSize = 1 << 20;
-    const std::unique_ptr<char[]> buffer(new char[blockSize]);
+    thread_local const std::unique_ptr<char[]> buffer(new char[blockSize]); // one per thread, not per file
     ContentDigest digest;
     off_t offset = 0;
     for (;;) {

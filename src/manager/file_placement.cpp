@@ -35,7 +35,8 @@ bool writeAll(int fd, const char* data, size_t length, int& error) {
 // when one is given.
 int copyByReading(int in, int out, ContentDigest* digest = nullptr) {
     constexpr size_t blockSize = 1 << 20;
-    const std::unique_ptr<char[]> buffer(new char[blockSize]);
+    // One per thread: a fresh megabyte per file would be faulted in and given back every time.
+    thread_local const std::unique_ptr<char[]> buffer(new char[blockSize]);
     for (;;) {
         const ssize_t length = ::read(in, buffer.get(), blockSize);
         if (length == 0)

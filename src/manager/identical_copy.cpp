@@ -40,8 +40,10 @@ bool sameBytes(int a, int b, off_t size) {
         return true;
     ::posix_fadvise(a, 0, 0, POSIX_FADV_SEQUENTIAL);
     ::posix_fadvise(b, 0, 0, POSIX_FADV_SEQUENTIAL);
-    const std::unique_ptr<char[]> first(new char[blockSize]);
-    const std::unique_ptr<char[]> second(new char[blockSize]);
+    // Kept for the thread's life: a fresh megabyte for every file would be mapped, faulted in page
+    // by page and given back, costing more than the comparison of a small file itself.
+    thread_local const std::unique_ptr<char[]> first(new char[blockSize]);
+    thread_local const std::unique_ptr<char[]> second(new char[blockSize]);
     for (off_t offset = 0;;) {
         const ssize_t length = readBlock(a, first.get(), blockSize, offset);
         if (length < 0 || readBlock(b, second.get(), blockSize, offset) != length)

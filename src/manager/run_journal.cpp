@@ -2,6 +2,8 @@
 
 #include "native_path.h"
 
+#include <QDir>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -36,6 +38,11 @@ void appendMember(QByteArray& line, const char* name, const QString& text) {
     line += name;
     line += "\":";
     appendString(line, text);
+}
+
+// Undo may run from another working folder than the run.
+QString absolute(const QString& path) {
+    return path.startsWith(u'/') ? path : QDir::currentPath() + u'/' + path;
 }
 
 QString isoTime(const QDateTime& time) {
@@ -75,14 +82,14 @@ QString RunJournal::actionName(HandledFile::Action action) {
 QByteArray RunJournal::lineOf(const HandledFile& handled) {
     QByteArray line = "{\"action\":\"" + actionName(handled.action).toLatin1() + '"';
     if (handled.action != HandledFile::Action::folderMade) {
-        appendMember(line, "source", handled.source);
-        appendMember(line, "target", handled.target);
+        appendMember(line, "source", absolute(handled.source));
+        appendMember(line, "target", absolute(handled.target));
         line += ",\"size\":" + QByteArray::number(handled.size);
         appendMember(line, "modified", isoTime(handled.modified));
         if (!handled.digest.isEmpty())
             appendMember(line, "digest", handled.digest);
     } else {
-        appendMember(line, "target", handled.target);
+        appendMember(line, "target", absolute(handled.target));
     }
     line += '}';
     return line;
