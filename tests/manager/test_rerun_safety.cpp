@@ -1,7 +1,9 @@
 // Runs that meet the destination's own files again: skipping identical copies, reading copies back
 // before an original goes, and undoing a run from its journal.
+#include "date_layout.h"
 #include "file_placement.h"
 #include "journal_undo.h"
+#include "native_path.h"
 #include "organize_run.h"
 #include "placement_fixture.h"
 #include "run_journal.h"
@@ -359,6 +361,34 @@ private slots:
         QCOMPARE(reasons, QStringList{reason});
         QCOMPARE(readFile(m_day + u"photo.jpg"_s), QByteArray("edited after the run"));
         QCOMPARE(QFileInfo::exists(record->path()), option == MoveOption::copy);
+    }
+
+    // A name whose bytes are not UTF-8 goes into the journal escaped and comes back with its bytes.
+    void undoKeepsNamesThatAreNotUtf8() {
+        const QByteArray nativeName = native(m_origin) + "/caf\xe9 \"quoted\"\t.jpg";
+        const QString path = pathFromNative(nativeName);
+        const int fd = ::open(nativeName.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, "bytes", 5), ssize_t(5));
+        ::close(fd);
+        const timespec times[2] = {may17, may17};
+        QVERIFY(::utimensat(AT_FDCWD, nativeName.constData(), times, 0) == 0);
+        // Made by hand: the fixture's helpers name files through QFile, which would lose the byte.
+        auto record = std::make_shared<FileRecord>();
+        record->setPath(path);
+        record->size = 5;
+        record->modified = localTime(may17);
+        record->created = localTime(may17);
+        addToCatalogue(job(), record);
+        job().moveOption = MoveOption::move;
+        const QString journal = m_root + u"/journal.jsonl"_s;
+        QVERIFY(runWithJournal(journal).errors.isEmpty());
+        QVERIFY(!entryExists(path));
+
+        QVERIFY(undo(journal));
+
+        QVERIFY(entryExists(path));
+        QCOMPARE(entriesUnder(m_destination), QSet<QString>());
     }
 
     void undoNeverOverwritesAFileAtTheOrigin() {
