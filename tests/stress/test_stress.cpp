@@ -1,10 +1,10 @@
-// The real plivra-cli under trouble: killed mid-run (and run again until it converges), out of space, without permission, given names
-// no one expects, run twice at once, fed files still being written, links out of the origin, special
-// files, a destination inside the origin and an exFAT destination. Afterwards every file must exist,
-// whole, at its origin or at its target, every file that was not placed must be reported, and what
-// the run said (--json) must match the disk. The trees come from plivra_stress_tree, whose files
-// carry their own index, so the check goes by content and catches partial or mixed files; the
-// reports are compared with the disk by stress/report_check.py, the same check scripts/stress uses.
+// The real plivra-cli under trouble: killed mid-run (and run again until it converges), out of space, without
+// permission, given names no one expects, run twice at once, fed files still being written, links out of the origin,
+// special files, a destination inside the origin and an exFAT destination. Afterwards every file must exist, whole, at
+// its origin or at its target, every file that was not placed must be reported, and what the run said (--json) must
+// match the disk. The trees come from plivra_stress_tree, whose files carry their own index, so the check goes by
+// content and catches partial or mixed files; the reports are compared with the disk by stress/report_check.py, the
+// same check scripts/stress uses.
 #include "program_run.h"
 
 #include <QDir>
