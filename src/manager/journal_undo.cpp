@@ -131,13 +131,20 @@ std::optional<JournalUndo> JournalUndo::read(const QString& path, int& error) {
     return undo;
 }
 
+bool JournalUndo::Simulation::exists(const QString& path) const {
+    if (gone.contains(path))
+        return false;
+    return bytesFrom.contains(path) || entryExists(path);
+}
+
 bool JournalUndo::run(bool dryRun, const std::function<void(const Step&)>& onStep) const {
+    Simulation simulation; // stays empty outside a dry run
     bool all = true;
     for (qsizetype i = m_files.size() - 1; i >= 0; --i) {
         const HandledFile& file = m_files.at(i);
         if (file.action == Action::alreadyThere)
             continue; // the run changed nothing for it
-        const Step step = undo(file, dryRun);
+        const Step step = undo(file, dryRun, simulation);
         // A date folder that stays holds files of others: that is no failure of the undo.
         all = all && (step.done || file.action == Action::folderMade);
         if (onStep)
@@ -146,7 +153,7 @@ bool JournalUndo::run(bool dryRun, const std::function<void(const Step&)>& onSte
     return all;
 }
 
-JournalUndo::Step JournalUndo::undo(const HandledFile& file, bool dryRun) const {
+JournalUndo::Step JournalUndo::undo(const HandledFile& file, bool dryRun, Simulation& simulation) const {
     Step step{file, false, QString()};
     const auto kept = [&step](const QString& reason) {
         step.reason = reason;
@@ -168,15 +175,17 @@ JournalUndo::Step JournalUndo::undo(const HandledFile& file, bool dryRun) const 
         return step.done ? step : kept(u"The folder is not empty"_s);
     }
     case Action::copied: {
-        if (!entryExists(file.target))
+        if (!simulation.exists(file.target))
             return kept(u"The copy is gone already"_s);
         // Removed only while the origin still holds the same bytes: otherwise the copy may be the
         // only one left of them.
-        if (!entryExists(file.source))
+        if (!simulation.exists(file.source))
             return kept(u"The original is gone: the copy is kept"_s);
-        if (!IdenticalCopy::sameContent(file.source, file.target))
+        if (!IdenticalCopy::sameContent(simulation.bytesOf(file.source), simulation.bytesOf(file.target)))
             return kept(u"The copy differs from the original now: it is kept"_s);
-        if (!dryRun) {
+        if (dryRun) {
+            simulation.gone.insert(file.target);
+        } else {
             if (const int error = removeFile(file.target); error != 0)
                 return kept(systemReason(u"Cannot delete the copy"_s, error));
         }
@@ -186,17 +195,22 @@ JournalUndo::Step JournalUndo::undo(const HandledFile& file, bool dryRun) const 
     case Action::moved:
     case Action::movedAcrossDevices:
     case Action::originRemoved: {
-        if (!unchangedSince(file, file.target))
-            return kept(entryExists(file.target) ? u"The file changed after the run: it is kept"_s
-                                                 : u"The file is gone from the destination"_s);
+        const QString bytes = simulation.bytesOf(file.target);
+        if (!simulation.exists(file.target) || !unchangedSince(file, bytes))
+            return kept(simulation.exists(file.target) ? u"The file changed after the run: it is kept"_s
+                                                       : u"The file is gone from the destination"_s);
         if (!file.digest.isEmpty()) {
             int error = 0;
-            if (ContentDigest::ofFile(file.target, error) != file.digest)
+            if (ContentDigest::ofFile(bytes, error) != file.digest)
                 return kept(u"The file changed after the run: it is kept"_s);
         }
-        if (entryExists(file.source))
+        if (simulation.exists(file.source))
             return kept(u"The way back is taken by another file"_s);
         if (dryRun) {
+            simulation.bytesFrom.insert(file.source, bytes);
+            simulation.gone.remove(file.source);
+            if (file.action != Action::originRemoved)
+                simulation.gone.insert(file.target);
             step.done = true;
             return step;
         }

@@ -2,7 +2,9 @@
 
 #include "handled_file.h"
 
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -31,14 +33,24 @@ public:
     qsizetype unreadableLines() const { return m_unreadableLines; }
     qsizetype size() const { return m_files.size(); }
 
-    // Reverses every step, newest first, handing each over as it is done. A dry run checks each
-    // step against the disk as it is and changes nothing. Gives whether every step was done.
+    // Reverses every step, newest first, handing each over as it is done. A dry run changes nothing:
+    // it checks each step against the disk as the steps before it would have left it. Gives whether
+    // every step was done.
     bool run(bool dryRun, const std::function<void(const Step&)>& onStep) const;
 
 private:
     JournalUndo() = default;
 
-    Step undo(const HandledFile& file, bool dryRun) const;
+    // What a dry run's earlier steps would have changed: paths they would have emptied, and paths
+    // they would have filled with the bytes of another path (a file brought back from the destination).
+    struct Simulation {
+        QSet<QString> gone;
+        QHash<QString, QString> bytesFrom;
+        bool exists(const QString& path) const;
+        QString bytesOf(const QString& path) const { return bytesFrom.value(path, path); }
+    };
+
+    Step undo(const HandledFile& file, bool dryRun, Simulation& simulation) const;
 
     QList<HandledFile> m_files;
     qsizetype m_unreadableLines = 0;

@@ -391,6 +391,38 @@ private slots:
         QCOMPARE(entriesUnder(m_destination), QSet<QString>());
     }
 
+    // A copy, then a move with --skip-identical that only removes the origins: the undo brings the
+    // origins back before it meets the copies, and its dry run must see that too.
+    void aDryUndoSaysWhatTheUndoDoes() {
+        add(u"a.jpg"_s, "first");
+        add(u"sub/b.jpg"_s, "second");
+        const QString journal = m_root + u"/journal.jsonl"_s;
+        QVERIFY(runWithJournal(journal).errors.isEmpty());
+        job().moveOption = MoveOption::move;
+        job().skipIdentical = true;
+        QCOMPARE(runWithJournal(journal).alreadyInDestination.size(), 2);
+        int error = 0;
+        const std::optional<JournalUndo> reader = JournalUndo::read(journal, error);
+        QVERIFY(reader);
+        const auto stepsOf = [&reader](bool dryRun) {
+            QStringList steps;
+            const bool all = reader->run(dryRun, [&steps](const JournalUndo::Step& step) {
+                steps.append(RunJournal::actionName(step.file.action) + u' ' + step.file.target + u' ' +
+                             (step.done ? u"done"_s : step.reason));
+            });
+            steps.append(all ? u"all"_s : u"not all"_s);
+            return steps;
+        };
+
+        const QStringList planned = stepsOf(true);
+        const QStringList done = stepsOf(false);
+
+        QCOMPARE(planned, done);
+        QCOMPARE(done.last(), u"all"_s);
+        QCOMPARE(readFile(m_origin + u"/sub/b.jpg"_s), QByteArray("second"));
+        QCOMPARE(entriesUnder(m_destination), QSet<QString>());
+    }
+
     void undoNeverOverwritesAFileAtTheOrigin() {
         const FileRecordPtr record = add(u"photo.jpg"_s, "moved");
         job().moveOption = MoveOption::move;
