@@ -1,7 +1,6 @@
 #include "target_names.h"
 
 #include "file_failure.h"
-#include "native_path.h"
 
 #include <QDir>
 
