@@ -39,16 +39,20 @@ struct OptionTable final {
     const QCommandLineOption layout{u"layout"_s, QString(), u"LAYOUT"_s};
     const QCommandLineOption extension{u"ext"_s, QString(), u"EXT"_s};
     const QCommandLineOption date{u"date"_s, QString(), u"SOURCE"_s};
+    const QCommandLineOption skipIdentical{u"skip-identical"_s};
+    const QCommandLineOption verify{u"verify"_s};
+    const QCommandLineOption journal{u"journal"_s, QString(), u"FILE"_s};
     QCommandLineParser parser;
 
     OptionTable() {
-        parser.addOptions({help, version, json, move, deleteEmptyFolders, dryRun, layout, extension, date});
+        parser.addOptions({help, version, json, move, deleteEmptyFolders, dryRun, layout, extension, date,
+                           skipIdentical, verify, journal});
     }
 
     // The argument names an option that takes its value from the next argument.
     bool takesNextValue(const QString& argument) const {
         return argument.startsWith(u"--") &&
-               (layout.names() + extension.names() + date.names()).contains(argument.mid(2));
+               (layout.names() + extension.names() + date.names() + journal.names()).contains(argument.mid(2));
     }
 
     std::optional<QString> dateProblem() const {
@@ -132,10 +136,16 @@ CliParseResult parseCommandLine(const QStringList& arguments) {
     options.extensions = originals(parser.values(table.extension));
     if (parser.isSet(table.date))
         options.dateSource = *dateSourceOfKey(parser.value(table.date));
+    options.skipIdentical = parser.isSet(table.skipIdentical);
+    options.verify = parser.isSet(table.verify);
+    if (parser.isSet(table.journal))
+        options.journal = original(parser.value(table.journal));
+    const bool organizeOnly =
+        options.skipIdentical || options.verify || !options.journal.isEmpty() || parser.isSet(table.date);
 
     QStringList positional = originals(parser.positionalArguments());
     if (positional.isEmpty()) {
-        result.error = u"missing command: scan or organize"_s;
+        result.error = u"missing command: scan, organize or undo"_s;
         return result;
     }
     const QString command = positional.takeFirst();
@@ -146,7 +156,7 @@ CliParseResult parseCommandLine(const QStringList& arguments) {
             return result;
         }
         if (options.move || options.deleteEmptyFolders || options.dryRun || !options.extensions.isEmpty() ||
-            options.layout != DateLayout::yearMonthDay || parser.isSet(table.date)) {
+            options.layout != DateLayout::yearMonthDay || organizeOnly) {
             result.error = u"scan takes no option but --json"_s;
             return result;
         }
@@ -161,10 +171,30 @@ CliParseResult parseCommandLine(const QStringList& arguments) {
             result.error = u"--delete-empty-folders needs --move"_s;
             return result;
         }
+        if (options.journal.isEmpty() && parser.isSet(table.journal)) {
+            result.error = u"option --journal needs a file"_s;
+            return result;
+        }
+        if (options.dryRun && !options.journal.isEmpty()) {
+            result.error = u"--journal cannot be used with --dry-run"_s;
+            return result;
+        }
         options.origin = positional.at(0);
         options.destination = positional.at(1);
+    } else if (command == u"undo"_s) {
+        options.command = CliOptions::Command::undo;
+        if (positional.size() != 1) {
+            result.error = u"undo takes one journal: plivra-cli undo FILE"_s;
+            return result;
+        }
+        if (options.move || options.deleteEmptyFolders || !options.extensions.isEmpty() ||
+            options.layout != DateLayout::yearMonthDay || organizeOnly) {
+            result.error = u"undo takes no option but --dry-run and --json"_s;
+            return result;
+        }
+        options.journal = positional.at(0);
     } else {
-        result.error = u"unknown command '%1': use scan or organize"_s.arg(command);
+        result.error = u"unknown command '%1': use scan, organize or undo"_s.arg(command);
         return result;
     }
     result.options = options;
@@ -175,7 +205,9 @@ QString usageText() {
     return uR"(Usage:
   plivra-cli scan ORIGIN [--json]
   plivra-cli organize ORIGIN DESTINATION [--layout LAYOUT] [--move [--delete-empty-folders]]
-                      [--ext EXT]... [--date file|taken] [--dry-run] [--json]
+                      [--ext EXT]... [--date file|taken] [--skip-identical] [--verify]
+                      [--journal FILE] [--dry-run] [--json]
+  plivra-cli undo FILE [--dry-run] [--json]
 
 Organizes the files of the folder ORIGIN (and of every folder below it) into date-named
 folders under DESTINATION. Each file goes by the earlier of its creation (status change)
@@ -187,6 +219,10 @@ Commands:
              extension, number of files and total size.
   organize   Copy (or move) the files of ORIGIN into date folders under DESTINATION, then
              print "Copied: N" (or "Moved: N"), "Error files: M" and one line per failure.
+  undo       Reverse the run written in the journal FILE, newest first: moved files go back
+             to their origin, copies are removed while still identical to what was copied,
+             and the date folders the run made are removed when empty. Nothing is ever
+             overwritten: a file whose way back is taken stays, and is listed.
 
 Options:
   --layout LAYOUT          Date folders to make: yearMonthDay (default, 2024/05/17),
@@ -201,13 +237,24 @@ Options:
   --date file|taken        Which date places each file: file (default), its file times as above;
                            taken: Exif DateTimeOriginal, DateTimeDigitized, XMP DateCreated, CreateDate,
                            for video Apple's creationdate, creation_time; then a sidecar's photo; then file.
-  --dry-run                Print each file and the target it would get; touch nothing.
+  --skip-identical         A file whose identical copy (same size, same bytes) already stands
+                           in its target folder, under its name or a counter name, is not
+                           placed again: a copy leaves it, a move removes its origin. Such
+                           files are counted apart: "Already in the destination: N".
+  --verify                 Read every copy back from the disk and compare it with the original
+                           before it counts. A move to another file system always does this
+                           before it removes the original.
+  --journal FILE           Append one JSON line per date folder made and per file handled to
+                           FILE, for undo.
+  --dry-run                Print each file and the target it would get; touch nothing. With
+                           --skip-identical, a file already there ends in (already there).
   --json                   Print one JSON document instead of text. scan: every file's name,
                            path, extension, size, modified and created time. organize: total,
                            each placement (source, target, date, dateSource: exif, xmp, video or
                            file), each failure (source, text),
                            flushFailure when the copies could not be written out to the disk
-                           and, for a move with --delete-empty-folders, the folders removed.
+                           and, for a move with --delete-empty-folders, the folders removed;
+                           alreadyInDestination (source, target) with --skip-identical.
                            A name's bytes that are not UTF-8 are "\udcXX" (Python: surrogateescape).
   --help                   Show this text.
   --version                Print the version.

@@ -10,7 +10,7 @@
 
 // What the command line asked for.
 struct CliOptions {
-    enum class Command { scan, organize };
+    enum class Command { scan, organize, undo };
 
     Command command = Command::scan;
     QString origin;
@@ -21,6 +21,9 @@ struct CliOptions {
     DateSource dateSource = DateSource::fileTimes;
     bool dryRun = false;
     bool json = false;
+    bool skipIdentical = false;
+    bool verify = false;
+    QString journal;        // organize: the journal file to append to; undo: the journal to reverse
     QStringList extensions; // empty: every group
 };
 

@@ -11,14 +11,17 @@
 #include "file_placement.h"
 #include "file_presentation.h"
 #include "folder_scan.h"
+#include "journal_undo.h"
 #include "native_path.h"
 #include "organize_run.h"
+#include "run_journal.h"
 
 #include <QCoreApplication>
 
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
@@ -124,7 +127,8 @@ int runDryRun(FileManager& job, const CliOptions& options) {
     // Printed as planned, so that a plan of a million files is never held whole.
     if (!options.json) {
         planSelectedFiles(job, [](const Placement& placement) {
-            writeLine(stdout, placement.source + u" -> "_s + placement.target);
+            writeLine(stdout, placement.source + u" -> "_s + placement.target +
+                                  (placement.alreadyInDestination ? u" (already there)"_s : QString()));
         });
         return CliExit::allPlaced;
     }
@@ -140,6 +144,8 @@ int runDryRun(FileManager& job, const CliOptions& options) {
         json.member(u"target", placement.target);
         json.member(u"date", isoTime(placement.date));
         json.member(u"dateSource", dateOriginKey(placement.dateOrigin));
+        if (placement.alreadyInDestination)
+            json.member(u"alreadyInDestination", true);
         json.endObject();
     });
     json.endArray();
@@ -156,6 +162,8 @@ int runOrganizeCommand(const CliOptions& options) {
     job.moveOption = options.move ? MoveOption::move : MoveOption::copy;
     job.deleteEmptyFolders = options.deleteEmptyFolders;
     job.dateSource = options.dateSource;
+    job.skipIdentical = options.skipIdentical;
+    job.verifyCopies = options.verify;
 
     std::optional<FilesByExtension> catalogue = scanOrReport(options.origin);
     if (!catalogue)
@@ -171,10 +179,78 @@ int runOrganizeCommand(const CliOptions& options) {
     ProgressBar bar(stderr);
     RunObserver observer;
     observer.progress = [&bar](const QString&, qsizetype processed, qsizetype total) { bar.update(processed, total); };
+    std::optional<RunJournal> journal;
+    if (!options.journal.isEmpty()) {
+        journal.emplace(options.journal);
+        if (!journal->isOpen()) {
+            writeLine(stderr, u"plivra-cli: cannot open the journal '%1': %2"_s.arg(
+                                  options.journal, QString::fromLocal8Bit(::strerror(journal->error()))));
+            return CliExit::usageError;
+        }
+        observer.handled = [&journal](const HandledFile& handled) { journal->add(handled); };
+    }
     const RunResult result = organizeSelectedFiles(job, observer, stopRequested);
     bar.finish(result.total, result.total);
+    if (journal && journal->flush() != 0)
+        writeLine(stderr, u"plivra-cli: error: the journal is incomplete: "_s +
+                              QString::fromLocal8Bit(::strerror(journal->error())));
 
     return reportRun(result, options, stdout, stderr);
+}
+int runUndo(const CliOptions& options) {
+    int error = 0;
+    const std::optional<JournalUndo> undo = JournalUndo::read(options.journal, error);
+    if (!undo) {
+        writeLine(stderr, u"plivra-cli: cannot read the journal '%1': %2"_s.arg(
+                              options.journal, QString::fromLocal8Bit(::strerror(error))));
+        return CliExit::usageError;
+    }
+    if (undo->unreadableLines() > 0)
+        writeLine(stderr, u"plivra-cli: %1 lines of the journal cannot be read and are left out"_s.arg(
+                              undo->unreadableLines()));
+    qsizetype undone = 0;
+    QList<JournalUndo::Step> kept;
+    std::optional<JsonWriter> json;
+    if (options.json) {
+        json.emplace(stdout);
+        json->beginObject();
+        json->member(u"dryRun", options.dryRun);
+        json->key(u"steps");
+        json->beginArray();
+    }
+    // A date folder that stays holds files of others: it is said, not counted as kept.
+    const bool all = undo->run(options.dryRun, [&](const JournalUndo::Step& step) {
+        const bool folder = step.file.action == HandledFile::Action::folderMade;
+        if (step.done && !folder)
+            ++undone;
+        else if (!step.done && !folder)
+            kept.append(step);
+        if (json) {
+            json->beginObject();
+            json->member(u"action", RunJournal::actionName(step.file.action));
+            if (!folder)
+                json->member(u"source", step.file.source);
+            json->member(u"target", step.file.target);
+            json->member(u"undone", step.done);
+            if (!step.done)
+                json->member(u"reason", step.reason);
+            json->endObject();
+        } else if (options.dryRun && step.done) {
+            const QString back = step.file.action == HandledFile::Action::copied ? u"(removed)"_s : step.file.source;
+            writeLine(stdout, folder ? QString(u"remove when empty: "_s + step.file.target)
+                                     : QString(step.file.target + u" -> "_s + back));
+        }
+    });
+    if (json) {
+        json->endArray();
+        json->endObject();
+    } else {
+        writeLine(stdout, (options.dryRun ? u"Would undo: "_s : u"Undone: "_s) + QString::number(undone));
+        writeLine(stdout, u"Kept: "_s + QString::number(kept.size()));
+        for (const JournalUndo::Step& step : std::as_const(kept))
+            writeLine(stdout, step.file.target + u": "_s + step.reason);
+    }
+    return all ? CliExit::allPlaced : CliExit::someFailed;
 }
 } // namespace
 
@@ -205,6 +281,8 @@ int main(int argc, char* argv[]) {
     if (!parsed.options)
         return usageError(parsed.error);
     const CliOptions& options = *parsed.options;
+    if (options.command == CliOptions::Command::undo)
+        return runUndo(options);
 
     if (auto problem = folderProblem(u"origin"_s, options.origin))
         return usageError(*problem);

@@ -28,6 +28,19 @@ void writeJson(const RunResult& result, const CliOptions& options, FILE* out) {
         json.endObject();
     }
     json.endArray();
+    if (options.skipIdentical) {
+        json.key(u"alreadyInDestination");
+        json.beginArray();
+        for (const Placement& placement : result.alreadyInDestination) {
+            json.beginObject();
+            json.member(u"source", placement.source);
+            json.member(u"target", placement.target);
+            json.endObject();
+        }
+        json.endArray();
+    }
+    if (options.verify)
+        json.member(u"verified", true);
     json.key(u"failures");
     json.beginArray();
     for (const FileFailure& failure : result.errors) {
@@ -49,9 +62,16 @@ void writeJson(const RunResult& result, const CliOptions& options, FILE* out) {
     json.endObject();
 }
 
-void writeSummary(const RunResult& result, FILE* out) {
-    const QString label = result.fileManager->moveOption == MoveOption::copy ? u"Copied: "_s : u"Moved: "_s;
-    writeLine(out, label + QString::number(result.total - result.errors.size()));
+void writeSummary(const RunResult& result, const CliOptions& options, FILE* out) {
+    const bool copied = result.fileManager->moveOption == MoveOption::copy;
+    // With --verify every copy counted was read back from the disk, not only written.
+    const QString label = !copied          ? u"Moved: "_s
+                          : options.verify ? u"Copied and checked on the disk: "_s
+                                           : u"Copied: "_s;
+    const qsizetype alreadyThere = result.alreadyInDestination.size();
+    writeLine(out, label + QString::number(result.total - result.errors.size() - alreadyThere));
+    if (options.skipIdentical)
+        writeLine(out, u"Already in the destination: "_s + QString::number(alreadyThere));
     writeLine(out, u"Error files: "_s + QString::number(result.errors.size()));
     for (const FileFailure& failure : result.errors)
         writeLine(out, failure.text());
@@ -62,7 +82,7 @@ int reportRun(const RunResult& result, const CliOptions& options, FILE* out, FIL
     if (options.json)
         writeJson(result, options, out);
     else
-        writeSummary(result, out);
+        writeSummary(result, options, out);
     // Said on standard error in both forms: the count above tells what was copied, not what is safe.
     if (result.flushFailure)
         writeLine(err, u"plivra-cli: error: the copies may not be on the disk: "_s + result.flushFailure->text());

@@ -277,6 +277,11 @@ QString AppLocalizations::pageMoveDeleteEmptyFolders() const {
     return text(QT_TRID_NOOP("pageMoveDeleteEmptyFolders"));
 }
 
+QString AppLocalizations::pageMoveSkipIdentical() const {
+    //% "Skip files already in the destination"
+    return text(QT_TRID_NOOP("pageMoveSkipIdentical"));
+}
+
 QString AppLocalizations::pageMoveNotAvailableAndroid() const {
     //% "The move option is not yet available on Android"
     return text(QT_TRID_NOOP("pageMoveNotAvailableAndroid"));
@@ -356,6 +361,11 @@ QString AppLocalizations::pageCompleteReturnHome() const {
 QString AppLocalizations::pageCompleteWriteOutFailed() const {
     //% "The copies could not be written to the disk; they may be incomplete."
     return text(QT_TRID_NOOP("pageCompleteWriteOutFailed"));
+}
+
+QString AppLocalizations::pageCompleteAlreadyInDestination() const {
+    //% "Already in the destination"
+    return text(QT_TRID_NOOP("pageCompleteAlreadyInDestination"));
 }
 
 QString AppLocalizations::pageErrorFilesShow() const {

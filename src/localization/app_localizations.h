@@ -83,6 +83,7 @@ public:
     QString pageMoveInfoFolders() const;
     QString pageMoveInfoDeleteEmptyFolders() const;
     QString pageMoveDeleteEmptyFolders() const;
+    QString pageMoveSkipIdentical() const;
     QString pageMoveNotAvailableAndroid() const;
     QString pageMovePreparingFiles() const;
 
@@ -103,6 +104,7 @@ public:
     QString pageCompleteErrorFiles() const;
     QString pageCompleteReturnHome() const;
     QString pageCompleteWriteOutFailed() const;
+    QString pageCompleteAlreadyInDestination() const;
     QString pageErrorFilesShow() const;
 
     // Settings screen.

@@ -42,6 +42,11 @@ public:
     bool deleteEmptyFolders = false;
     // Which date places each file: the file times, or the capture date where the file has one.
     DateSource dateSource = DateSource::fileTimes;
+    // A file whose identical copy already stands in its target folder is not placed again (a move
+    // removes its origin instead).
+    bool skipIdentical = false;
+    // Each copy is read back from the disk and compared with the original before it counts.
+    bool verifyCopies = false;
 
     // Folder choice. The answer arrives later on the calling thread; nothing arrives when `context`
     // or this job is destroyed first.

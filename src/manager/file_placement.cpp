@@ -1,6 +1,8 @@
 #include "file_placement.h"
 #include "native_path.h"
 
+#include "content_digest.h"
+
 #include <QFile>
 
 #include <atomic>
@@ -29,10 +31,12 @@ bool writeAll(int fd, const char* data, size_t length, int& error) {
     return true;
 }
 
-// Copies in large blocks from the current offsets to the end of `in`.
-int copyByReading(int in, int out) {
+// Copies in large blocks from the current offsets to the end of `in`, adding the bytes to `digest`
+// when one is given.
+int copyByReading(int in, int out, ContentDigest* digest = nullptr) {
     constexpr size_t blockSize = 1 << 20;
-    const std::unique_ptr<char[]> buffer(new char[blockSize]);
+    // One per thread: a fresh megabyte per file would be faulted in and given back every time.
+    thread_local const std::unique_ptr<char[]> buffer(new char[blockSize]);
     for (;;) {
         const ssize_t length = ::read(in, buffer.get(), blockSize);
         if (length == 0)
@@ -42,6 +46,8 @@ int copyByReading(int in, int out) {
                 continue;
             return errno;
         }
+        if (digest)
+            digest->add(buffer.get(), static_cast<size_t>(length));
         int error = 0;
         if (!writeAll(out, buffer.get(), static_cast<size_t>(length), error))
             return error;
@@ -185,6 +191,11 @@ std::function<void(const QString&)>& bytesCopiedHook() {
     return hook;
 }
 
+std::function<void(const QString&)>& copyWrittenHook() {
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
 constexpr char stagingPrefix[] = ".plivra-";
 
 // The hidden staging file being written, for removeStagingFileInFlight: a fixed buffer that a signal
@@ -238,6 +249,44 @@ void PendingCopy::setBytesCopiedHook(std::function<void(const QString& source)> 
     bytesCopiedHook() = std::move(hook);
 }
 
+void PendingCopy::setCopyWrittenHook(std::function<void(const QString& copyPath)> hook) {
+    copyWrittenHook() = std::move(hook);
+}
+
+int PendingCopy::verifyOnDisk(bool& same) {
+    same = false;
+    // The copy's own descriptor may be write-only; the name (or, for an unnamed file, the process's
+    // link to it) opens it again for reading.
+    QByteArray path = m_temporaryPath;
+    if (path.isEmpty())
+        path = "/proc/self/fd/" + QByteArray::number(m_fd.get());
+    if (const auto& hook = copyWrittenHook())
+        hook(pathFromNative(path));
+    // Pages written and flushed are dropped from the cache, so the reading below comes from the disk.
+    ::posix_fadvise(m_fd.get(), 0, 0, POSIX_FADV_DONTNEED);
+    // The reading must not change the access time already given to the copy: O_NOATIME where the
+    // system allows it (the file's owner), and the times put back where it does not.
+    struct stat before;
+    if (::fstat(m_fd.get(), &before) != 0)
+        return errno;
+    UniqueFd reading(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOATIME));
+    if (!reading.isValid() && errno == EPERM)
+        reading.reset(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    if (!reading.isValid())
+        return errno;
+    int error = 0;
+    const QString onDisk = ContentDigest::ofDescriptor(reading.get(), error, true);
+    if (error != 0)
+        return error;
+    struct stat after;
+    if (::fstat(m_fd.get(), &after) == 0 && !sameTimes(after.st_atim, before.st_atim)) {
+        if (const int timesError = applyTimes(m_fd.get(), before.st_atim, before.st_mtim); timesError != 0)
+            return timesError;
+    }
+    same = !m_digest.isEmpty() && onDisk == m_digest;
+    return 0;
+}
+
 bool PendingCopy::sourceChanged() const {
     struct stat now;
     if (::fstat(m_in.get(), &now) != 0)
@@ -253,7 +302,7 @@ bool PendingCopy::sourceIsAt(const QString& path) const {
 }
 
 std::unique_ptr<PendingCopy> PendingCopy::start(const QString& source, const QString& folder, int& error, Stage& stage,
-                                                CopyStaging staging, SourceLock lock) {
+                                                CopyStaging staging, SourceLock lock, CopyCheck check) {
     std::unique_ptr<PendingCopy> copy(new PendingCopy);
     stage = Stage::source;
     copy->m_in.reset(::open(nativePath(source).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
@@ -328,7 +377,13 @@ std::unique_ptr<PendingCopy> PendingCopy::start(const QString& source, const QSt
     }
 
     // A failure to read the source after it opened is still the copy's failure, with its reason.
-    error = copyBytes(in, copy->m_fd.get(), copy->m_source.st_size);
+    if (check == CopyCheck::digest) {
+        ContentDigest digest;
+        error = copyByReading(in, copy->m_fd.get(), &digest);
+        copy->m_digest = digest.hex();
+    } else {
+        error = copyBytes(in, copy->m_fd.get(), copy->m_source.st_size);
+    }
     if (error != 0)
         return nullptr;
     if (const auto& hook = bytesCopiedHook())

@@ -28,6 +28,10 @@ enum class CopyStaging { automatic, hiddenFile };
 // the other's removal of the original left its own copy the only one.
 enum class SourceLock { none, exclusive };
 
+// Whether the copy takes a digest of the source's bytes as it copies them, for verifyOnDisk. Without
+// one the bytes may be copied inside the kernel and never pass through the process.
+enum class CopyCheck { none, digest };
+
 // A complete copy of a source file inside its target folder that has no name yet. Nothing appears
 // under a target name before placeAs succeeds; an unplaced copy is removed with this object.
 class PendingCopy final {
@@ -46,7 +50,7 @@ public:
     // until this object goes.
     static std::unique_ptr<PendingCopy> start(const QString& source, const QString& folder, int& error, Stage& stage,
                                               CopyStaging staging = CopyStaging::automatic,
-                                              SourceLock lock = SourceLock::none);
+                                              SourceLock lock = SourceLock::none, CopyCheck check = CopyCheck::none);
 
     // The source's status as it was opened for the copy.
     const struct stat& sourceStatus() const { return m_source; }
@@ -68,9 +72,20 @@ public:
     int placeAs(const QString& target);
     bool isPlaced() const { return m_placed; }
 
+    // The digest of the source's bytes taken while copying them (ContentDigest); empty unless start
+    // was asked for one.
+    const QString& digest() const { return m_digest; }
+    // Reads the copy back from the disk and compares it with digest(): call after flush, whose
+    // written pages are then dropped from the cache so that the bytes read are those on the disk.
+    // Gives 0 with `same` set, or the error of the reading.
+    int verifyOnDisk(bool& same);
+
     // Called by start after the bytes are copied and before the source is checked for changes: lets
     // a test write to the source at that moment. Set it only while no copy is being made.
     static void setBytesCopiedHook(std::function<void(const QString& source)> hook);
+    // Called by verifyOnDisk before it reads the copy back, with a path that opens the copy for
+    // writing: lets a test damage the copy between its writing and its reading.
+    static void setCopyWrittenHook(std::function<void(const QString& copyPath)> hook);
 
 private:
     PendingCopy() = default;
@@ -79,6 +94,7 @@ private:
     UniqueFd m_fd;              // the copy
     QByteArray m_temporaryPath; // empty for an unnamed file
     struct stat m_source {};
+    QString m_digest;
     bool m_placed = false;
     bool m_inFlight = false; // m_temporaryPath is the one removeStagingFileInFlight removes
 };

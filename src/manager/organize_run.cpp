@@ -4,6 +4,7 @@
 #include "date_layout.h"
 #include "empty_folder_removal.h"
 #include "file_placement.h"
+#include "identical_copy.h"
 #include "placement_dates.h"
 #include "planned_changes.h"
 #include "source_checks.h"
@@ -62,8 +63,19 @@ public:
     // Places the file at the target found last, or at the next free name when someone took it.
     // Gives the target it now lies at, or an empty text with `failure` set.
     QString place(const FileRecord& record, FileFailure& failure) {
+        m_digest.clear();
+        m_acrossDevices = false;
         return m_job.moveOption == MoveOption::copy ? copy(record, failure) : move(failure);
     }
+
+    // The digest of the bytes of the file placed last, when its copy took one.
+    const QString& digest() const { return m_digest; }
+    // Whether the file moved last went to another file system, copied and removed.
+    bool movedAcrossDevices() const { return m_acrossDevices; }
+    // Told the path of each date folder the run makes.
+    void setFolderMadeHook(std::function<void(const QString&)> hook) { m_names.setFolderMadeHook(std::move(hook)); }
+    // A file left `path` outside the placer (its origin removed): the names of its folder may be free.
+    void originRemoved(const QString& path) { m_names.forgetNames(TargetNames::parentFolder(path)); }
 
 private:
     QString nextFreeName() {
@@ -120,7 +132,26 @@ private:
         return FileFailure{m_source, u"File changed while it was being copied"_s, m_source, QString(), 0};
     }
 
-    std::unique_ptr<PendingCopy> stage(FileFailure& failure, SourceLock lock = SourceLock::none) {
+    // The failure of a copy that read back from the disk is not what was written: it is never placed.
+    FileFailure damagedFailure() const {
+        return FileFailure{m_source, u"The copy read back from the disk differs from the original, which was kept"_s,
+                           m_target, QString(), 0};
+    }
+
+    // Reads the flushed copy back; false with `failure` set when it differs or cannot be read.
+    bool verified(PendingCopy& copy, FileFailure& failure) {
+        bool same = false;
+        if (const int error = copy.verifyOnDisk(same); error != 0) {
+            failure = failureOf(u"Cannot read back the copy at '"_s, error);
+            return false;
+        }
+        if (!same)
+            failure = damagedFailure();
+        return same;
+    }
+
+    std::unique_ptr<PendingCopy> stage(FileFailure& failure, SourceLock lock = SourceLock::none,
+                                       CopyCheck check = CopyCheck::none) {
         // Where copies wait in hidden files, those of runs that died are removed, once per folder.
         if (!m_sweptFolders.contains(m_folder)) {
             m_sweptFolders.insert(m_folder);
@@ -129,11 +160,11 @@ private:
         }
         int error = 0;
         PendingCopy::Stage stage = PendingCopy::Stage::source;
-        auto copy = PendingCopy::start(m_source, m_folder, error, stage, CopyStaging::automatic, lock);
+        auto copy = PendingCopy::start(m_source, m_folder, error, stage, CopyStaging::automatic, lock, check);
         if (!copy && stage == PendingCopy::Stage::target && error == ENOENT && !isFolder(m_folder)) {
             if (!remakeFolder(failure))
                 return nullptr;
-            copy = PendingCopy::start(m_source, m_folder, error, stage, CopyStaging::automatic, lock);
+            copy = PendingCopy::start(m_source, m_folder, error, stage, CopyStaging::automatic, lock, check);
         }
         if (copy)
             return copy;
@@ -148,7 +179,7 @@ private:
 
     QString copy(const FileRecord& record, FileFailure& failure) {
         m_operation = u"Cannot copy file to '"_s;
-        const auto copy = stage(failure);
+        const auto copy = stage(failure, SourceLock::none, m_job.verifyCopies ? CopyCheck::digest : CopyCheck::none);
         if (!copy)
             return QString();
         const struct stat& source = copy->sourceStatus();
@@ -159,6 +190,15 @@ private:
         bool accessFailed = false;
         const int timesError = copy->setTimes(modified, created, accessFailed);
         int error = 0;
+        if (m_job.verifyCopies) {
+            if (const int flushError = copy->flush(); flushError != 0) {
+                failure = failureOf(m_operation, flushError);
+                return QString();
+            }
+            if (!verified(*copy, failure))
+                return QString();
+            m_digest = copy->digest();
+        }
         if (!placeCopy(*copy, error)) {
             failure = failureOf(m_operation, error);
             return QString();
@@ -224,7 +264,7 @@ private:
             if (placed)
                 error = syncFolder(m_folder);
         } else {
-            copy = stage(failure, SourceLock::exclusive);
+            copy = stage(failure, SourceLock::exclusive, CopyCheck::digest);
             if (!copy)
                 return QString();
             copy->takeSourceOwner(); // kept where allowed, as a rename would
@@ -236,6 +276,9 @@ private:
                 failure = changedFailure();
                 return QString();
             }
+            // The original goes only for a copy that the disk gives back whole.
+            if (error == 0 && !verified(*copy, failure))
+                return QString();
             if (error == 0)
                 placed = placeCopy(*copy, error);
             if (placed) {
@@ -262,6 +305,9 @@ private:
         }
         nameTaken();
         m_names.forgetNames(TargetNames::parentFolder(m_source));
+        if (copy)
+            m_digest = copy->digest();
+        m_acrossDevices = true;
         return m_target;
     }
 
@@ -280,6 +326,8 @@ private:
     int m_counter = 0;
     bool m_untestedTry = true;
     int m_copiesPlaced = 0;
+    QString m_digest;
+    bool m_acrossDevices = false;
     QSet<QString> m_sweptFolders; // folders whose abandoned staging files were looked for
 };
 
@@ -292,6 +340,30 @@ QList<FileRecordPtr> linksOf(const FilesByExtension& catalogue) {
         }
     }
     return links;
+}
+
+// What the journal keeps of a file handled by the run.
+HandledFile handledFile(HandledFile::Action action, const FileRecord& record, const QString& target,
+                        const QString& digest = QString()) {
+    return HandledFile{action, record.path(), target, record.size, record.modified, digest};
+}
+
+// For a run that skips what the destination holds: the identical copy of the file in its target
+// folder, if any. In a move the origin is then removed, with `failure` set when it could not be.
+std::unique_ptr<IdenticalCopy> alreadyInDestination(const RunJob& job, const TargetNames& names,
+                                                    const FileRecord& record, const QDateTime& date,
+                                                    FileFailure& failure) {
+    if (!job.skipIdentical || !job.destinationPath || !isFolderDate(date))
+        return nullptr;
+    std::unique_ptr<IdenticalCopy> copy = IdenticalCopy::find(record.path(), names.folderOf(date), record.name());
+    if (!copy || job.moveOption == MoveOption::copy)
+        return copy;
+    const QString source = record.path();
+    if (const int error = copy->removeSource(); error == ESTALE)
+        failure = FileFailure{source, u"File changed while it was being compared"_s, source, QString(), 0};
+    else if (error != 0)
+        failure = FileFailure::fromErrno(source, u"Cannot delete file"_s, source, error);
+    return copy;
 }
 
 // The first name a file would get: its own name in its date folder, no disk access.
@@ -310,7 +382,9 @@ RunJob RunJob::of(FileManager& job) {
                   job.moveOption,
                   job.deleteEmptyFolders,
                   linksOf(job.filesByExtension),
-                  job.dateSource};
+                  job.dateSource,
+                  job.skipIdentical,
+                  job.verifyCopies};
 }
 
 RunResult organizeSelectedFiles(const RunJob& job, const RunObserver& observer, const std::atomic_bool& stop) {
@@ -321,6 +395,11 @@ RunResult organizeSelectedFiles(const RunJob& job, const RunObserver& observer, 
         observer.progress(u"-"_s, 0, total);
 
     FilePlacer placer(job);
+    if (observer.handled)
+        placer.setFolderMadeHook([&observer](const QString& folder) {
+            observer.handled(
+                HandledFile{HandledFile::Action::folderMade, QString(), folder, 0, QDateTime(), QString()});
+        });
     SourceChecks checks(job.originPath, job.destinationPath, job.moveOption, job.catalogueLinks);
     const TargetNames firstNames(job.destinationPath.value_or(QString()), job.organization);
     PlacementDates dates(job.files, job.dateSource, PlacementDates::Keep::ahead);
@@ -344,6 +423,20 @@ RunResult organizeSelectedFiles(const RunJob& job, const RunObserver& observer, 
             if (observer.progress)
                 observer.progress(record->path(), attempted, total);
             result.placements.append(Placement{record->path(), record->path(), date.date, date.origin});
+        } else if (const auto identical = alreadyInDestination(job, firstNames, *record, date.date, failure)) {
+            if (observer.progress)
+                observer.progress(identical->target(), attempted, total);
+            if (failure.operation.isEmpty()) {
+                const bool moved = job.moveOption == MoveOption::move;
+                if (moved)
+                    placer.originRemoved(record->path());
+                result.alreadyInDestination.append(
+                    Placement{record->path(), identical->target(), date.date, date.origin, true});
+                if (observer.handled)
+                    observer.handled(
+                        handledFile(moved ? HandledFile::Action::originRemoved : HandledFile::Action::alreadyThere,
+                                    *record, identical->target()));
+            }
         } else {
             QString target = placer.target(*record, date.date, failure);
             if (observer.progress)
@@ -352,6 +445,12 @@ RunResult organizeSelectedFiles(const RunJob& job, const RunObserver& observer, 
                 target = placer.place(*record, failure);
                 if (!target.isEmpty())
                     result.placements.append(Placement{placer.source(), target, date.date, date.origin});
+                if (!target.isEmpty() && observer.handled) {
+                    const auto action = job.moveOption == MoveOption::copy ? HandledFile::Action::copied
+                                        : placer.movedAcrossDevices()      ? HandledFile::Action::movedAcrossDevices
+                                                                           : HandledFile::Action::moved;
+                    observer.handled(handledFile(action, *record, target, placer.digest()));
+                }
             }
         }
         if (!failure.operation.isEmpty()) {
@@ -383,6 +482,34 @@ RunResult organizeSelectedFiles(FileManager& job, const RunObserver& observer) {
     const std::atomic_bool never = false;
     return organizeSelectedFiles(job, observer, never);
 }
+
+namespace {
+// The plan of a run that skips what the destination holds: whether the file at `index` has an
+// identical copy in its target folder, on the disk or placed earlier by the plan (whose bytes are
+// those of that file's origin). Hands over its placement and notes the removal of a moved origin.
+bool planAlreadyInDestination(const FileManager& job, const QList<FileRecordPtr>& files, qint32 index,
+                              const PlacedDate& date, TargetNames& names, PlannedChanges& changes,
+                              const IdenticalCopy::Exists& exists,
+                              const std::function<void(const Placement&)>& onPlacement) {
+    if (!job.skipIdentical)
+        return false;
+    const FileRecord& record = *files.at(index);
+    const auto contentAt = [&](const QString& path) {
+        const std::optional<qint32> placedBy = changes.placedRecordAt(QDir::cleanPath(path));
+        return placedBy ? files.at(*placedBy)->path() : path;
+    };
+    const std::unique_ptr<IdenticalCopy> copy =
+        IdenticalCopy::find(record.path(), names.folderOf(date.date), record.name(), exists, contentAt);
+    if (!copy)
+        return false;
+    if (job.moveOption == MoveOption::move) {
+        changes.removed(QDir::cleanPath(record.path()), index);
+        names.forgetNames(TargetNames::parentFolder(record.path()));
+    }
+    onPlacement(Placement{record.path(), copy->target(), date.date, date.origin, true});
+    return true;
+}
+} // namespace
 
 void planSelectedFiles(const FileManager& job, const std::function<void(const Placement&)>& onPlacement) {
     if (!job.destinationPath)
@@ -429,6 +556,8 @@ void planSelectedFiles(const FileManager& job, const std::function<void(const Pl
             onPlacement(Placement{path, path, date.date, date.origin});
             continue;
         }
+        if (planAlreadyInDestination(job, files, index, date, names, changes, exists, onPlacement))
+            continue;
         const QString folder = names.folderOf(date.date);
         const QString name = record.name();
         int counter = 0;

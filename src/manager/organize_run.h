@@ -3,6 +3,7 @@
 #include "file_failure.h"
 #include "file_manager.h"
 #include "file_records.h"
+#include "handled_file.h"
 #include "placement_dates.h"
 
 #include <QList>
@@ -25,6 +26,8 @@ struct Placement {
     QString target;
     QDateTime date{};                         // the date that chose its folders
     DateOrigin dateOrigin = DateOrigin::file; // where that date came from
+    // The file was not placed: an identical copy already stood at `target` (a move removed the origin).
+    bool alreadyInDestination = false;
     friend bool operator==(const Placement&, const Placement&) = default;
 };
 
@@ -43,7 +46,10 @@ struct RunResult {
     qsizetype total = 0;                // files attempted: the selected files, unless the run was stopped
     bool stopped = false;               // a stop request ended the run before every selected file
     QList<Placement> placements;        // every file that now lies at its target, in order
-    QStringList removedFolders;         // origin folders deleted after a move, deepest first
+    // Files not placed because an identical copy stood in their target folder already, in order;
+    // neither placed nor failed.
+    QList<Placement> alreadyInDestination;
+    QStringList removedFolders; // origin folders deleted after a move, deepest first
     // The copies could not be written out to the disk at the end of a copy run.
     std::optional<FileFailure> flushFailure;
 };
@@ -61,6 +67,8 @@ struct RunJob {
     // files they lead to in place.
     QList<FileRecordPtr> catalogueLinks;
     DateSource dateSource = DateSource::fileTimes;
+    bool skipIdentical = false;
+    bool verifyCopies = false;
 
     static RunJob of(FileManager& job);
 };
@@ -70,6 +78,8 @@ struct RunObserver {
     // Once at the start with ("-", 0, total), then once as each file starts.
     std::function<void(const QString& currentPath, qsizetype processed, qsizetype total)> progress;
     std::function<void(const FileFailure& failure)> failed;
+    // Once for each date folder the run makes and each file it places or finds in place already.
+    std::function<void(const HandledFile& handled)> handled;
 };
 
 // The run, synchronously on the calling thread: places each selected file in catalogue order, one at

@@ -27,6 +27,13 @@ PlannedChanges::Change PlannedChanges::changeAt(const QString& cleanPath) const 
     return entry->counter < 0 ? Change::removed : Change::placed;
 }
 
+std::optional<qint32> PlannedChanges::placedRecordAt(const QString& cleanPath) const {
+    const Entry* entry = find(cleanPath);
+    if (!entry || entry->counter < 0)
+        return std::nullopt;
+    return entry->record;
+}
+
 void PlannedChanges::placed(const QString& cleanPath, qint32 record, qint32 counter) {
     set(cleanPath, Entry{record, counter});
 }

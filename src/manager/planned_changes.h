@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 // What a planned run will have changed on the disk by the time each file comes: the entries it
 // placed and the origins it moved away, latest change first. A change is held as a 64-bit hash of
@@ -28,6 +29,8 @@ public:
 
     // The latest change at `cleanPath`, a path as QDir::cleanPath gives it.
     Change changeAt(const QString& cleanPath) const;
+    // The record whose placement is the latest change at `cleanPath`; nullopt for none or a removal.
+    std::optional<qint32> placedRecordAt(const QString& cleanPath) const;
     // Each change names its path and the record and counter from which PathOf rebuilds that path.
     // The target of `record` with `counter` now holds that file.
     void placed(const QString& cleanPath, qint32 record, qint32 counter);

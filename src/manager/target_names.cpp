@@ -38,8 +38,12 @@ QString TargetNames::makeFolders(const QDateTime& date, FileFailure& failure) {
         path += u'/' + level;
         if (m_knownFolders.contains(path))
             continue;
+        // Asked only when someone listens: a journal keeps the folders its run made, for undo.
+        const bool existed = m_folderMade && entryExists(path);
         if (!makeFolderLevel(path, &failure))
             return QString();
+        if (m_folderMade && !existed)
+            m_folderMade(path);
         m_knownFolders.insert(path);
     }
     m_folderOfDay.insert(day, path);

@@ -32,6 +32,8 @@ public:
     // Makes the date folders of `date` that this run has not yet seen and gives the deepest one,
     // or an empty text with the reason in `failure` (also when isFolderDate(date) is false).
     QString makeFolders(const QDateTime& date, FileFailure& failure);
+    // Told the path of each folder level that makeFolders makes (not those it finds).
+    void setFolderMadeHook(std::function<void(const QString& folder)> hook) { m_folderMade = std::move(hook); }
     // Forgets every folder seen, for when one vanished during the run.
     void forgetFolders();
 
@@ -58,4 +60,5 @@ private:
     QHash<qint64, QString> m_folderOfDay;
     // Folder key -> name -> lowest counter not known to be taken.
     QHash<QString, QHash<QString, int>> m_firstUntested;
+    std::function<void(const QString&)> m_folderMade;
 };

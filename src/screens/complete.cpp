@@ -44,12 +44,14 @@ QWidget* makeRow(const QList<QWidget*>& widgets, QWidget* parent) {
 } // namespace
 
 MyComplete::MyComplete(std::shared_ptr<FileManager> fileManager_, std::shared_ptr<const QList<FileFailure>> errors_,
-                       qsizetype total_, std::optional<FileFailure> writeOutFailure_, QWidget* parent)
+                       qsizetype total_, std::optional<FileFailure> writeOutFailure_, qsizetype alreadyInDestination_,
+                       QWidget* parent)
     : Screen(parent)
     , fileManager(std::move(fileManager_))
     , errors(errors_ ? std::move(errors_) : std::make_shared<const QList<FileFailure>>())
     , total(total_)
-    , writeOutFailure(std::move(writeOutFailure_)) {
+    , writeOutFailure(std::move(writeOutFailure_))
+    , alreadyInDestination(alreadyInDestination_) {
     setObjectName(u"complete"_s);
     setShowsBackArrow(false);
     setTitleCentered(true);
@@ -66,6 +68,15 @@ MyComplete::MyComplete(std::shared_ptr<FileManager> fileManager_, std::shared_pt
     m_countNumber = makeCountText(u"countNumber"_s, AppTheme::success(), true, page);
     m_countNumber->setText(QString::number(numberPlaced()));
     QWidget* countRow = makeRow({m_countLabel, m_countNumber}, page);
+
+    // Its own line, shown only when the run skipped files: they were neither copied nor moved.
+    QWidget* alreadyThereRow = nullptr;
+    if (alreadyInDestination > 0) {
+        m_alreadyThereLabel = makeCountText(u"alreadyInDestinationLabel"_s, Qt::black, false, page);
+        QLabel* number = makeCountText(u"alreadyInDestinationNumber"_s, Qt::black, true, page);
+        number->setText(QString::number(alreadyInDestination));
+        alreadyThereRow = makeRow({m_alreadyThereLabel, number}, page);
+    }
 
     m_errorLabel = makeCountText(u"errorLabel"_s, Qt::black, false, page);
     m_errorNumber = makeCountText(u"errorNumber"_s, AppTheme::error(), true, page);
@@ -113,6 +124,8 @@ MyComplete::MyComplete(std::shared_ptr<FileManager> fileManager_, std::shared_pt
     layout->addWidget(m_resultIcon, 0, Qt::AlignHCenter);
     layout->addStretch(1);
     layout->addWidget(countRow);
+    if (alreadyThereRow)
+        layout->addWidget(alreadyThereRow);
     layout->addStretch(1);
     layout->addWidget(errorRow);
     if (m_writeOutLabel)
@@ -134,6 +147,8 @@ void MyComplete::retranslate() {
     const bool copied = fileManager && fileManager->moveOption == MoveOption::copy;
     m_countLabel->setText((copied ? texts.pageCompleteCopied() : texts.pageCompleteMoved()) + u": "_s);
     m_errorLabel->setText(texts.pageCompleteErrorFiles());
+    if (m_alreadyThereLabel)
+        m_alreadyThereLabel->setText(texts.pageCompleteAlreadyInDestination() + u": "_s);
     if (m_writeOutLabel)
         m_writeOutLabel->setText(texts.pageCompleteWriteOutFailed());
     if (m_showErrorsButton) {

@@ -23,9 +23,11 @@ class MyComplete final : public Screen {
 public:
     // `errors`: the run's failures, in order (the list object is shared with the error-files screen);
     // `total`: the number of files the run tried to place; `writeOutFailure`: the run's flushFailure,
-    // set when the copies could not be written out to the disk at its end.
+    // set when the copies could not be written out to the disk at its end; `alreadyInDestination`:
+    // the files left because their identical copy stood in the destination, neither placed nor failed.
     MyComplete(std::shared_ptr<FileManager> fileManager, std::shared_ptr<const QList<FileFailure>> errors,
-               qsizetype total, std::optional<FileFailure> writeOutFailure = std::nullopt, QWidget* parent = nullptr);
+               qsizetype total, std::optional<FileFailure> writeOutFailure = std::nullopt,
+               qsizetype alreadyInDestination = 0, QWidget* parent = nullptr);
     ~MyComplete() override;
 
     bool acceptsBackRequest() const override { return false; }
@@ -34,8 +36,9 @@ public:
     const std::shared_ptr<const QList<FileFailure>> errors;
     const qsizetype total;
     const std::optional<FileFailure> writeOutFailure;
+    const qsizetype alreadyInDestination;
 
-    qsizetype numberPlaced() const { return total - numberFailed(); }
+    qsizetype numberPlaced() const { return total - numberFailed() - alreadyInDestination; }
     qsizetype numberFailed() const { return errors ? errors->size() : 0; }
     bool hasErrors() const { return numberFailed() > 0; }
     // Every file may have been copied and the run still have failed: the copies may not be on the disk.
@@ -55,6 +58,7 @@ private:
     QLabel* m_errorLabel;
     QLabel* m_errorNumber;
     QLabel* m_writeOutLabel = nullptr;
+    QLabel* m_alreadyThereLabel = nullptr;
     QPushButton* m_showErrorsButton = nullptr;
     QPushButton* m_returnButton;
 };

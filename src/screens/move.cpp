@@ -159,6 +159,30 @@ MyMove::MyMove(std::shared_ptr<FileManager> fileManager_, QWidget* parent)
         layout->addWidget(row);
     }
 
+    // For copies and moves alike: a file whose identical copy stands in its target folder stays out.
+    layout->addSpacing(12);
+    auto* skipRow = new QWidget(page);
+    skipRow->setObjectName(u"skipIdenticalRow"_s);
+    auto* skipLayout = new QHBoxLayout(skipRow);
+    skipLayout->setContentsMargins(0, 0, 0, 0);
+    skipLayout->setSpacing(12);
+    m_skipLabel = new QLabel(skipRow);
+    m_skipLabel->setObjectName(u"skipIdenticalLabel"_s);
+    m_skipLabel->setTextFormat(Qt::PlainText);
+    m_skipLabel->setFont(AppTheme::font(22));
+    m_skipBox = new QCheckBox(skipRow);
+    m_skipBox->setObjectName(u"skipIdenticalBox"_s);
+    m_skipBox->setStyleSheet(u"QCheckBox::indicator { width: 22px; height: 22px; }"_s);
+    m_skipLabel->setBuddy(m_skipBox);
+    pressOnEnter(m_skipBox);
+    // toggled, not clicked: the keyboard's space and a programmatic change count as well.
+    connect(m_skipBox, &QCheckBox::toggled, this, &MyMove::onSkipIdenticalToggled);
+    skipLayout->addStretch(1);
+    skipLayout->addWidget(m_skipLabel);
+    skipLayout->addWidget(m_skipBox);
+    skipLayout->addStretch(1);
+    layout->addWidget(skipRow);
+
     QScrollArea* scroll = myScrollablePage(page, this, u"moveScroll"_s);
     // Tab goes from control to control; the page scrolls to show the one that takes the focus.
     scroll->setFocusPolicy(Qt::NoFocus);
@@ -177,6 +201,8 @@ void MyMove::retranslate() {
     const AppLocalizations& texts = AppLocalizations::of(this);
     setTitle(texts.pageMoveTitle());
     m_copyButton->setLabel(texts.pageMoveCopy());
+    m_skipLabel->setText(texts.pageMoveSkipIdentical());
+    m_skipBox->setAccessibleName(texts.pageMoveSkipIdentical());
     if (m_android) {
         m_androidNotice->setText(u"<p style=\"line-height: 150%;\">"_s +
                                  texts.pageMoveNotAvailableAndroid().toHtmlEscaped() + u"</p>"_s);
@@ -190,6 +216,7 @@ void MyMove::retranslate() {
 }
 
 void MyMove::redraw() {
+    m_skipBox->setChecked(fileManager->skipIdentical);
     if (m_deleteBox)
         m_deleteBox->setChecked(fileManager->deleteEmptyFolders);
 }
@@ -212,6 +239,10 @@ void MyMove::onMovePressed() {
 
 void MyMove::onDeleteEmptyFoldersToggled(bool checked) {
     fileManager->deleteEmptyFolders = checked;
+}
+
+void MyMove::onSkipIdenticalToggled(bool checked) {
+    fileManager->skipIdentical = checked;
 }
 
 void MyMove::startRun() {

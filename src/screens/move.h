@@ -42,6 +42,7 @@ private:
     void onCopyPressed();
     void onMovePressed();
     void onDeleteEmptyFoldersToggled(bool checked);
+    void onSkipIdenticalToggled(bool checked);
     void startRun();
     void redraw();
 
@@ -52,5 +53,7 @@ private:
     QLabel* m_note = nullptr;
     QLabel* m_deleteLabel = nullptr;
     QCheckBox* m_deleteBox = nullptr;
+    QLabel* m_skipLabel;
+    QCheckBox* m_skipBox;
     QLabel* m_androidNotice = nullptr;
 };

@@ -172,11 +172,13 @@ void MyMoving::runFinished(const RunResult& result) {
 
     auto errors = std::make_shared<const QList<FileFailure>>(result.errors);
     const qsizetype total = result.total;
-    QTimer::singleShot(seams().pauseBeforeSummary, this, [this, errors, total, writeOut = result.flushFailure] {
-        if (!isInInterface() || m_closeWhenFinished)
-            return;
-        navigator()->push(new MyComplete(fileManager, errors, total, writeOut));
-    });
+    const qsizetype alreadyThere = result.alreadyInDestination.size();
+    QTimer::singleShot(seams().pauseBeforeSummary, this,
+                       [this, errors, total, alreadyThere, writeOut = result.flushFailure] {
+                           if (!isInInterface() || m_closeWhenFinished)
+                               return;
+                           navigator()->push(new MyComplete(fileManager, errors, total, writeOut, alreadyThere));
+                       });
 }
 
 bool MyMoving::handleWindowCloseRequest() {

@@ -97,6 +97,15 @@ private slots:
         QTest::newRow("origin is a file") << QStringList{u"scan"_s, u"@o/a.jpg"_s} << u"is not a folder"_s;
         QTest::newRow("destination missing")
             << QStringList{u"organize"_s, u"@o"_s, u"@missing"_s} << u"destination folder"_s;
+        QTest::newRow("undo without journal") << QStringList{u"undo"_s} << u"one journal"_s;
+        QTest::newRow("undo of a missing journal") << QStringList{u"undo"_s, u"@missing"_s} << u"cannot read"_s;
+        QTest::newRow("undo with a move option")
+            << QStringList{u"undo"_s, u"@missing"_s, u"--move"_s} << u"--dry-run and --json"_s;
+        QTest::newRow("scan with --skip-identical")
+            << QStringList{u"scan"_s, u"@o"_s, u"--skip-identical"_s} << u"no option but --json"_s;
+        QTest::newRow("journal of a dry run")
+            << QStringList{u"organize"_s, u"@o"_s, u"@d"_s, u"--dry-run"_s, u"--journal"_s, u"@d/j"_s}
+            << u"--journal cannot be used with --dry-run"_s;
     }
 
     void usageErrorsExitWithTwoAndSayWhy() {
@@ -116,8 +125,8 @@ private slots:
     void helpDocumentsEveryOption() {
         const Outcome outcome = runCli({u"--help"_s});
         QCOMPARE(outcome.exitCode, 0);
-        for (const char* option :
-             {"--layout", "--move", "--delete-empty-folders", "--ext", "--date", "--dry-run", "--json", "--version"})
+        for (const char* option : {"--layout", "--move", "--delete-empty-folders", "--ext", "--date", "--dry-run",
+                                   "--json", "--version", "--skip-identical", "--verify", "--journal", "undo FILE"})
             QVERIFY2(outcome.out.contains(option), option);
     }
 
@@ -231,6 +240,53 @@ private slots:
                                                                            : u"2024-05-17T12:00:00.000"_s),
                      qPrintable(date));
         }
+    }
+
+    void aSecondRunWithSkipIdenticalPlacesNothingAgain() {
+        QCOMPARE(runCli({u"organize"_s, m_origin, m_destination}).exitCode, 0);
+        const Outcome plan =
+            runCli({u"organize"_s, m_origin, m_destination, u"--skip-identical"_s, u"--dry-run"_s, u"--json"_s});
+        const Outcome again = runCli({u"organize"_s, m_origin, m_destination, u"--skip-identical"_s});
+        QCOMPARE(again.exitCode, 0);
+        QCOMPARE(again.out, QByteArray("Copied: 0\nAlready in the destination: 4\nError files: 0\n"));
+        QCOMPARE(filesUnder(m_destination).size(), 4);
+
+        const Outcome json =
+            runCli({u"organize"_s, m_origin, m_destination, u"--skip-identical"_s, u"--move"_s, u"--json"_s});
+        QCOMPARE(json.exitCode, 0);
+        const QJsonObject result = parseJson(json.out);
+        QCOMPARE(result.value(u"placements"_s).toArray().size(), 0);
+        const QJsonArray already = result.value(u"alreadyInDestination"_s).toArray();
+        QCOMPARE(already.size(), 4);
+        QVERIFY(filesUnder(m_origin).isEmpty());
+        QCOMPARE(filesUnder(m_destination).size(), 4);
+        // The plan said so before.
+        const QJsonArray planned = parseJson(plan.out).value(u"placements"_s).toArray();
+        QCOMPARE(planned.size(), 4);
+        for (qsizetype i = 0; i < planned.size(); ++i) {
+            QVERIFY(planned.at(i).toObject().value(u"alreadyInDestination"_s).toBool());
+            QCOMPARE(planned.at(i).toObject().value(u"target"_s), already.at(i).toObject().value(u"target"_s));
+        }
+    }
+
+    void undoReversesAMoveFromItsJournal() {
+        const QString journal = m_dir->filePath(u"journal.jsonl"_s);
+        const QStringList before = filesUnder(m_origin);
+        QCOMPARE(runCli({u"organize"_s, m_origin, m_destination, u"--move"_s, u"--journal"_s, journal}).exitCode, 0);
+        QVERIFY(filesUnder(m_origin).isEmpty());
+        const Outcome plan = runCli({u"undo"_s, journal, u"--dry-run"_s, u"--json"_s});
+        QCOMPARE(plan.exitCode, 0);
+        QCOMPARE(filesUnder(m_destination).size(), 4);
+
+        const Outcome undone = runCli({u"undo"_s, journal});
+        QCOMPARE(undone.exitCode, 0);
+        QVERIFY2(undone.out.startsWith("Undone: 4\nKept: 0\n"), undone.out.constData());
+        QCOMPARE(filesUnder(m_origin), before);
+        QVERIFY(filesUnder(m_destination).isEmpty());
+        QCOMPARE(QDir(m_destination).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        // Once more: nothing is left to reverse, and every step says why.
+        const Outcome again = runCli({u"undo"_s, journal});
+        QCOMPARE(again.exitCode, 1);
     }
 
     void moveWithRemovalReportsTheRemovedFolders() {

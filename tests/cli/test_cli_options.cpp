@@ -44,6 +44,21 @@ private slots:
         QTEST(parsed.options->dateSource, "source");
     }
 
+    void rerunOptions() {
+        const CliParseResult organize = parseCommandLine(
+            {u"organize"_s, u"/o"_s, u"/d"_s, u"--skip-identical"_s, u"--verify"_s, u"--journal"_s, u"-run.jsonl"_s});
+        QVERIFY(organize.options);
+        QVERIFY(organize.options->skipIdentical && organize.options->verify);
+        // A journal's name may start with a dash, as a folder's may.
+        QCOMPARE(organize.options->journal, u"-run.jsonl"_s);
+
+        const CliParseResult undo = parseCommandLine({u"undo"_s, u"/j"_s, u"--dry-run"_s, u"--json"_s});
+        QVERIFY(undo.options);
+        QVERIFY(undo.options->command == CliOptions::Command::undo);
+        QCOMPARE(undo.options->journal, u"/j"_s);
+        QVERIFY(undo.options->dryRun && undo.options->json);
+    }
+
     void foldersAfterDoubleDash() {
         const CliParseResult parsed = parseCommandLine({u"scan"_s, u"--"_s, u"--json"_s});
         QVERIFY(parsed.options);
@@ -121,16 +136,16 @@ private slots:
     void rejectedLines_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("error");
-        const QString missingCommand = u"missing command: scan or organize"_s;
+        const QString missingCommand = u"missing command: scan, organize or undo"_s;
         const QString scanTakesNoOption = u"scan takes no option but --json"_s;
         const QString unknownLayout = u"unknown layout 'week'; choose one of "_s + everyLayout;
 
         QTest::newRow("nothing") << QStringList{} << missingCommand;
         QTest::newRow("options only") << QStringList{u"--json"_s, u"--move"_s} << missingCommand;
         QTest::newRow("unknown command") << QStringList{u"sort"_s, u"/o"_s}
-                                         << u"unknown command 'sort': use scan or organize"_s;
+                                         << u"unknown command 'sort': use scan, organize or undo"_s;
         QTest::newRow("a short option is an unknown command")
-            << QStringList{u"-h"_s} << u"unknown command '-h': use scan or organize"_s;
+            << QStringList{u"-h"_s} << u"unknown command '-h': use scan, organize or undo"_s;
         QTest::newRow("unknown option") << QStringList{u"scan"_s, u"/o"_s, u"--fast"_s} << u"unknown option '--fast'"_s;
         QTest::newRow("unknown option before the command")
             << QStringList{u"--fast"_s, u"scan"_s, u"/o"_s} << u"unknown option '--fast'"_s;

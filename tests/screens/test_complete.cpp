@@ -219,6 +219,38 @@ private slots:
         QVERIFY(top(line) + line->height() <= top(complete->findChild<QPushButton*>(u"returnHomeButton"_s)));
     }
 
+    void alreadyInDestinationShowsOnItsOwnLine_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<MoveOption>("option");
+        QTest::newRow("English, copy") << u"en"_s << MoveOption::copy;
+        QTest::newRow("Spanish, move") << u"es"_s << MoveOption::move;
+        QTest::newRow("Catalan, copy") << u"ca"_s << MoveOption::copy;
+    }
+
+    // Files left because the destination held them already: neither copied or moved, nor failed.
+    void alreadyInDestinationShowsOnItsOwnLine() {
+        QFETCH(QString, language);
+        QFETCH(MoveOption, option);
+        auto* complete = new MyComplete(jobOf(option), failures(1), 10, std::nullopt, 4);
+        navigator()->push(complete);
+        m_root->app()->localeModel().set(QLocale(language));
+        QCOMPARE(label(complete, u"countNumber"_s)->text(), u"5"_s);
+        QCOMPARE(label(complete, u"errorNumber"_s)->text(), u"1"_s);
+        QCOMPARE(label(complete, u"alreadyInDestinationNumber"_s)->text(), u"4"_s);
+        QCOMPARE(label(complete, u"alreadyInDestinationLabel"_s)->text(),
+                 textsIn(language).pageCompleteAlreadyInDestination() + u": "_s);
+        QTRY_VERIFY(label(complete, u"alreadyInDestinationLabel"_s)->isVisible());
+        const auto top = [complete](QWidget* widget) { return widget->mapTo(complete, QPoint(0, 0)).y(); };
+        QLabel* count = label(complete, u"countLabel"_s);
+        QVERIFY(top(count) + count->height() <= top(label(complete, u"alreadyInDestinationLabel"_s)));
+    }
+
+    void noAlreadyInDestinationLineWhenNoFileWasSkipped() {
+        MyComplete* complete = push(jobOf(MoveOption::copy), failures(0), 3);
+        QVERIFY(!complete->findChild<QLabel*>(u"alreadyInDestinationLabel"_s));
+        QCOMPARE(label(complete, u"countNumber"_s)->text(), u"3"_s);
+    }
+
     void noWriteOutLineWhenTheWriteOutSucceeded() {
         MyComplete* complete = push(jobOf(MoveOption::copy), failures(0), 3);
         QVERIFY(!complete->runFailed());

@@ -237,7 +237,58 @@ private slots:
         QTRY_VERIFY(m_wizard.top<MyMoving>());
     }
 
+    void skipBoxIsOffByDefaultAndNamedInEachLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << u"en"_s;
+        QTest::newRow("Spanish") << u"es"_s;
+        QTest::newRow("Catalan") << u"ca"_s;
+    }
+
+    void skipBoxIsOffByDefaultAndNamedInEachLanguage() {
+        QFETCH(QString, language);
+        MyMove* screen = open();
+        m_wizard.setLanguage(language);
+        const QString text = textsIn(language).pageMoveSkipIdentical();
+        QCOMPARE(screen->findChild<QLabel*>(u"skipIdenticalLabel"_s)->text(), text);
+        QCOMPARE(skipBox()->accessibleName(), text);
+        QVERIFY(!skipBox()->isChecked());
+        QVERIFY(!screen->fileManager->skipIdentical);
+    }
+
+    // Any change of the box reaches the job: a click, the keyboard, or a change made by the program.
+    void skipBoxWritesTheJobOnEveryChange_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("a click") << u"click"_s;
+        QTest::newRow("the space key") << u"space"_s;
+        QTest::newRow("set by the program") << u"program"_s;
+    }
+
+    void skipBoxWritesTheJobOnEveryChange() {
+        QFETCH(QString, how);
+        MyMove* screen = open();
+        const auto change = [&] {
+            if (how == u"click"_s)
+                QTest::mouseClick(skipBox(), Qt::LeftButton);
+            else if (how == u"space"_s)
+                QTest::keyClick(skipBox(), Qt::Key_Space);
+            else
+                skipBox()->setChecked(!skipBox()->isChecked());
+        };
+        change();
+        QVERIFY(screen->fileManager->skipIdentical);
+        change();
+        QVERIFY(!screen->fileManager->skipIdentical);
+        change();
+        QTest::mouseClick(button(u"copyButton"_s), Qt::LeftButton);
+        QVERIFY(screen->fileManager->skipIdentical);
+        QVERIFY(screen->fileManager->moveOption == MoveOption::copy);
+    }
+
 private:
+    QCheckBox* skipBox() const {
+        return m_wizard.navigator()->topScreen()->findChild<QCheckBox*>(u"skipIdenticalBox"_s);
+    }
+
     // A job over empty temporary folders: the run that the moving screen starts has nothing to place.
     std::shared_ptr<FileManager> makeJob() {
         auto job = std::make_shared<FileManager>();

@@ -1,10 +1,10 @@
-// The real plivra-cli under trouble: killed mid-run, out of space, without permission, given names
-// no one expects, run twice at once, fed files still being written, links out of the origin, special
-// files, a destination inside the origin and an exFAT destination. Afterwards every file must exist,
-// whole, at its origin or at its target, every file that was not placed must be reported, and what
-// the run said (--json) must match the disk. The trees come from plivra_stress_tree, whose files
-// carry their own index, so the check goes by content and catches partial or mixed files; the
-// reports are compared with the disk by stress/report_check.py, the same check scripts/stress uses.
+// The real plivra-cli under trouble: killed mid-run (and run again until it converges), out of space, without
+// permission, given names no one expects, run twice at once, fed files still being written, links out of the origin,
+// special files, a destination inside the origin and an exFAT destination. Afterwards every file must exist, whole, at
+// its origin or at its target, every file that was not placed must be reported, and what the run said (--json) must
+// match the disk. The trees come from plivra_stress_tree, whose files carry their own index, so the check goes by
+// content and catches partial or mixed files; the reports are compared with the disk by stress/report_check.py, the
+// same check scripts/stress uses.
 #include "program_run.h"
 
 #include <QDir>
@@ -405,6 +405,61 @@ private slots:
             QVERIFY(counts.value(u"duplicates"_s) <= (crossDevice ? 1 : 0));
             if (fraction < 0)
                 QCOMPARE(counts.value(u"destination"_s), files);
+        }
+    }
+
+    void killedRunThenRerunConverges_data() { killedRunLosesNothing_data(); }
+
+    // A run killed at a few moments and started again with --skip-identical ends with every file
+    // exactly once in the destination, whole (a copy: also still in the origin; a move: nothing
+    // left there), whatever the kill left behind.
+    void killedRunThenRerunConverges() {
+        QFETCH(QString, mode);
+        QFETCH(bool, crossDevice);
+        QFETCH(int, files);
+        ScratchDir dir;
+        QVERIFY(dir.isValid());
+        const QString origin = dir.filePath(u"origin"_s);
+        const QString destination = dir.filePath(u"destination"_s);
+        std::unique_ptr<SmallDisk> originDisk;
+        if (crossDevice) {
+            originDisk = std::make_unique<SmallDisk>(origin, "256m");
+            if (!originDisk->isMounted())
+                QSKIP("cannot mount a tmpfs here (needs root)");
+        }
+        QStringList arguments{u"organize"_s, origin, destination};
+        if (mode == u"move"_s)
+            arguments.append(u"--move"_s);
+
+        qint64 duration = 0;
+        for (const double fraction : {-1.0, 0.15, 0.5, 0.85}) {
+            QDir(origin).removeRecursively();
+            QDir(destination).removeRecursively();
+            QDir().mkpath(origin);
+            QDir().mkpath(destination);
+            QVERIFY(makeTree(origin, files, 64, 50));
+            QProcess process;
+            QElapsedTimer timer;
+            timer.start();
+            process.start(QStringLiteral(PLIVRA_CLI_PATH), arguments);
+            QVERIFY(process.waitForStarted());
+            if (fraction < 0) {
+                QVERIFY(process.waitForFinished(120000));
+                duration = timer.elapsed();
+                continue;
+            }
+            QThread::msleep(qMax<qint64>(1, qint64(double(duration) * fraction)));
+            process.kill();
+            process.waitForFinished();
+
+            const Outcome rerun = runCli(arguments + QStringList{u"--skip-identical"_s});
+            QCOMPARE(rerun.exitCode, 0);
+            const QHash<QString, int> counts = check(mode, files, origin, destination);
+            QCOMPARE(counts.value(u"lost"_s), 0);
+            QCOMPARE(counts.value(u"damaged"_s), 0);
+            QCOMPARE(counts.value(u"duplicates"_s), 0);
+            QCOMPARE(counts.value(u"destination"_s), files);
+            QCOMPARE(counts.value(u"origin"_s), mode == u"move"_s ? 0 : files);
         }
     }
 

@@ -211,6 +211,10 @@
         <source>Delete empty folders</source>
         <translation>Eliminar carpetes buides</translation>
     </message>
+    <message id="pageMoveSkipIdentical">
+        <source>Skip files already in the destination</source>
+        <translation>Ometre els fitxers que ja són a la destinació</translation>
+    </message>
     <message id="pageMoveNotAvailableAndroid">
         <source>The move option is not yet available on Android</source>
         <translation>La opció de moure encara no està disponible a Android</translation>
@@ -274,6 +278,10 @@
     <message id="pageCompleteWriteOutFailed">
         <source>The copies could not be written to the disk; they may be incomplete.</source>
         <translation>No s&apos;han pogut escriure les còpies al disc; és possible que estiguin incompletes.</translation>
+    </message>
+    <message id="pageCompleteAlreadyInDestination">
+        <source>Already in the destination</source>
+        <translation>Ja eren a la destinació</translation>
     </message>
     <message id="pageErrorFilesShow">
         <source>Show error files</source>

@@ -211,6 +211,10 @@
         <source>Delete empty folders</source>
         <translation>Delete empty folders</translation>
     </message>
+    <message id="pageMoveSkipIdentical">
+        <source>Skip files already in the destination</source>
+        <translation>Skip files already in the destination</translation>
+    </message>
     <message id="pageMoveNotAvailableAndroid">
         <source>The move option is not yet available on Android</source>
         <translation>The move option is not yet available on Android</translation>
@@ -274,6 +278,10 @@
     <message id="pageCompleteWriteOutFailed">
         <source>The copies could not be written to the disk; they may be incomplete.</source>
         <translation>The copies could not be written to the disk; they may be incomplete.</translation>
+    </message>
+    <message id="pageCompleteAlreadyInDestination">
+        <source>Already in the destination</source>
+        <translation>Already in the destination</translation>
     </message>
     <message id="pageErrorFilesShow">
         <source>Show error files</source>

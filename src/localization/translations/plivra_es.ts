@@ -211,6 +211,10 @@
         <source>Delete empty folders</source>
         <translation>Eliminar carpetas vacías</translation>
     </message>
+    <message id="pageMoveSkipIdentical">
+        <source>Skip files already in the destination</source>
+        <translation>Omitir los archivos que ya están en el destino</translation>
+    </message>
     <message id="pageMoveNotAvailableAndroid">
         <source>The move option is not yet available on Android</source>
         <translation>La opción de mover aún no está disponible en Android</translation>
@@ -274,6 +278,10 @@
     <message id="pageCompleteWriteOutFailed">
         <source>The copies could not be written to the disk; they may be incomplete.</source>
         <translation>No se han podido escribir las copias en el disco; puede que estén incompletas.</translation>
+    </message>
+    <message id="pageCompleteAlreadyInDestination">
+        <source>Already in the destination</source>
+        <translation>Ya estaban en el destino</translation>
     </message>
     <message id="pageErrorFilesShow">
         <source>Show error files</source>

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "unique_fd.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <sys/stat.h>
+
+// A file of a target folder that holds the same bytes as a source file: the source's name there, or
+// one of its counter names. A run that skips what the destination already holds looks for one before
+// placing a file; its plan does the same on the files the plan has placed so far.
+class IdenticalCopy final {
+public:
+    // Whether `path` names an entry; a run asks the disk, a plan asks what it has placed.
+    using Exists = std::function<bool(const QString& path)>;
+    // The file whose bytes stand at a taken `path`: the path itself on the disk; in a plan, the
+    // origin of the file planned there.
+    using ContentAt = std::function<QString(const QString& path)>;
+
+    ~IdenticalCopy();
+    IdenticalCopy(const IdenticalCopy&) = delete;
+    IdenticalCopy& operator=(const IdenticalCopy&) = delete;
+
+    // The first of `name` and its counter names in `folder`, up to the first free one, that is a
+    // regular file with the size and the bytes of `source` and is not the source itself; null when
+    // there is none or the source cannot be read. The source and the copy found stay open, so that
+    // removeSource can tell that neither changed since they were compared.
+    static std::unique_ptr<IdenticalCopy> find(const QString& source, const QString& folder, const QString& name,
+                                               const Exists& exists, const ContentAt& contentAt);
+    // The same, asking the disk.
+    static std::unique_ptr<IdenticalCopy> find(const QString& source, const QString& folder, const QString& name);
+
+    // Whether the regular files at `a` and `b` have the same size and bytes. Sizes first; bytes in
+    // large blocks, stopping at the first difference.
+    static bool sameContent(const QString& a, const QString& b);
+
+    // The path of the identical copy.
+    const QString& target() const { return m_target; }
+
+    // Removes the source, for a move whose destination holds it already: only while the source path
+    // still names the file compared, neither file changed since, and the copy still stands at its
+    // name. Gives 0, ESTALE when something changed, or the error of the removal.
+    int removeSource() const;
+
+private:
+    IdenticalCopy() = default;
+
+    QString m_source;
+    QString m_target;
+    UniqueFd m_sourceFd;
+    UniqueFd m_targetFd;
+    struct stat m_sourceStatus {};
+    struct stat m_targetStatus {};
+};

@@ -1,0 +1,443 @@
+// Runs that meet the destination's own files again: skipping identical copies, reading copies back
+// before an original goes, and undoing a run from its journal.
+#include "date_layout.h"
+#include "file_placement.h"
+#include "journal_undo.h"
+#include "native_path.h"
+#include "organize_run.h"
+#include "placement_fixture.h"
+#include "run_journal.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/mount.h>
+
+using namespace Qt::StringLiterals;
+using namespace fixture;
+
+Q_DECLARE_METATYPE(MoveOption)
+
+namespace {
+
+const timespec may17 = localDate(2024, 5, 17);
+
+// Flips the first byte of the file at `path`.
+void damage(const QString& path) {
+    const int fd = ::open(native(path).constData(), O_RDWR | O_CLOEXEC);
+    char byte = 0;
+    if (fd >= 0 && ::pread(fd, &byte, 1, 0) == 1) {
+        byte = char(byte ^ 0x01);
+        if (::pwrite(fd, &byte, 1, 0) != 1)
+            qWarning("cannot damage the copy");
+    }
+    if (fd >= 0)
+        ::close(fd);
+}
+
+// The placements of a run and of its plan, in one list in run order, each with its kind.
+QList<Placement> handledOf(const RunResult& result, const QList<Placement>& plan) {
+    QList<Placement> merged;
+    qsizetype placed = 0;
+    qsizetype skipped = 0;
+    for (const Placement& planned : plan) {
+        if (planned.alreadyInDestination && skipped < result.alreadyInDestination.size())
+            merged.append(result.alreadyInDestination.at(skipped++));
+        else if (!planned.alreadyInDestination && placed < result.placements.size())
+            merged.append(result.placements.at(placed++));
+    }
+    merged += result.placements.mid(placed);
+    merged += result.alreadyInDestination.mid(skipped);
+    return merged;
+}
+
+} // namespace
+
+class TestRerunSafety final : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_root;
+    QString m_origin;
+    QString m_destination;
+    QString m_day;
+    std::unique_ptr<FileManager> m_job;
+    int m_round = 0;
+    QStringList m_mounts;
+
+    FileManager& job() { return *m_job; }
+
+    FileRecordPtr add(const QString& relative, const QByteArray& content = "content") {
+        return addFile(job(), m_origin + u'/' + relative, content, may17);
+    }
+
+    // Makes the origin a file system of its own, so that a move to the destination copies.
+    bool originOnAnotherDisk() {
+        const QString other = m_root + u"/other-disk"_s;
+        QDir().mkpath(other);
+        if (::mount("tmpfs", native(other).constData(), "tmpfs", 0, "size=8m") != 0)
+            return false;
+        m_mounts.append(other);
+        m_origin = other;
+        job().originPath = other;
+        return true;
+    }
+
+    // A run with its journal written to `journalPath`.
+    RunResult runWithJournal(const QString& journalPath) {
+        RunJournal journal(journalPath);
+        RunObserver observer;
+        observer.handled = [&journal](const HandledFile& handled) { journal.add(handled); };
+        const RunResult result = organizeSelectedFiles(job(), observer);
+        journal.flush();
+        return result;
+    }
+
+    bool undo(const QString& journalPath, QStringList* reasons = nullptr) {
+        int error = 0;
+        const std::optional<JournalUndo> undo = JournalUndo::read(journalPath, error);
+        if (!undo)
+            return false;
+        return undo->run(false, [reasons](const JournalUndo::Step& step) {
+            if (reasons && !step.done && step.file.action != HandledFile::Action::folderMade)
+                reasons->append(step.reason);
+        });
+    }
+
+private slots:
+    void init() {
+        m_root = m_dir.path() + u"/round"_s + QString::number(++m_round);
+        m_origin = m_root + u"/origin"_s;
+        m_destination = m_root + u"/destination"_s;
+        m_day = m_destination + u"/2024/05/17/"_s;
+        QVERIFY(QDir().mkpath(m_origin));
+        QVERIFY(QDir().mkpath(m_destination));
+        m_job = std::make_unique<FileManager>(nullptr, nullptr);
+        job().originPath = m_origin;
+        job().destinationPath = m_destination;
+    }
+
+    void cleanup() {
+        PendingCopy::setCopyWrittenHook({});
+        for (const QString& mount : std::as_const(m_mounts))
+            ::umount2(native(mount).constData(), MNT_DETACH);
+        m_mounts.clear();
+        m_job.reset();
+    }
+
+    void aFileAlreadyInTheDestinationIsNotPlacedAgain_data() {
+        QTest::addColumn<MoveOption>("option");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QByteArray>("plainNameHolds");   // photo.jpg
+        QTest::addColumn<QByteArray>("counterNameHolds"); // photo(1).jpg; "-": none
+        QTest::addColumn<QString>("expectedTarget");
+        QTest::addColumn<bool>("skipped");
+        for (const MoveOption option : {MoveOption::copy, MoveOption::move}) {
+            const char* kind = option == MoveOption::copy ? "copy" : "move";
+            QTest::addRow("%s, identical under the plain name", kind)
+                << option << QByteArray("same bytes") << QByteArray("same bytes") << QByteArray("-") << u"photo.jpg"_s
+                << true;
+            QTest::addRow("%s, identical under a counter name", kind)
+                << option << QByteArray("same bytes") << QByteArray("other") << QByteArray("same bytes")
+                << u"photo(1).jpg"_s << true;
+            QTest::addRow("%s, same name and other bytes gets the next counter", kind)
+                << option << QByteArray("same bytes") << QByteArray("other") << QByteArray("-") << u"photo(1).jpg"_s
+                << false;
+            QTest::addRow("%s, same size and other bytes gets the next counter", kind)
+                << option << QByteArray("same bytes") << QByteArray("same bytez") << QByteArray("same bytey")
+                << u"photo(2).jpg"_s << false;
+            QTest::addRow("%s, an empty file beside an empty file", kind)
+                << option << QByteArray() << QByteArray("") << QByteArray("-") << u"photo.jpg"_s << true;
+        }
+    }
+
+    void aFileAlreadyInTheDestinationIsNotPlacedAgain() {
+        QFETCH(MoveOption, option);
+        QFETCH(QByteArray, content);
+        QFETCH(QByteArray, plainNameHolds);
+        QFETCH(QByteArray, counterNameHolds);
+        QFETCH(QString, expectedTarget);
+        QFETCH(bool, skipped);
+        const FileRecordPtr record = add(u"card/photo.jpg"_s, content);
+        QVERIFY(writeFile(m_day + u"photo.jpg"_s, plainNameHolds));
+        if (counterNameHolds != "-")
+            QVERIFY(writeFile(m_day + u"photo(1).jpg"_s, counterNameHolds));
+        job().moveOption = option;
+        job().skipIdentical = true;
+        const QSet<QString> destinationBefore = entriesUnder(m_destination);
+
+        const QList<Placement> plan = planSelectedFiles(job());
+        const RunResult result = organizeSelectedFiles(job());
+
+        QVERIFY2(result.errors.isEmpty(), qPrintable(result.errors.value(0).text()));
+        const Placement expected{record->path(), m_day + expectedTarget, skipped};
+        QCOMPARE(handledOf(result, plan), QList<Placement>{expected});
+        QCOMPARE(plan, QList<Placement>{expected});
+        QCOMPARE(result.alreadyInDestination.size(), skipped ? 1 : 0);
+        QCOMPARE(readFile(m_day + expectedTarget), content);
+        if (skipped)
+            QCOMPARE(entriesUnder(m_destination), destinationBefore);
+        // A move removes the origin in both cases; a copy keeps it.
+        QCOMPARE(QFileInfo::exists(record->path()), option == MoveOption::copy);
+    }
+
+    void twoIdenticalFilesOfOneRunArePlacedOnce_data() {
+        QTest::addColumn<MoveOption>("option");
+        QTest::newRow("copy") << MoveOption::copy;
+        QTest::newRow("move") << MoveOption::move;
+    }
+
+    // The plan sees the bytes of a file it placed itself earlier: those of that file's origin.
+    void twoIdenticalFilesOfOneRunArePlacedOnce() {
+        QFETCH(MoveOption, option);
+        const FileRecordPtr first = add(u"one/photo.jpg"_s, "alike");
+        const FileRecordPtr second = add(u"two/photo.jpg"_s, "alike");
+        const FileRecordPtr third = add(u"three/photo.jpg"_s, "unlike");
+        job().moveOption = option;
+        job().skipIdentical = true;
+
+        const QList<Placement> plan = planSelectedFiles(job());
+        const RunResult result = organizeSelectedFiles(job());
+
+        const QList<Placement> expected{{first->path(), m_day + u"photo.jpg"_s},
+                                        {second->path(), m_day + u"photo.jpg"_s, true},
+                                        {third->path(), m_day + u"photo(1).jpg"_s}};
+        QCOMPARE(plan, expected);
+        QCOMPARE(handledOf(result, plan), expected);
+        QCOMPARE(entriesUnder(m_destination), (QSet<QString>{u"2024/"_s, u"2024/05/"_s, u"2024/05/17/"_s,
+                                                             u"2024/05/17/photo.jpg"_s, u"2024/05/17/photo(1).jpg"_s}));
+    }
+
+    void withoutTheOptionAnIdenticalFileGetsACounterName() {
+        add(u"photo.jpg"_s, "same");
+        QVERIFY(writeFile(m_day + u"photo.jpg"_s, "same"));
+        const RunResult result = organizeSelectedFiles(job());
+        QCOMPARE(result.placements.size(), 1);
+        QCOMPARE(result.placements.first().target, m_day + u"photo(1).jpg"_s);
+        QVERIFY(result.alreadyInDestination.isEmpty());
+    }
+
+    void aCopyDamagedBeforeItIsReadBackKeepsTheOrigin_data() {
+        QTest::addColumn<MoveOption>("option");
+        QTest::newRow("move across file systems") << MoveOption::move;
+        QTest::newRow("verified copy") << MoveOption::copy;
+    }
+
+    void aCopyDamagedBeforeItIsReadBackKeepsTheOrigin() {
+        QFETCH(MoveOption, option);
+        if (option == MoveOption::move && !originOnAnotherDisk())
+            QSKIP("cannot mount a second file system here (needs root)");
+        const QByteArray content(300000, 'v');
+        const FileRecordPtr record = add(u"photo.jpg"_s, content);
+        job().moveOption = option;
+        job().verifyCopies = option == MoveOption::copy;
+        PendingCopy::setCopyWrittenHook(&damage);
+
+        const RunResult result = organizeSelectedFiles(job());
+
+        QCOMPARE(result.errors.size(), 1);
+        QCOMPARE(result.errors.first().operation,
+                 u"The copy read back from the disk differs from the original, which was kept"_s);
+        QVERIFY(result.placements.isEmpty());
+        QCOMPARE(readFile(record->path()), content);
+        QVERIFY(!QFileInfo::exists(m_day + u"photo.jpg"_s));
+        QCOMPARE(entriesUnder(m_day), QSet<QString>());
+    }
+
+    void aVerifiedRunPlacesWholeCopies_data() {
+        QTest::addColumn<MoveOption>("option");
+        QTest::newRow("move across file systems") << MoveOption::move;
+        QTest::newRow("verified copy") << MoveOption::copy;
+    }
+
+    void aVerifiedRunPlacesWholeCopies() {
+        QFETCH(MoveOption, option);
+        if (option == MoveOption::move && !originOnAnotherDisk())
+            QSKIP("cannot mount a second file system here (needs root)");
+        const QByteArray content(300000, 'w');
+        const FileRecordPtr record = add(u"photo.jpg"_s, content);
+        job().moveOption = option;
+        job().verifyCopies = option == MoveOption::copy;
+        QString digest;
+        RunObserver observer;
+        observer.handled = [&digest](const HandledFile& handled) {
+            if (handled.action != HandledFile::Action::folderMade)
+                digest = handled.digest;
+        };
+
+        const RunResult result = organizeSelectedFiles(job(), observer);
+
+        QVERIFY(result.errors.isEmpty());
+        QCOMPARE(readFile(m_day + u"photo.jpg"_s), content);
+        QCOMPARE(digest.size(), 32);
+        QCOMPARE(QFileInfo::exists(record->path()), option == MoveOption::copy);
+    }
+
+    void undoPutsTheOriginBack_data() {
+        QTest::addColumn<MoveOption>("option");
+        QTest::addColumn<bool>("acrossDisks");
+        QTest::newRow("copy") << MoveOption::copy << false;
+        QTest::newRow("move on the same disk") << MoveOption::move << false;
+        QTest::newRow("move across file systems") << MoveOption::move << true;
+    }
+
+    void undoPutsTheOriginBack() {
+        QFETCH(MoveOption, option);
+        QFETCH(bool, acrossDisks);
+        if (acrossDisks && !originOnAnotherDisk())
+            QSKIP("cannot mount a second file system here (needs root)");
+        add(u"a/one.jpg"_s, "one");
+        add(u"a/b/two.jpg"_s, QByteArray(200000, 't'));
+        add(u"three.png"_s, "three");
+        QVERIFY(writeFile(m_destination + u"/2024/kept.txt"_s, "the destination's own"));
+        const QMap<QString, QByteArray> originBefore = [this] {
+            QMap<QString, QByteArray> contents;
+            for (const QString& entry : entriesUnder(m_origin))
+                contents.insert(entry, entry.endsWith(u'/') ? QByteArray() : readFile(m_origin + u'/' + entry));
+            return contents;
+        }();
+        const timespec twoModified = status(m_origin + u"/a/b/two.jpg"_s).st_mtim;
+        const QSet<QString> destinationBefore = entriesUnder(m_destination);
+        job().moveOption = option;
+        job().deleteEmptyFolders = option == MoveOption::move;
+        const QString journal = m_root + u"/journal.jsonl"_s;
+
+        const RunResult result = runWithJournal(journal);
+        QVERIFY(result.errors.isEmpty());
+        QVERIFY(undo(journal));
+
+        for (auto entry = originBefore.cbegin(); entry != originBefore.cend(); ++entry) {
+            if (!entry.key().endsWith(u'/'))
+                QCOMPARE(readFile(m_origin + u'/' + entry.key()), entry.value());
+        }
+        QCOMPARE(entriesUnder(m_origin), QSet<QString>(originBefore.keyBegin(), originBefore.keyEnd()));
+        QVERIFY(sameTime(status(m_origin + u"/a/b/two.jpg"_s).st_mtim, twoModified));
+        QCOMPARE(entriesUnder(m_destination), destinationBefore);
+    }
+
+    void undoOfAJournalCutShortReversesWhatItHolds() {
+        job().moveOption = MoveOption::move;
+        for (int i = 0; i < 4; ++i)
+            add(u"photo%1.jpg"_s.arg(i), "bytes " + QByteArray::number(i));
+        const QString journal = m_root + u"/journal.jsonl"_s;
+        QVERIFY(runWithJournal(journal).errors.isEmpty());
+        // As a killed run leaves it: its last line cut in the middle.
+        QByteArray lines = readFile(journal);
+        const qsizetype lastLine = lines.lastIndexOf('\n', lines.size() - 2);
+        lines.truncate(lastLine + 20);
+        QVERIFY(writeFile(journal, lines));
+
+        int error = 0;
+        const std::optional<JournalUndo> reader = JournalUndo::read(journal, error);
+        QVERIFY(reader);
+        QCOMPARE(reader->unreadableLines(), 1);
+        QVERIFY(undo(journal));
+
+        QCOMPARE(entriesUnder(m_origin), (QSet<QString>{u"photo0.jpg"_s, u"photo1.jpg"_s, u"photo2.jpg"_s}));
+        QCOMPARE(entriesUnder(m_destination),
+                 (QSet<QString>{u"2024/"_s, u"2024/05/"_s, u"2024/05/17/"_s, u"2024/05/17/photo3.jpg"_s}));
+    }
+
+    void undoKeepsWhatChangedAfterTheRun_data() {
+        QTest::addColumn<MoveOption>("option");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("copy") << MoveOption::copy << u"The copy differs from the original now: it is kept"_s;
+        QTest::newRow("move") << MoveOption::move << u"The file changed after the run: it is kept"_s;
+    }
+
+    void undoKeepsWhatChangedAfterTheRun() {
+        QFETCH(MoveOption, option);
+        QFETCH(QString, reason);
+        const FileRecordPtr record = add(u"photo.jpg"_s, "as copied");
+        job().moveOption = option;
+        const QString journal = m_root + u"/journal.jsonl"_s;
+        QVERIFY(runWithJournal(journal).errors.isEmpty());
+        QVERIFY(writeFile(m_day + u"photo.jpg"_s, "edited after the run"));
+
+        QStringList reasons;
+        QVERIFY(!undo(journal, &reasons));
+
+        QCOMPARE(reasons, QStringList{reason});
+        QCOMPARE(readFile(m_day + u"photo.jpg"_s), QByteArray("edited after the run"));
+        QCOMPARE(QFileInfo::exists(record->path()), option == MoveOption::copy);
+    }
+
+    // A name whose bytes are not UTF-8 goes into the journal escaped and comes back with its bytes.
+    void undoKeepsNamesThatAreNotUtf8() {
+        const QByteArray nativeName = native(m_origin) + "/caf\xe9 \"quoted\"\t.jpg";
+        const QString path = pathFromNative(nativeName);
+        const int fd = ::open(nativeName.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, "bytes", 5), ssize_t(5));
+        ::close(fd);
+        const timespec times[2] = {may17, may17};
+        QVERIFY(::utimensat(AT_FDCWD, nativeName.constData(), times, 0) == 0);
+        // Made by hand: the fixture's helpers name files through QFile, which would lose the byte.
+        auto record = std::make_shared<FileRecord>();
+        record->setPath(path);
+        record->size = 5;
+        record->modified = localTime(may17);
+        record->created = localTime(may17);
+        addToCatalogue(job(), record);
+        job().moveOption = MoveOption::move;
+        const QString journal = m_root + u"/journal.jsonl"_s;
+        QVERIFY(runWithJournal(journal).errors.isEmpty());
+        QVERIFY(!entryExists(path));
+
+        QVERIFY(undo(journal));
+
+        QVERIFY(entryExists(path));
+        QCOMPARE(entriesUnder(m_destination), QSet<QString>());
+    }
+
+    // A copy, then a move with --skip-identical that only removes the origins: the undo brings the
+    // origins back before it meets the copies, and its dry run must see that too.
+    void aDryUndoSaysWhatTheUndoDoes() {
+        add(u"a.jpg"_s, "first");
+        add(u"sub/b.jpg"_s, "second");
+        const QString journal = m_root + u"/journal.jsonl"_s;
+        QVERIFY(runWithJournal(journal).errors.isEmpty());
+        job().moveOption = MoveOption::move;
+        job().skipIdentical = true;
+        QCOMPARE(runWithJournal(journal).alreadyInDestination.size(), 2);
+        int error = 0;
+        const std::optional<JournalUndo> reader = JournalUndo::read(journal, error);
+        QVERIFY(reader);
+        const auto stepsOf = [&reader](bool dryRun) {
+            QStringList steps;
+            const bool all = reader->run(dryRun, [&steps](const JournalUndo::Step& step) {
+                steps.append(RunJournal::actionName(step.file.action) + u' ' + step.file.target + u' ' +
+                             (step.done ? u"done"_s : step.reason));
+            });
+            steps.append(all ? u"all"_s : u"not all"_s);
+            return steps;
+        };
+
+        const QStringList planned = stepsOf(true);
+        const QStringList done = stepsOf(false);
+
+        QCOMPARE(planned, done);
+        QCOMPARE(done.last(), u"all"_s);
+        QCOMPARE(readFile(m_origin + u"/sub/b.jpg"_s), QByteArray("second"));
+        QCOMPARE(entriesUnder(m_destination), QSet<QString>());
+    }
+
+    void undoNeverOverwritesAFileAtTheOrigin() {
+        const FileRecordPtr record = add(u"photo.jpg"_s, "moved");
+        job().moveOption = MoveOption::move;
+        const QString journal = m_root + u"/journal.jsonl"_s;
+        QVERIFY(runWithJournal(journal).errors.isEmpty());
+        QVERIFY(writeFile(record->path(), "a new file of the same name"));
+
+        QStringList reasons;
+        QVERIFY(!undo(journal, &reasons));
+
+        QCOMPARE(reasons, QStringList{u"The way back is taken by another file"_s});
+        QCOMPARE(readFile(record->path()), QByteArray("a new file of the same name"));
+        QCOMPARE(readFile(m_day + u"photo.jpg"_s), QByteArray("moved"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRerunSafety)
+#include "test_rerun_safety.moc"
