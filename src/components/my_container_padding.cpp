@@ -29,6 +29,9 @@ QScrollArea* myScrollablePage(QWidget* page, QWidget* context, const QString& ob
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(horizontal);
+    // Not a Tab stop of its own (a screen reader would meet an unnamed pane): Tab goes from control to
+    // control and the page scrolls to show the one that takes the focus.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidget(myContainerPadding(page, context));
     return scroll;
 }

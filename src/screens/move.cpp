@@ -184,8 +184,6 @@ MyMove::MyMove(std::shared_ptr<FileManager> fileManager_, QWidget* parent)
     layout->addWidget(skipRow);
 
     QScrollArea* scroll = myScrollablePage(page, this, u"moveScroll"_s);
-    // Tab goes from control to control; the page scrolls to show the one that takes the focus.
-    scroll->setFocusPolicy(Qt::NoFocus);
     setContent(scroll);
 
     redraw();

@@ -108,8 +108,6 @@ MySelectFolders::MySelectFolders(QWidget* parent)
     layout->addWidget(m_continueButton, 0, Qt::AlignHCenter);
 
     QScrollArea* scroll = myScrollablePage(page, this, u"selectFoldersScroll"_s);
-    // Tab goes from control to control; the page scrolls to show the one that takes the focus.
-    scroll->setFocusPolicy(Qt::NoFocus);
     setContent(scroll);
 
     redraw();

@@ -188,8 +188,6 @@ MySelectOrganization::MySelectOrganization(std::shared_ptr<FileManager> fileMana
     layout->addWidget(m_continueButton, 0, Qt::AlignHCenter);
 
     QScrollArea* scroll = myScrollablePage(page, this, u"selectOrganizationScroll"_s);
-    // Tab goes from control to control; the page scrolls to show the one that takes the focus.
-    scroll->setFocusPolicy(Qt::NoFocus);
     setContent(scroll);
 
     rebuildTree();

@@ -171,7 +171,8 @@ private slots:
         const RunResult result = organizeSelectedFiles(job());
 
         QVERIFY2(result.errors.isEmpty(), qPrintable(result.errors.value(0).text()));
-        const Placement expected{record->path(), m_day + expectedTarget, skipped};
+        const Placement expected{record->path(), m_day + expectedTarget, placementDate(*record), DateOrigin::file,
+                                 skipped};
         QCOMPARE(handledOf(result, plan), QList<Placement>{expected});
         QCOMPARE(plan, QList<Placement>{expected});
         QCOMPARE(result.alreadyInDestination.size(), skipped ? 1 : 0);
@@ -200,9 +201,10 @@ private slots:
         const QList<Placement> plan = planSelectedFiles(job());
         const RunResult result = organizeSelectedFiles(job());
 
-        const QList<Placement> expected{{first->path(), m_day + u"photo.jpg"_s},
-                                        {second->path(), m_day + u"photo.jpg"_s, true},
-                                        {third->path(), m_day + u"photo(1).jpg"_s}};
+        const QList<Placement> expected{
+            {first->path(), m_day + u"photo.jpg"_s, placementDate(*first)},
+            {second->path(), m_day + u"photo.jpg"_s, placementDate(*second), DateOrigin::file, true},
+            {third->path(), m_day + u"photo(1).jpg"_s, placementDate(*third)}};
         QCOMPARE(plan, expected);
         QCOMPARE(handledOf(result, plan), expected);
         QCOMPARE(entriesUnder(m_destination), (QSet<QString>{u"2024/"_s, u"2024/05/"_s, u"2024/05/17/"_s,
