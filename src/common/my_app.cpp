@@ -6,6 +6,7 @@
 #include "model/language_resolution.h"
 #include "model/locale_model.h"
 #include "navigator.h"
+#include "theme.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -19,6 +20,10 @@ MyApp::MyApp(QWidget* parent)
     , m_navigator(nullptr)
     , m_messageBars(nullptr) {
     setObjectName(QStringLiteral("myApp"));
+    // The theme's style sheet lives here rather than on the application, so that it reaches every screen
+    // and the dialogs they open, and not the windows of the system's own (the folder chooser keeps the
+    // desktop's look).
+    setStyleSheet(AppTheme::instance().styleSheet());
     applyLanguage();
 
     m_navigator = new Navigator(this);

@@ -114,7 +114,6 @@ void applyAppTheme(QApplication& app) {
     QApplication::setFont(base);
     const AppTheme& theme = AppTheme::instance();
     QApplication::setPalette(theme.palette());
-    app.setStyleSheet(theme.styleSheet());
     MaterialIcons::registerFont();
     // The desktop's key convention goes with its look: Return presses the focused button.
     EnterPressesButtons::install(app);

@@ -66,7 +66,8 @@ inline const AppTheme& appTheme() {
     return AppTheme::instance();
 }
 
-// Puts the theme on the whole application: style, palette, default font, style sheet and the icon font.
+// Puts the theme on the whole application: style, palette, default font and the icon font. The style
+// sheet goes on each `MyApp`.
 void applyAppTheme(QApplication& app);
 
 // "#rrggbb" (or "rgba(...)" when not opaque) for style sheets.
