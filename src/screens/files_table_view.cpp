@@ -7,6 +7,7 @@
 #include "localization/app_localizations.h"
 #include "manager/file_presentation.h"
 #include "screens/files_table.h"
+#include "screens/files_table_accessible.h"
 #include "screens/wizard_controls.h"
 
 #include <QAccessible>
@@ -70,6 +71,7 @@ FilesTableCard::FilesTableCard(MyFilesTable* table, int page, QWidget* parent)
     , m_table(table)
     , m_page(page) {
     setObjectName(u"filesTable"_s);
+    FilesTableAccessible::install();
     // The list's viewport draws on the Base role, which would make the labels here take their colour from Text
     // instead of the WindowText that they set.
     setBackgroundRole(QPalette::Window);
@@ -79,14 +81,16 @@ FilesTableCard::FilesTableCard(MyFilesTable* table, int page, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(frame, frame, frame, frame);
     layout->setSpacing(0);
-    layout->addWidget(makeHeading());
+    m_heading = makeHeading();
+    layout->addWidget(m_heading);
     layout->addWidget(makeDivider(separator, this));
     for (int slot = 0; slot < rows; ++slot) {
         m_rows.append(makeRow(slot));
         layout->addWidget(m_rows.last().box);
     }
     layout->addWidget(makeDivider(separator, this));
-    layout->addWidget(makeFooter());
+    m_pageControls = makeFooter();
+    layout->addWidget(m_pageControls);
 
     // The list that holds the tables walks the keyboard focus through them (FilesTableList), so that Tab also
     // reaches tables that do not exist yet; the window's own tab chain skips them. Inside, the keys move a
@@ -220,6 +224,9 @@ void FilesTableCard::setPage(int page) {
         (m_next->hasFocus() ? m_previous : m_next)->setFocus(Qt::TabFocusReason);
     m_page = page;
     refresh();
+    // The current line holds another file now.
+    if (m_current >= 0)
+        announceCurrentLine();
     emit pageChanged(m_page);
 }
 
@@ -232,6 +239,15 @@ int FilesTableCard::visibleRowCount() const {
     for (const Row& row : m_rows)
         count += row.check->isVisibleTo(this) ? 1 : 0;
     return count;
+}
+
+std::optional<FilesTableRow> FilesTableCard::fileOnLine(int line) const {
+    if (!m_table || line < 0 || line >= visibleRowCount())
+        return std::nullopt;
+    const qsizetype index = qsizetype(m_page) * m_table->rowsPerPage() + line;
+    if (index >= m_table->rowCount())
+        return std::nullopt;
+    return m_table->getRow(index);
 }
 
 QWidget* FilesTableCard::currentControl() const {
@@ -248,17 +264,37 @@ void FilesTableCard::setCurrentLine(int line) {
 }
 
 void FilesTableCard::announceCurrentLine() {
-    if (!hasFocus())
+    if (!hasFocus() || !QAccessible::isActive())
         return;
-    // The box of the current line is what a screen reader reads: its name (the file) and its state.
-    QAccessibleEvent event(currentControl(), QAccessible::Focus);
+    // The current line is what a screen reader reads: the select-all box, or the line's cell with its file, its
+    // tick and its row.
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(this);
+    QAccessibleInterface* line = table ? table->focusChild() : nullptr;
+    if (!line)
+        return;
+    QAccessibleEvent event(line, QAccessible::Focus);
+    QAccessible::updateAccessibility(&event);
+}
+
+void FilesTableCard::announceLineChecked(int line) {
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(this);
+    QAccessibleInterface* cell = table && table->tableInterface() ? table->tableInterface()->cellAt(line, 0) : nullptr;
+    if (!cell)
+        return;
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(cell, changed);
     QAccessible::updateAccessibility(&event);
 }
 
 void FilesTableCard::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
     update();
-    announceCurrentLine();
+    // After the focus event that Qt sends for the table itself once this returns, so that the current line is
+    // what a screen reader is left on; the table's name and range are read on the way in.
+    QMetaObject::invokeMethod(this, &FilesTableCard::announceCurrentLine, Qt::QueuedConnection);
 }
 
 void FilesTableCard::focusOutEvent(QFocusEvent* event) {
@@ -295,9 +331,9 @@ void FilesTableCard::keyPressEvent(QKeyEvent* event) {
             QWidget::keyPressEvent(event);
             return;
         }
+        // The box tells of its new state (the select-all box) or the line does (onRowToggled).
         if (auto* box = qobject_cast<QCheckBox*>(currentControl()))
             box->click();
-        announceCurrentLine();
         break;
     default:
         QWidget::keyPressEvent(event);
@@ -313,6 +349,8 @@ void FilesTableCard::refresh() {
     const qsizetype count = table.rowCount();
     const int perPage = table.rowsPerPage();
     const qsizetype first = qsizetype(m_page) * perPage;
+    const QScopedValueRollback otherFiles(m_showingOtherFiles, first != m_shownFirst);
+    m_shownFirst = first;
 
     // The boxes are set from the job here; their change signals must not write the same state back.
     const QScopedValueRollback refreshing(m_refreshing, true);
@@ -361,12 +399,15 @@ void FilesTableCard::refresh() {
 }
 
 void FilesTableCard::onRowToggled(int slot, bool checked) {
-    if (!m_table || m_refreshing)
-        return;
-    const qsizetype index = qsizetype(m_page) * m_table->rowsPerPage() + slot;
-    if (index >= m_table->rowCount())
-        return;
-    m_table->getRow(index).onSelectChanged(checked);
+    if (m_table && !m_refreshing) {
+        const qsizetype index = qsizetype(m_page) * m_table->rowsPerPage() + slot;
+        if (index < m_table->rowCount())
+            m_table->getRow(index).onSelectChanged(checked);
+    }
+    // Told once the job has the tick, which is where the line's cell reads it; a box set for another page's file
+    // is no change of that file.
+    if (!m_showingOtherFiles)
+        announceLineChecked(slot);
 }
 
 void FilesTableCard::onSelectAllChanged(int state) {
