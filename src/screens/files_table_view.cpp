@@ -258,8 +258,12 @@ void FilesTableCard::setCurrentLine(int line) {
     line = qBound(-1, line, visibleRowCount() - 1);
     if (line == m_current)
         return;
+    const int previous = m_current;
     m_current = line;
     update();
+    // The current line is the table's selection.
+    tellAboutLine(previous, QAccessible::SelectionRemove);
+    tellAboutLine(m_current, QAccessible::SelectionAdd);
     announceCurrentLine();
 }
 
@@ -276,17 +280,28 @@ void FilesTableCard::announceCurrentLine() {
     QAccessible::updateAccessibility(&event);
 }
 
-void FilesTableCard::announceLineChecked(int line) {
+QAccessibleInterface* FilesTableCard::accessibleLine(int line) {
+    // Only while a screen reader listens: the interfaces are made when first asked for.
     if (!QAccessible::isActive())
-        return;
+        return nullptr;
     QAccessibleInterface* table = QAccessible::queryAccessibleInterface(this);
-    QAccessibleInterface* cell = table && table->tableInterface() ? table->tableInterface()->cellAt(line, 0) : nullptr;
-    if (!cell)
-        return;
-    QAccessible::State changed;
-    changed.checked = true;
-    QAccessibleStateChangeEvent event(cell, changed);
-    QAccessible::updateAccessibility(&event);
+    return table && table->tableInterface() ? table->tableInterface()->cellAt(line, 0) : nullptr;
+}
+
+void FilesTableCard::tellAboutLine(int line, QAccessible::Event change) {
+    if (QAccessibleInterface* cell = accessibleLine(line)) {
+        QAccessibleEvent event(cell, change);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void FilesTableCard::announceLineChecked(int line) {
+    if (QAccessibleInterface* cell = accessibleLine(line)) {
+        QAccessible::State changed;
+        changed.checked = true;
+        QAccessibleStateChangeEvent event(cell, changed);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void FilesTableCard::focusInEvent(QFocusEvent* event) {
@@ -349,8 +364,7 @@ void FilesTableCard::refresh() {
     const qsizetype count = table.rowCount();
     const int perPage = table.rowsPerPage();
     const qsizetype first = qsizetype(m_page) * perPage;
-    const QScopedValueRollback otherFiles(m_showingOtherFiles, first != m_shownFirst);
-    m_shownFirst = first;
+    const bool pageTurned = m_shownFirst >= 0 && first != m_shownFirst;
 
     // The boxes are set from the job here; their change signals must not write the same state back.
     const QScopedValueRollback refreshing(m_refreshing, true);
@@ -372,9 +386,14 @@ void FilesTableCard::refresh() {
         row.name->setFullText(shown.name);
         row.check->setAccessibleName(shown.name);
     }
+    m_shownFirst = first;
     // A shorter last page keeps the current line on a row that exists.
     m_current = qMin(m_current, visibleRowCount() - 1);
     update();
+    // Readers keep the names that they have read until told that they changed. (The number of rows they ask for
+    // each time; Qt's children-changed signal would not be understood anyway.)
+    for (int line = 0; pageTurned && line < visibleRowCount(); ++line)
+        tellAboutLine(line, QAccessible::NameChanged);
     const qsizetype last = qMin(first + perPage, count);
     m_previous->setEnabled(m_page > 0);
     m_next->setEnabled(last < count);
@@ -404,9 +423,10 @@ void FilesTableCard::onRowToggled(int slot, bool checked) {
         if (index < m_table->rowCount())
             m_table->getRow(index).onSelectChanged(checked);
     }
-    // Told once the job has the tick, which is where the line's cell reads it; a box set for another page's file
-    // is no change of that file.
-    if (!m_showingOtherFiles)
+    // Told once the job has the tick, which is where the line's cell reads it; also when a turned page puts a file
+    // ticked otherwise on the line, since readers keep the states that they have read. Not while the lines are
+    // first filled.
+    if (m_shownFirst >= 0)
         announceLineChecked(slot);
 }
 

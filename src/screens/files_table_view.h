@@ -2,6 +2,7 @@
 
 #include "screens/elided_label.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QLabel>
 #include <QList>
@@ -82,15 +83,16 @@ private:
     void onRowToggled(int slot, bool checked);
     void onSelectAllChanged(int state);
     QWidget* currentControl() const;
+    // Screen readers' events: nothing is made or sent while none listens.
     void announceCurrentLine();
+    QAccessibleInterface* accessibleLine(int line);
+    void tellAboutLine(int line, QAccessible::Event change);
     void announceLineChecked(int line);
 
     QPointer<MyFilesTable> m_table;
     int m_page;
     bool m_refreshing = false;
-    // The first file shown, and whether refresh() is putting other files on the lines (a page turn).
-    qsizetype m_shownFirst = -1;
-    bool m_showingOtherFiles = false;
+    qsizetype m_shownFirst = -1; // the first file on the lines, once they are filled
     int m_current = -1;
     QWidget* m_heading = nullptr;
     QWidget* m_pageControls = nullptr;
