@@ -7,6 +7,7 @@
 #include "localization/app_localizations.h"
 #include "manager/file_presentation.h"
 #include "screens/files_table.h"
+#include "screens/files_table_accessible.h"
 #include "screens/wizard_controls.h"
 
 #include <QAccessible>
@@ -70,6 +71,7 @@ FilesTableCard::FilesTableCard(MyFilesTable* table, int page, QWidget* parent)
     , m_table(table)
     , m_page(page) {
     setObjectName(u"filesTable"_s);
+    FilesTableAccessible::install();
     // The list's viewport draws on the Base role, which would make the labels here take their colour from Text
     // instead of the WindowText that they set.
     setBackgroundRole(QPalette::Window);
@@ -79,14 +81,16 @@ FilesTableCard::FilesTableCard(MyFilesTable* table, int page, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(frame, frame, frame, frame);
     layout->setSpacing(0);
-    layout->addWidget(makeHeading());
+    m_heading = makeHeading();
+    layout->addWidget(m_heading);
     layout->addWidget(makeDivider(separator, this));
     for (int slot = 0; slot < rows; ++slot) {
         m_rows.append(makeRow(slot));
         layout->addWidget(m_rows.last().box);
     }
     layout->addWidget(makeDivider(separator, this));
-    layout->addWidget(makeFooter());
+    m_pageControls = makeFooter();
+    layout->addWidget(m_pageControls);
 
     // The list that holds the tables walks the keyboard focus through them (FilesTableList), so that Tab also
     // reaches tables that do not exist yet; the window's own tab chain skips them. Inside, the keys move a
@@ -220,6 +224,9 @@ void FilesTableCard::setPage(int page) {
         (m_next->hasFocus() ? m_previous : m_next)->setFocus(Qt::TabFocusReason);
     m_page = page;
     refresh();
+    // The current line holds another file now.
+    if (m_current >= 0)
+        announceCurrentLine();
     emit pageChanged(m_page);
 }
 
@@ -234,6 +241,15 @@ int FilesTableCard::visibleRowCount() const {
     return count;
 }
 
+std::optional<FilesTableRow> FilesTableCard::fileOnLine(int line) const {
+    if (!m_table || line < 0 || line >= visibleRowCount())
+        return std::nullopt;
+    const qsizetype index = qsizetype(m_page) * m_table->rowsPerPage() + line;
+    if (index >= m_table->rowCount())
+        return std::nullopt;
+    return m_table->getRow(index);
+}
+
 QWidget* FilesTableCard::currentControl() const {
     return m_current < 0 ? static_cast<QWidget*>(m_selectAll) : m_rows.at(m_current).check;
 }
@@ -242,23 +258,58 @@ void FilesTableCard::setCurrentLine(int line) {
     line = qBound(-1, line, visibleRowCount() - 1);
     if (line == m_current)
         return;
+    const int previous = m_current;
     m_current = line;
     update();
+    // The current line is the table's selection.
+    tellAboutLine(previous, QAccessible::SelectionRemove);
+    tellAboutLine(m_current, QAccessible::SelectionAdd);
     announceCurrentLine();
 }
 
 void FilesTableCard::announceCurrentLine() {
-    if (!hasFocus())
+    if (!hasFocus() || !QAccessible::isActive())
         return;
-    // The box of the current line is what a screen reader reads: its name (the file) and its state.
-    QAccessibleEvent event(currentControl(), QAccessible::Focus);
+    // The current line is what a screen reader reads: the select-all box, or the line's cell with its file, its
+    // tick and its row.
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(this);
+    QAccessibleInterface* line = table ? table->focusChild() : nullptr;
+    if (!line)
+        return;
+    QAccessibleEvent event(line, QAccessible::Focus);
     QAccessible::updateAccessibility(&event);
+}
+
+QAccessibleInterface* FilesTableCard::accessibleLine(int line) {
+    // Only while a screen reader listens: the interfaces are made when first asked for.
+    if (!QAccessible::isActive())
+        return nullptr;
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(this);
+    return table && table->tableInterface() ? table->tableInterface()->cellAt(line, 0) : nullptr;
+}
+
+void FilesTableCard::tellAboutLine(int line, QAccessible::Event change) {
+    if (QAccessibleInterface* cell = accessibleLine(line)) {
+        QAccessibleEvent event(cell, change);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void FilesTableCard::announceLineChecked(int line) {
+    if (QAccessibleInterface* cell = accessibleLine(line)) {
+        QAccessible::State changed;
+        changed.checked = true;
+        QAccessibleStateChangeEvent event(cell, changed);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void FilesTableCard::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
     update();
-    announceCurrentLine();
+    // After the focus event that Qt sends for the table itself once this returns, so that the current line is
+    // what a screen reader is left on; the table's name and range are read on the way in.
+    QMetaObject::invokeMethod(this, &FilesTableCard::announceCurrentLine, Qt::QueuedConnection);
 }
 
 void FilesTableCard::focusOutEvent(QFocusEvent* event) {
@@ -295,9 +346,9 @@ void FilesTableCard::keyPressEvent(QKeyEvent* event) {
             QWidget::keyPressEvent(event);
             return;
         }
+        // The box tells of its new state (the select-all box) or the line does (onRowToggled).
         if (auto* box = qobject_cast<QCheckBox*>(currentControl()))
             box->click();
-        announceCurrentLine();
         break;
     default:
         QWidget::keyPressEvent(event);
@@ -313,6 +364,7 @@ void FilesTableCard::refresh() {
     const qsizetype count = table.rowCount();
     const int perPage = table.rowsPerPage();
     const qsizetype first = qsizetype(m_page) * perPage;
+    const bool pageTurned = m_shownFirst >= 0 && first != m_shownFirst;
 
     // The boxes are set from the job here; their change signals must not write the same state back.
     const QScopedValueRollback refreshing(m_refreshing, true);
@@ -334,9 +386,14 @@ void FilesTableCard::refresh() {
         row.name->setFullText(shown.name);
         row.check->setAccessibleName(shown.name);
     }
+    m_shownFirst = first;
     // A shorter last page keeps the current line on a row that exists.
     m_current = qMin(m_current, visibleRowCount() - 1);
     update();
+    // Readers keep the names that they have read until told that they changed. (The number of rows they ask for
+    // each time; Qt's children-changed signal would not be understood anyway.)
+    for (int line = 0; pageTurned && line < visibleRowCount(); ++line)
+        tellAboutLine(line, QAccessible::NameChanged);
     const qsizetype last = qMin(first + perPage, count);
     m_previous->setEnabled(m_page > 0);
     m_next->setEnabled(last < count);
@@ -361,12 +418,16 @@ void FilesTableCard::refresh() {
 }
 
 void FilesTableCard::onRowToggled(int slot, bool checked) {
-    if (!m_table || m_refreshing)
-        return;
-    const qsizetype index = qsizetype(m_page) * m_table->rowsPerPage() + slot;
-    if (index >= m_table->rowCount())
-        return;
-    m_table->getRow(index).onSelectChanged(checked);
+    if (m_table && !m_refreshing) {
+        const qsizetype index = qsizetype(m_page) * m_table->rowsPerPage() + slot;
+        if (index < m_table->rowCount())
+            m_table->getRow(index).onSelectChanged(checked);
+    }
+    // Told once the job has the tick, which is where the line's cell reads it; also when a turned page puts a file
+    // ticked otherwise on the line, since readers keep the states that they have read. Not while the lines are
+    // first filled.
+    if (m_shownFirst >= 0)
+        announceLineChecked(slot);
 }
 
 void FilesTableCard::onSelectAllChanged(int state) {

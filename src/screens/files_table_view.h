@@ -2,12 +2,16 @@
 
 #include "screens/elided_label.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QLabel>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
+struct FilesTableRow;
 class MyFilesTable;
 class QToolButton;
 
@@ -17,8 +21,10 @@ class QToolButton;
 //
 // Keyboard: the table is one stop of the tab order, as desktop tables are. Up and Down move the current line
 // (the heading's select-all box, then the rows), Home and End go to the first and last, Space, Return and
-// Enter work the current line's box, Left and Right (or Page Up and Page Down) turn the page. A screen
-// reader follows the current line's box.
+// Enter work the current line's box, Left and Right (or Page Up and Page Down) turn the page.
+//
+// Screen readers see a table (FilesTableAccessible) whose rows are the lines of the page on view; the focus
+// events follow the current line: the select-all box, or the line's cell.
 class FilesTableCard final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FilesTableCard)
@@ -37,6 +43,19 @@ public:
     QList<QWidget*> focusableControls() const;
     // The line that the keyboard works: -1 for the select-all box, else a row of the page on view.
     int currentLine() const { return m_current; }
+    void setCurrentLine(int line);
+    // The rows that the page on view fills.
+    int visibleRowCount() const;
+    // The file on a row of the page on view, from the job; none past the last row.
+    std::optional<FilesTableRow> fileOnLine(int line) const;
+
+    // The parts that the table's accessible interface shows around the rows.
+    QWidget* heading() const { return m_heading; }
+    QWidget* pageControls() const { return m_pageControls; }
+    QWidget* lineWidget(int line) const { return m_rows.at(line).box; }
+    QCheckBox* selectAllBox() const { return m_selectAll; }
+    QLabel* extensionLabel() const { return m_extension; }
+    QLabel* pageRangeLabel() const { return m_range; }
 
     // Takes everything from the table and the catalogue again.
     void refresh();
@@ -63,15 +82,20 @@ private:
     Row makeRow(int slot);
     void onRowToggled(int slot, bool checked);
     void onSelectAllChanged(int state);
-    int visibleRowCount() const;
-    void setCurrentLine(int line);
     QWidget* currentControl() const;
+    // Screen readers' events: nothing is made or sent while none listens.
     void announceCurrentLine();
+    QAccessibleInterface* accessibleLine(int line);
+    void tellAboutLine(int line, QAccessible::Event change);
+    void announceLineChecked(int line);
 
     QPointer<MyFilesTable> m_table;
     int m_page;
     bool m_refreshing = false;
+    qsizetype m_shownFirst = -1; // the first file on the lines, once they are filled
     int m_current = -1;
+    QWidget* m_heading = nullptr;
+    QWidget* m_pageControls = nullptr;
     QCheckBox* m_selectAll = nullptr;
     QLabel* m_icon = nullptr;
     ElidedLabel* m_extension = nullptr;

@@ -446,6 +446,169 @@ private slots:
         QVERIFY(widgetCount(screen) < 200);
     }
 
+    // A screen reader sees each table as a table: one row for each file on the page on view, one column whose
+    // cells carry the file's name and tick, between the heading and the page controls.
+    void tablesShowToScreenReadersAsTables_data() {
+        QTest::addColumn<int>("files");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("range");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("one file") << 1 << 0 << u"1–1 of 1"_s << QStringList{u"jpg-1.jpg"_s};
+        QTest::newRow("12 files, first page")
+            << 12 << 0 << u"1–5 of 12"_s
+            << QStringList{u"jpg-1.jpg"_s, u"jpg-2.jpg"_s, u"jpg-3.jpg"_s, u"jpg-4.jpg"_s, u"jpg-5.jpg"_s};
+        QTest::newRow("12 files, last page")
+            << 12 << 2 << u"11–12 of 12"_s << QStringList{u"jpg-11.jpg"_s, u"jpg-12.jpg"_s};
+    }
+
+    void tablesShowToScreenReadersAsTables() {
+        QFETCH(int, files);
+        QFETCH(int, page);
+        QFETCH(QString, range);
+        QFETCH(QStringList, names);
+        MySelectFiles* screen = open({{u"jpg"_s, sizesUpTo(files)}});
+        FilesTableCard* card = screen->list()->showGroup(0);
+        card->setPage(page);
+        const ExtensionGroupPtr group = screen->fileManager->filesByExtension.value(u"jpg"_s);
+        // One file of the page unticked in the job.
+        screen->tableAt(0)->setRowSelected(page * 5, false);
+
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(card);
+        QVERIFY(table);
+        QCOMPARE(table->role(), QAccessible::Table);
+        QCOMPARE(table->text(QAccessible::Name), u".jpg"_s);
+        QCOMPARE(table->text(QAccessible::Description), range);
+        QAccessibleTableInterface* rows = table->tableInterface();
+        QVERIFY(rows);
+        QCOMPARE(rows->rowCount(), names.size());
+        QCOMPARE(rows->columnCount(), 1);
+        QCOMPARE(rows->caption()->text(QAccessible::Name), u".jpg"_s);
+        QCOMPARE(rows->summary()->text(QAccessible::Name), range);
+        QVERIFY(!rows->cellAt(static_cast<int>(names.size()), 0));
+        QVERIFY(!rows->cellAt(0, 1));
+
+        // The heading, the rows, the page controls.
+        QCOMPARE(table->childCount(), names.size() + 2);
+        QCOMPARE(table->child(0)->object(), card->heading());
+        QCOMPARE(table->child(table->childCount() - 1)->object(), card->pageControls());
+        for (int row = 0; row < names.size(); ++row) {
+            QAccessibleInterface* cell = rows->cellAt(row, 0);
+            QVERIFY(cell);
+            QCOMPARE(cell->role(), QAccessible::Cell);
+            QCOMPARE(cell->text(QAccessible::Name), names.at(row));
+            QVERIFY(cell->state().checkable);
+            QCOMPARE(cell->state().checked, group->files.at(page * 5 + row)->selected);
+            QCOMPARE(cell->state().checked, row != 0);
+            QAccessibleTableCellInterface* place = cell->tableCellInterface();
+            QVERIFY(place);
+            QCOMPARE(place->rowIndex(), row);
+            QCOMPARE(place->columnIndex(), 0);
+            QCOMPARE(place->table(), table);
+            QCOMPARE(cell->parent(), table);
+            QCOMPARE(table->indexOfChild(cell), row + 1);
+            QCOMPARE(table->child(row + 1), cell);
+            QCOMPARE(cell->rect(),
+                     QRect(card->lineWidget(row)->mapToGlobal(QPoint(0, 0)), card->lineWidget(row)->size()));
+        }
+        // The boxes and labels that draw the rows are not shown a second time.
+        QList<QAccessibleInterface*> pending{table};
+        while (!pending.isEmpty()) {
+            QAccessibleInterface* node = pending.takeLast();
+            QVERIFY(!qobject_cast<QCheckBox*>(node->object()) || node->object()->objectName() != u"fileCheck"_s);
+            for (int i = 0; i < node->childCount(); ++i)
+                pending.append(node->child(i));
+        }
+        // A tick given elsewhere shows at once.
+        screen->tableAt(0)->setRowSelected(page * 5, true);
+        QVERIFY(rows->cellAt(0, 0)->state().checked);
+    }
+
+    // A screen reader's Toggle action on a row ticks or unticks the file in the job, as Space does.
+    void aRowsToggleActionChangesTheJob_data() {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("row");
+        QTest::newRow("first row of the first page") << 0 << 0;
+        QTest::newRow("last row of the first page") << 0 << 4;
+        QTest::newRow("second row of the last page") << 1 << 1;
+    }
+
+    void aRowsToggleActionChangesTheJob() {
+        QFETCH(int, page);
+        QFETCH(int, row);
+        MySelectFiles* screen = open({{u"jpg"_s, sizesUpTo(7)}});
+        FilesTableCard* card = screen->list()->showGroup(0);
+        card->setPage(page);
+        const ExtensionGroupPtr group = screen->fileManager->filesByExtension.value(u"jpg"_s);
+        const FileRecordPtr record = group->files.at(page * 5 + row);
+        QAccessibleInterface* cell = QAccessible::queryAccessibleInterface(card)->tableInterface()->cellAt(row, 0);
+        QAccessibleActionInterface* actions = cell->actionInterface();
+        QVERIFY(actions);
+        QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+
+        actions->doAction(QAccessibleActionInterface::toggleAction());
+        QVERIFY(!record->selected);
+        QCOMPARE(group->totalFiles, 6);
+        QCOMPARE(group->totalSize, 2800 - record->size);
+        QVERIFY(!cell->state().checked);
+        QVERIFY(!card->findChildren<QCheckBox*>(u"fileCheck"_s).at(row)->isChecked());
+        QCOMPARE(text(card, u"groupCount"_s), u"6 files"_s);
+        QCOMPARE(card->findChild<QCheckBox*>(u"selectAllBox"_s)->checkState(), Qt::PartiallyChecked);
+        QCOMPARE(screen->fileManager->getSelectedFiles().size(), 6);
+
+        actions->doAction(QAccessibleActionInterface::toggleAction());
+        QVERIFY(record->selected);
+        QCOMPARE(group->totalFiles, 7);
+        QVERIFY(cell->state().checked);
+        QCOMPARE(card->findChild<QCheckBox*>(u"selectAllBox"_s)->checkState(), Qt::Checked);
+    }
+
+    // The table's focused child, which the focus events name, is its current line: the select-all box, then the
+    // row's cell, focused and selected, with the file that the page puts on it.
+    void theFocusedChildIsTheCurrentLine() {
+        MySelectFiles* screen = open({{u"jpg"_s, sizesUpTo(7)}});
+        FilesTableCard* card = screen->list()->showGroup(0);
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(card);
+        QAccessibleTableInterface* rows = table->tableInterface();
+        QVERIFY(!table->focusChild());
+        card->setFocus(Qt::TabFocusReason);
+        QVERIFY(card->hasFocus());
+        QCOMPARE(table->focusChild(), QAccessible::queryAccessibleInterface(card->selectAllBox()));
+        QCOMPARE(rows->selectedRowCount(), 0);
+
+        QTest::keyClick(card, Qt::Key_Down);
+        QTest::keyClick(card, Qt::Key_Down);
+        QAccessibleInterface* second = rows->cellAt(1, 0);
+        QCOMPARE(table->focusChild(), second);
+        QCOMPARE(second->text(QAccessible::Name), u"jpg-2.jpg"_s);
+        QVERIFY(second->state().focused);
+        QVERIFY(second->state().selected);
+        QVERIFY(second->state().checked);
+        QVERIFY(!rows->cellAt(0, 0)->state().focused);
+        QCOMPARE(rows->selectedRows(), QList<int>{1});
+        QCOMPARE(rows->selectedCells(), QList<QAccessibleInterface*>{second});
+        QTest::keyClick(card, Qt::Key_Space);
+        QVERIFY(!second->state().checked);
+        QVERIFY(!screen->fileManager->filesByExtension.at(0)->files.at(1)->selected);
+
+        // The next page puts the seventh file on the same line.
+        QTest::keyClick(card, Qt::Key_Right);
+        QCOMPARE(table->focusChild(), second);
+        QCOMPARE(second->text(QAccessible::Name), u"jpg-7.jpg"_s);
+        QVERIFY(second->state().checked);
+        QCOMPARE(table->text(QAccessible::Description), u"6–7 of 7"_s);
+
+        // A reader's SetFocus on a row, or a selected row, makes it the current line; out of focus, none is focused.
+        card->setPage(0);
+        rows->cellAt(3, 0)->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+        QCOMPARE(card->currentLine(), 3);
+        QVERIFY(rows->selectRow(4));
+        QCOMPARE(card->currentLine(), 4);
+        screen->titleBar()->backButton()->setFocus(Qt::TabFocusReason);
+        QVERIFY(!table->focusChild());
+        QVERIFY(!rows->cellAt(4, 0)->state().focused);
+        QVERIFY(rows->cellAt(4, 0)->state().selected);
+    }
+
 private:
     MySelectFiles* open(const QList<GroupShape>& groups) { return openJob(makeJob(groups)); }
 
