@@ -70,6 +70,9 @@ void MySelectFiles::retranslate() {
     const AppLocalizations& texts = AppLocalizations::of(this);
     setTitle(texts.pageSelectFilesTitle());
     m_info->setText(texts.pageSelectFilesInfo());
+    // The list takes the focus only to hand it to a table; a screen reader passing through names it by
+    // the line above it.
+    m_list->setAccessibleName(texts.pageSelectFilesInfo());
 }
 
 void MySelectFiles::redraw() {

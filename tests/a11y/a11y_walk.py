@@ -33,6 +33,7 @@ import a11y_session  # noqa: E402
 
 SKIP = 77
 LANGUAGES = {"en": "en_US.UTF-8", "es": "es_ES.UTF-8", "ca": "ca_ES.UTF-8"}
+CHANGE_EVENTS = ("object:property-change", "object:state-changed", "object:children-changed")
 CHECKS = ["names", "glyphs", "tables", "progress", "titles", "chooser", "toggle-row", "toggle-all", "toggle-empty"]
 
 
@@ -99,6 +100,9 @@ class Walk:
         )
         self.app = self.wait(self.find_application, 20, "the application on the accessibility bus")
         pyatspi.Registry.registerEventListener(self.on_focus, "object:state-changed:focused")
+        # Qt sends changes of names and states only while someone listens, and the client library answers
+        # from what it has read before: without these a row read before a page turn keeps its old name.
+        pyatspi.Registry.registerEventListener(self.on_change, *CHANGE_EVENTS)
         self.env = session.environment()
         self.focus_window()
 
@@ -117,6 +121,7 @@ class Walk:
 
     def close(self):
         self.atspi.Registry.deregisterEventListener(self.on_focus, "object:state-changed:focused")
+        self.atspi.Registry.deregisterEventListener(self.on_change, *CHANGE_EVENTS)
         if self.process.poll() is None:
             self.process.terminate()
             try:
@@ -125,6 +130,9 @@ class Walk:
                 self.process.kill()
 
     # ---- Events and waiting
+
+    def on_change(self, event):
+        pass
 
     def on_focus(self, event):
         if event.detail1 == 1:
@@ -260,8 +268,9 @@ class Walk:
             self.results.check("names", problem is None,
                                "%s: focusable %s %r %s" % (where, node.getRoleName(), name, problem))
 
-    def check_title(self, screen, title_key):
-        """After a screen change: where the focus went, and the title's role."""
+    def check_title(self, screen, title_key, clear=True):
+        """After a screen change: where the focus went, and the title's role. With `clear` off, the events
+        stay for the next screen's check (the run may end, and its summary take the focus, meanwhile)."""
         where = "[%s] %s" % (self.language, screen)
         self.pump(0.6)
         if self.focus_events:
@@ -274,7 +283,8 @@ class Walk:
         if title:
             heading = self.find(self.atspi.ROLE_HEADING, title)
             self.results.check("titles", heading is not None, "%s: the title %r is not a heading" % (where, title))
-        self.focus_events.clear()
+        if clear:
+            self.focus_events.clear()
 
     def enter(self, screen, title_key, press):
         """Presses `press` and checks the screen that it opens."""
@@ -396,10 +406,23 @@ def check_tables(walk):
             rows = 0
         walk.results.check("tables", rows > 0, "%s: the table %r exposes no rows" % (where, table.name))
         checkable = [node for node in walk.nodes(table)
-                     if node.getState().contains(atspi.STATE_CHECKABLE) or node.getRole() == atspi.ROLE_CHECK_BOX]
+                     if walk.checkable(node)]
         walk.results.check("tables", bool(checkable), "%s: the rows of %r expose no check state" % (where, table.name))
-    rows = [node for node in walk.nodes() if node.getRole() in (atspi.ROLE_TABLE_ROW, atspi.ROLE_LIST_ITEM)]
-    walk.results.check("tables", bool(rows), "%s: no table row is exposed" % where)
+        # A row is what the table answers for it: a row object, or the row's cell in a one-column table;
+        # either way it carries the file's name and its check state.
+        for row in range(rows):
+            try:
+                cell = table.queryTable().getAccessibleAt(row, 0)
+            except Exception:
+                cell = None
+            walk.results.check("tables", cell is not None and bool((cell.name or "").strip()),
+                               "%s: the table %r gives no named row %d" % (where, table.name, row))
+            if cell is not None and cell.getRole() == atspi.ROLE_TABLE_ROW:
+                continue
+            walk.results.check("tables", cell is not None and walk.checkable(cell),
+                               "%s: row %d of %r exposes no check state" % (where, row, table.name))
+    if not tables:
+        walk.results.check("tables", False, "%s: no table row is exposed" % where)
 
 
 def toggle_rows(walk):
@@ -426,11 +449,26 @@ def toggle_rows(walk):
                        "%s: the select-all box ticked itself again after Toggle" % where)
 
 
+def checkable(walk, node):
+    """A check box, or a node that says it can be checked: by its state or, as Qt's table cells do (their
+    bridge leaves the checkable state out), by offering the Toggle action."""
+    if node.getRole() == walk.atspi.ROLE_CHECK_BOX or node.getState().contains(walk.atspi.STATE_CHECKABLE):
+        return True
+    try:
+        actions = node.queryAction()
+    except NotImplementedError:
+        return False
+    return any(actions.getName(index) == "Toggle" for index in range(actions.nActions))
+
+
 def find_checkable(walk, name):
     for node in walk.nodes():
-        if node.name == name and node.getState().contains(walk.atspi.STATE_CHECKABLE):
+        if node.name == name and walk.checkable(node):
             return node
     return None
+
+
+Walk.checkable = checkable
 
 
 Walk.find_checkable = find_checkable
@@ -450,7 +488,7 @@ def watch_progress(walk):
     if bar is None:
         walk.results.check("progress", False, "%s: no progress bar was seen during the run" % where)
         return
-    walk.check_title("moving", None)
+    walk.check_title("moving", None, clear=False)
     walk.results.check("progress", bool((bar.name or "").strip()), "%s: the progress bar has no name" % where)
     try:
         # The bar and the count beside it are read together, until both are there.
@@ -523,7 +561,8 @@ def main():
         import pyatspi
 
         with tempfile.TemporaryDirectory(prefix="plivra-a11y-files-") as work:
-            for language in LANGUAGES:
+            only = os.environ.get("PLIVRA_A11Y_LANGUAGES", "").split()
+            for language in [language for language in LANGUAGES if not only or language in only]:
                 walk = Walk(pyatspi, session, binary, language, catalogues, results, work)
                 try:
                     walk_language(walk, work, toggles=(language == "en"))
