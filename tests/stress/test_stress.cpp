@@ -24,6 +24,7 @@
 #include <atomic>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <map>
 #include <sys/mount.h>
 #include <sys/socket.h>
@@ -345,6 +346,38 @@ bool chownTree(const QString& root) {
 class TestStress final : public QObject {
     Q_OBJECT
 
+    // Organizes a fresh tree of `files` files: once to its end, then killed with SIGKILL at 15, 50 and
+    // 85 % of that run's length. After each run `inspect(fraction)` looks at what it left (a fraction
+    // below 0 for the run that went to its end).
+    static void runKilledAtMoments(const QString& origin, const QString& destination, const QStringList& arguments,
+                                   int files, const std::function<void(double)>& inspect) {
+        qint64 duration = 0;
+        for (const double fraction : {-1.0, 0.15, 0.5, 0.85}) {
+            QDir(origin).removeRecursively();
+            QDir(destination).removeRecursively();
+            QDir().mkpath(origin);
+            QDir().mkpath(destination);
+            QVERIFY(makeTree(origin, files, 64, 50));
+            QProcess process;
+            QElapsedTimer timer;
+            timer.start();
+            process.start(QStringLiteral(PLIVRA_CLI_PATH), arguments);
+            QVERIFY(process.waitForStarted());
+            if (fraction < 0) {
+                QVERIFY(process.waitForFinished(120000));
+                QCOMPARE(process.exitCode(), 0);
+                duration = timer.elapsed();
+            } else {
+                QThread::msleep(qMax<qint64>(1, qint64(double(duration) * fraction)));
+                process.kill();
+                process.waitForFinished();
+            }
+            inspect(fraction);
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+
 private slots:
     void killedRunLosesNothing_data() {
         QTest::addColumn<QString>("mode");
@@ -375,28 +408,7 @@ private slots:
         if (mode == u"move"_s)
             arguments.append(u"--move"_s);
 
-        qint64 duration = 0;
-        for (const double fraction : {-1.0, 0.15, 0.5, 0.85}) {
-            QDir(origin).removeRecursively();
-            QDir(destination).removeRecursively();
-            QDir().mkpath(origin);
-            QDir().mkpath(destination);
-            QVERIFY(makeTree(origin, files, 64, 50));
-            QProcess process;
-            QElapsedTimer timer;
-            timer.start();
-            process.start(QStringLiteral(PLIVRA_CLI_PATH), arguments);
-            QVERIFY(process.waitForStarted());
-            if (fraction < 0) {
-                // The first run goes to its end and gives the length of a run.
-                QVERIFY(process.waitForFinished(120000));
-                QCOMPARE(process.exitCode(), 0);
-                duration = timer.elapsed();
-            } else {
-                QThread::msleep(qMax<qint64>(1, qint64(double(duration) * fraction)));
-                process.kill();
-                process.waitForFinished();
-            }
+        runKilledAtMoments(origin, destination, arguments, files, [&](double fraction) {
             const QHash<QString, int> counts = check(mode, files, origin, destination);
             QCOMPARE(counts.value(u"files"_s), files);
             QCOMPARE(counts.value(u"lost"_s), 0);
@@ -405,7 +417,7 @@ private slots:
             QVERIFY(counts.value(u"duplicates"_s) <= (crossDevice ? 1 : 0));
             if (fraction < 0)
                 QCOMPARE(counts.value(u"destination"_s), files);
-        }
+        });
     }
 
     void killedRunThenRerunConverges_data() { killedRunLosesNothing_data(); }
@@ -431,27 +443,9 @@ private slots:
         if (mode == u"move"_s)
             arguments.append(u"--move"_s);
 
-        qint64 duration = 0;
-        for (const double fraction : {-1.0, 0.15, 0.5, 0.85}) {
-            QDir(origin).removeRecursively();
-            QDir(destination).removeRecursively();
-            QDir().mkpath(origin);
-            QDir().mkpath(destination);
-            QVERIFY(makeTree(origin, files, 64, 50));
-            QProcess process;
-            QElapsedTimer timer;
-            timer.start();
-            process.start(QStringLiteral(PLIVRA_CLI_PATH), arguments);
-            QVERIFY(process.waitForStarted());
-            if (fraction < 0) {
-                QVERIFY(process.waitForFinished(120000));
-                duration = timer.elapsed();
-                continue;
-            }
-            QThread::msleep(qMax<qint64>(1, qint64(double(duration) * fraction)));
-            process.kill();
-            process.waitForFinished();
-
+        runKilledAtMoments(origin, destination, arguments, files, [&](double fraction) {
+            if (fraction < 0)
+                return;
             const Outcome rerun = runCli(arguments + QStringList{u"--skip-identical"_s});
             QCOMPARE(rerun.exitCode, 0);
             const QHash<QString, int> counts = check(mode, files, origin, destination);
@@ -460,7 +454,7 @@ private slots:
             QCOMPARE(counts.value(u"duplicates"_s), 0);
             QCOMPARE(counts.value(u"destination"_s), files);
             QCOMPARE(counts.value(u"origin"_s), mode == u"move"_s ? 0 : files);
-        }
+        });
     }
 
     void fullDiskPlacesWhatFits_data() {
