@@ -75,6 +75,28 @@ BigButton* makeChoiceButton(const QString& objectName, char16_t glyph, QWidget* 
     });
     return button;
 }
+// A centred row of a label and its check box, named `<name>Row`, `<name>Label` and `<name>Box`.
+QWidget* makeLabelledBox(const QString& name, QWidget* parent, QLabel*& label, QCheckBox*& box) {
+    auto* row = new QWidget(parent);
+    row->setObjectName(name + u"Row"_s);
+    auto* rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    rowLayout->setSpacing(12);
+    label = new QLabel(row);
+    label->setObjectName(name + u"Label"_s);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(AppTheme::font(22));
+    box = new QCheckBox(row);
+    box->setObjectName(name + u"Box"_s);
+    box->setStyleSheet(u"QCheckBox::indicator { width: 22px; height: 22px; }"_s);
+    label->setBuddy(box);
+    pressOnEnter(box);
+    rowLayout->addStretch(1);
+    rowLayout->addWidget(label);
+    rowLayout->addWidget(box);
+    rowLayout->addStretch(1);
+    return row;
+}
 } // namespace
 
 BottomSheet* prepareModal(QWidget* context) {
@@ -136,52 +158,15 @@ MyMove::MyMove(std::shared_ptr<FileManager> fileManager_, QWidget* parent)
         layout->addWidget(m_note);
         layout->addSpacing(12);
 
-        auto* row = new QWidget(page);
-        row->setObjectName(u"deleteEmptyFoldersRow"_s);
-        auto* rowLayout = new QHBoxLayout(row);
-        rowLayout->setContentsMargins(0, 0, 0, 0);
-        rowLayout->setSpacing(12);
-        m_deleteLabel = new QLabel(row);
-        m_deleteLabel->setObjectName(u"deleteEmptyFoldersLabel"_s);
-        m_deleteLabel->setTextFormat(Qt::PlainText);
-        m_deleteLabel->setFont(AppTheme::font(22));
-        m_deleteBox = new QCheckBox(row);
-        m_deleteBox->setObjectName(u"deleteEmptyFoldersBox"_s);
-        m_deleteBox->setStyleSheet(u"QCheckBox::indicator { width: 22px; height: 22px; }"_s);
-        m_deleteLabel->setBuddy(m_deleteBox);
-        pressOnEnter(m_deleteBox);
         // The state, not the click: a screen reader's Toggle action changes the box without clicking it.
+        layout->addWidget(makeLabelledBox(u"deleteEmptyFolders"_s, page, m_deleteLabel, m_deleteBox));
         connect(m_deleteBox, &QCheckBox::toggled, this, &MyMove::onDeleteEmptyFoldersToggled);
-        rowLayout->addStretch(1);
-        rowLayout->addWidget(m_deleteLabel);
-        rowLayout->addWidget(m_deleteBox);
-        rowLayout->addStretch(1);
-        layout->addWidget(row);
     }
 
     // For copies and moves alike: a file whose identical copy stands in its target folder stays out.
     layout->addSpacing(12);
-    auto* skipRow = new QWidget(page);
-    skipRow->setObjectName(u"skipIdenticalRow"_s);
-    auto* skipLayout = new QHBoxLayout(skipRow);
-    skipLayout->setContentsMargins(0, 0, 0, 0);
-    skipLayout->setSpacing(12);
-    m_skipLabel = new QLabel(skipRow);
-    m_skipLabel->setObjectName(u"skipIdenticalLabel"_s);
-    m_skipLabel->setTextFormat(Qt::PlainText);
-    m_skipLabel->setFont(AppTheme::font(22));
-    m_skipBox = new QCheckBox(skipRow);
-    m_skipBox->setObjectName(u"skipIdenticalBox"_s);
-    m_skipBox->setStyleSheet(u"QCheckBox::indicator { width: 22px; height: 22px; }"_s);
-    m_skipLabel->setBuddy(m_skipBox);
-    pressOnEnter(m_skipBox);
-    // toggled, not clicked: the keyboard's space and a programmatic change count as well.
+    layout->addWidget(makeLabelledBox(u"skipIdentical"_s, page, m_skipLabel, m_skipBox));
     connect(m_skipBox, &QCheckBox::toggled, this, &MyMove::onSkipIdenticalToggled);
-    skipLayout->addStretch(1);
-    skipLayout->addWidget(m_skipLabel);
-    skipLayout->addWidget(m_skipBox);
-    skipLayout->addStretch(1);
-    layout->addWidget(skipRow);
 
     QScrollArea* scroll = myScrollablePage(page, this, u"moveScroll"_s);
     setContent(scroll);

@@ -346,11 +346,33 @@ bool chownTree(const QString& root) {
 class TestStress final : public QObject {
     Q_OBJECT
 
-    // Organizes a fresh tree of `files` files: once to its end, then killed with SIGKILL at 15, 50 and
-    // 85 % of that run's length. After each run `inspect(fraction)` looks at what it left (a fraction
-    // below 0 for the run that went to its end).
-    static void runKilledAtMoments(const QString& origin, const QString& destination, const QStringList& arguments,
-                                   int files, const std::function<void(double)>& inspect) {
+    struct KillTrial {
+        QString origin;
+        QString destination;
+        QStringList arguments; // the organize command the trial runs
+    };
+
+    // Organizes (`mode`: copy or move) a fresh tree of `files` files, from a tmpfs origin when
+    // `crossDevice`: once to its end, then killed with SIGKILL at 15, 50 and 85 % of that run's length.
+    // After each run `inspect(fraction, trial)` looks at what it left (a fraction below 0 for the run
+    // that went to its end).
+    static void runKilledAtMoments(const QString& mode, bool crossDevice, int files,
+                                   const std::function<void(double, const KillTrial&)>& inspect) {
+        ScratchDir dir;
+        QVERIFY(dir.isValid());
+        const QString origin = dir.filePath(u"origin"_s);
+        const QString destination = dir.filePath(u"destination"_s);
+        std::unique_ptr<SmallDisk> originDisk;
+        if (crossDevice) {
+            originDisk = std::make_unique<SmallDisk>(origin, "256m");
+            if (!originDisk->isMounted())
+                QSKIP("cannot mount a tmpfs here (needs root)");
+        }
+        QStringList arguments{u"organize"_s, origin, destination};
+        if (mode == u"move"_s)
+            arguments.append(u"--move"_s);
+        const KillTrial trial{origin, destination, arguments};
+
         qint64 duration = 0;
         for (const double fraction : {-1.0, 0.15, 0.5, 0.85}) {
             QDir(origin).removeRecursively();
@@ -372,7 +394,7 @@ class TestStress final : public QObject {
                 process.kill();
                 process.waitForFinished();
             }
-            inspect(fraction);
+            inspect(fraction, trial);
             if (QTest::currentTestFailed())
                 return;
         }
@@ -394,21 +416,9 @@ private slots:
         QFETCH(QString, mode);
         QFETCH(bool, crossDevice);
         QFETCH(int, files);
-        ScratchDir dir;
-        QVERIFY(dir.isValid());
-        const QString origin = dir.filePath(u"origin"_s);
-        const QString destination = dir.filePath(u"destination"_s);
-        std::unique_ptr<SmallDisk> originDisk;
-        if (crossDevice) {
-            originDisk = std::make_unique<SmallDisk>(origin, "256m");
-            if (!originDisk->isMounted())
-                QSKIP("cannot mount a tmpfs here (needs root)");
-        }
-        QStringList arguments{u"organize"_s, origin, destination};
-        if (mode == u"move"_s)
-            arguments.append(u"--move"_s);
-
-        runKilledAtMoments(origin, destination, arguments, files, [&](double fraction) {
+        runKilledAtMoments(mode, crossDevice, files, [&](double fraction, const KillTrial& trial) {
+            const QString& origin = trial.origin;
+            const QString& destination = trial.destination;
             const QHash<QString, int> counts = check(mode, files, origin, destination);
             QCOMPARE(counts.value(u"files"_s), files);
             QCOMPARE(counts.value(u"lost"_s), 0);
@@ -429,24 +439,12 @@ private slots:
         QFETCH(QString, mode);
         QFETCH(bool, crossDevice);
         QFETCH(int, files);
-        ScratchDir dir;
-        QVERIFY(dir.isValid());
-        const QString origin = dir.filePath(u"origin"_s);
-        const QString destination = dir.filePath(u"destination"_s);
-        std::unique_ptr<SmallDisk> originDisk;
-        if (crossDevice) {
-            originDisk = std::make_unique<SmallDisk>(origin, "256m");
-            if (!originDisk->isMounted())
-                QSKIP("cannot mount a tmpfs here (needs root)");
-        }
-        QStringList arguments{u"organize"_s, origin, destination};
-        if (mode == u"move"_s)
-            arguments.append(u"--move"_s);
-
-        runKilledAtMoments(origin, destination, arguments, files, [&](double fraction) {
+        runKilledAtMoments(mode, crossDevice, files, [&](double fraction, const KillTrial& trial) {
+            const QString& origin = trial.origin;
+            const QString& destination = trial.destination;
             if (fraction < 0)
                 return;
-            const Outcome rerun = runCli(arguments + QStringList{u"--skip-identical"_s});
+            const Outcome rerun = runCli(trial.arguments + QStringList{u"--skip-identical"_s});
             QCOMPARE(rerun.exitCode, 0);
             const QHash<QString, int> counts = check(mode, files, origin, destination);
             QCOMPARE(counts.value(u"lost"_s), 0);
