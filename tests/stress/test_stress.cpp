@@ -341,6 +341,16 @@ QStringList resolvingLinks(const QString& folder) {
 bool chownTree(const QString& root) {
     return run(u"chown"_s, {u"-R"_s, u"65534:65534"_s, root}).exitCode == 0;
 }
+// What `check` found wrong: files lost, damaged or present twice; empty when every file is there once, whole.
+QByteArray lossIn(const QHash<QString, int>& counts) {
+    QByteArray loss;
+    for (const char* kind : {"lost", "damaged", "duplicates"}) {
+        if (const int count = counts.value(QString::fromLatin1(kind)))
+            loss += QByteArray(kind) + ": " + QByteArray::number(count) + "; ";
+    }
+    return loss;
+}
+
 } // namespace
 
 class TestStress final : public QObject {
@@ -447,9 +457,7 @@ private slots:
             const Outcome rerun = runCli(trial.arguments + QStringList{u"--skip-identical"_s});
             QCOMPARE(rerun.exitCode, 0);
             const QHash<QString, int> counts = check(mode, files, origin, destination);
-            QCOMPARE(counts.value(u"lost"_s), 0);
-            QCOMPARE(counts.value(u"damaged"_s), 0);
-            QCOMPARE(counts.value(u"duplicates"_s), 0);
+            QVERIFY2(lossIn(counts).isEmpty(), lossIn(counts).constData());
             QCOMPARE(counts.value(u"destination"_s), files);
             QCOMPARE(counts.value(u"origin"_s), mode == u"move"_s ? 0 : files);
         });
@@ -484,9 +492,7 @@ private slots:
             QVERIFY2(text.contains(u"No space left on device"_s), qPrintable(text));
 
         const QHash<QString, int> counts = check(move ? u"move"_s : u"copy"_s, 100, origin, destination);
-        QCOMPARE(counts.value(u"lost"_s), 0);
-        QCOMPARE(counts.value(u"damaged"_s), 0);
-        QCOMPARE(counts.value(u"duplicates"_s), 0);
+        QVERIFY2(lossIn(counts).isEmpty(), lossIn(counts).constData());
         QVERIFY(counts.value(u"destination"_s) > 0);
         QCOMPARE(counts.value(u"destination"_s) + failures.size(), 100);
         if (!move)
@@ -522,9 +528,7 @@ private slots:
         QVERIFY(failures.join(u'\n').contains(u"File name too long"_s));
 
         const QHash<QString, int> counts = check(move ? u"move"_s : u"copy"_s, files, origin, destination);
-        QCOMPARE(counts.value(u"lost"_s), 0);
-        QCOMPARE(counts.value(u"damaged"_s), 0);
-        QCOMPARE(counts.value(u"duplicates"_s), 0);
+        QVERIFY2(lossIn(counts).isEmpty(), lossIn(counts).constData());
         QCOMPARE(counts.value(u"renamed"_s), 0);
         QCOMPARE(counts.value(u"destination"_s) + failures.size(), files);
 
@@ -590,9 +594,7 @@ private slots:
             keepReport(dir.filePath(u"run2.json"_s), {second.exitCode(), second.readAllStandardOutput(), {}});
 
         const QHash<QString, int> counts = check(u"move"_s, files, origin, destination);
-        QCOMPARE(counts.value(u"lost"_s), 0);
-        QCOMPARE(counts.value(u"damaged"_s), 0);
-        QCOMPARE(counts.value(u"duplicates"_s), 0);
+        QVERIFY2(lossIn(counts).isEmpty(), lossIn(counts).constData());
         QCOMPARE(counts.value(u"leftover"_s), 0);
         const QHash<QString, int> said = reportCheck(u"move"_s, destination, u"-"_s, {report1, report2});
         QCOMPARE(said.value(u"mismatches"_s, -1), 0);
@@ -639,9 +641,7 @@ private slots:
 
         const QString mode = move ? u"move"_s : u"copy"_s;
         const QHash<QString, int> counts = check(mode, 104, origin, destination, u"-"_s, grown);
-        QCOMPARE(counts.value(u"lost"_s), 0);
-        QCOMPARE(counts.value(u"damaged"_s), 0);
-        QCOMPARE(counts.value(u"duplicates"_s), 0);
+        QVERIFY2(lossIn(counts).isEmpty(), lossIn(counts).constData());
         QCOMPARE(counts.value(u"leftover"_s), 0);
         const QHash<QString, int> said =
             reportCheck(mode, destination, u"-"_s, {keepReport(dir.filePath(u"run.json"_s), outcome)});
@@ -693,9 +693,7 @@ private slots:
         QCOMPARE(resolvingLinks(origin), linksBefore);
 
         const QHash<QString, int> counts = check(u"move"_s, 130, origin, destination, dir.filePath(u"gone"_s));
-        QCOMPARE(counts.value(u"lost"_s), 0);
-        QCOMPARE(counts.value(u"damaged"_s), 0);
-        QCOMPARE(counts.value(u"duplicates"_s), 0);
+        QVERIFY2(lossIn(counts).isEmpty(), lossIn(counts).constData());
         const QHash<QString, int> said = reportCheck(u"move"_s, destination, dir.filePath(u"destination.before"_s),
                                                      {keepReport(dir.filePath(u"run.json"_s), outcome)});
         QCOMPARE(said.value(u"mismatches"_s, -1), 0);
@@ -798,9 +796,7 @@ private slots:
 
         // The destination lies in the origin's tree: walk that tree once, with an empty second one.
         const QHash<QString, int> counts = check(u"move"_s, 200, origin, dir.filePath(u"empty"_s));
-        QCOMPARE(counts.value(u"lost"_s), 0);
-        QCOMPARE(counts.value(u"damaged"_s), 0);
-        QCOMPARE(counts.value(u"duplicates"_s), 0);
+        QVERIFY2(lossIn(counts).isEmpty(), lossIn(counts).constData());
         QCOMPARE(counts.value(u"renamed"_s), 0);
         const QHash<QString, int> said = reportCheck(u"move"_s, destination, dir.filePath(u"destination.after1"_s),
                                                      {keepReport(dir.filePath(u"run2.json"_s), second)});
@@ -835,9 +831,7 @@ private slots:
         }
 
         const QHash<QString, int> counts = check(u"move"_s, 4 * files, dir.filePath(u"origin"_s), destination);
-        QCOMPARE(counts.value(u"lost"_s), 0);
-        QCOMPARE(counts.value(u"damaged"_s), 0);
-        QCOMPARE(counts.value(u"duplicates"_s), 0);
+        QVERIFY2(lossIn(counts).isEmpty(), lossIn(counts).constData());
         QCOMPARE(counts.value(u"leftover"_s), 0);
         const QHash<QString, int> said = reportCheck(u"move"_s, destination, u"-"_s, reports);
         QCOMPARE(said.value(u"mismatches"_s, -1), 0);
