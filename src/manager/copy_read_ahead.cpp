@@ -41,7 +41,11 @@ CopyReadAhead::StagedCopy CopyReadAhead::take(qsizetype index) {
             m_ready.pop_front();
         }
         m_changed.notify_all();
-        m_changed.wait(lock, [&] { return m_done || (!m_ready.empty() && m_ready.back().index >= index); });
+        // A run that catches up waits for a few copies at once rather than for each: every wait and
+        // wake-up costs two system calls.
+        const qsizetype enough = qMin(index + m_ahead / 4, m_files.size() - 1);
+        if (m_ready.empty() || m_ready.back().index < index)
+            m_changed.wait(lock, [&] { return m_done || (!m_ready.empty() && m_ready.back().index >= enough); });
         while (!m_ready.empty() && m_ready.front().index < index) {
             dropped.push_back(std::move(m_ready.front()));
             m_ready.pop_front();
@@ -61,7 +65,9 @@ void CopyReadAhead::copyAll() {
     for (;;) {
         {
             std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [&] { return m_stop || qsizetype(m_ready.size()) < m_ahead; });
+            // Once full, the thread goes on when half the copies are taken, not at each one.
+            if (qsizetype(m_ready.size()) >= m_ahead)
+                m_changed.wait(lock, [&] { return m_stop || qsizetype(m_ready.size()) <= m_ahead / 2; });
             if (m_stop)
                 return;
             // Files the run has passed already are not copied.
