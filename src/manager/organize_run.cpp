@@ -1,6 +1,7 @@
 #include "organize_run.h"
 #include "native_path.h"
 
+#include "copy_read_ahead.h"
 #include "date_layout.h"
 #include "empty_folder_removal.h"
 #include "file_placement.h"
@@ -21,6 +22,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// How many copies the second thread makes ahead of the run: each holds two descriptors open.
+constexpr qsizetype copiesMadeAhead = 32;
+
 bool isFolder(const QString& path) {
     struct stat status;
     return ::stat(nativePath(path).constData(), &status) == 0 && S_ISDIR(status.st_mode);
@@ -29,8 +33,10 @@ bool isFolder(const QString& path) {
 // Places the files of one run, one at a time, keeping what the run learns about folders and names.
 class FilePlacer {
 public:
-    explicit FilePlacer(const RunJob& job)
+    // `readAhead`, when given, has made the copies of the run's files ahead of it.
+    FilePlacer(const RunJob& job, CopyReadAhead* readAhead)
         : m_job(job)
+        , m_readAhead(readAhead)
         , m_names(job.destinationPath.value_or(QString()), job.organization) {}
 
     // Where the file would go: the first name not known to be taken. Empty with `failure` set when
@@ -60,12 +66,15 @@ public:
     // The folder of a target given by `target`, for messages when no target could be found.
     QString intendedTarget() const { return m_names.folderOf(m_date) + u'/' + m_name; }
 
-    // Places the file at the target found last, or at the next free name when someone took it.
-    // Gives the target it now lies at, or an empty text with `failure` set.
-    QString place(const FileRecord& record, FileFailure& failure) {
+    // Places the file at the target found last, or at the next free name when someone took it; it
+    // is the run's file number `index`. Gives the target it now lies at, or an empty text with
+    // `failure` set.
+    QString place(const FileRecord& record, qsizetype index, FileFailure& failure) {
         m_digest.clear();
         m_acrossDevices = false;
-        return m_job.moveOption == MoveOption::copy ? copy(record, failure) : move(failure);
+        if (m_job.moveOption != MoveOption::copy)
+            return move(failure);
+        return copy(record, m_readAhead ? m_readAhead->take(index) : CopyReadAhead::StagedCopy(), failure);
     }
 
     // The digest of the bytes of the file placed last, when its copy took one.
@@ -150,14 +159,27 @@ private:
         return same;
     }
 
-    std::unique_ptr<PendingCopy> stage(FileFailure& failure, SourceLock lock = SourceLock::none,
-                                       CopyCheck check = CopyCheck::none) {
-        // Where copies wait in hidden files, those of runs that died are removed, once per folder.
+    // Where copies wait in hidden files, those of runs that died are removed, once per folder.
+    void sweepAbandonedStagingFiles() {
         if (!m_sweptFolders.contains(m_folder)) {
             m_sweptFolders.insert(m_folder);
             if (stagesInHiddenFiles(m_folder))
                 removeAbandonedStagingFiles(m_folder);
         }
+    }
+
+    // The failure of a copy that could not be made, by what failed.
+    FileFailure stageFailure(PendingCopy::Stage stage, int error) const {
+        if (stage == PendingCopy::Stage::changed)
+            return changedFailure();
+        if (stage == PendingCopy::Stage::inUse)
+            return FileFailure{m_source, u"File is in use by another run"_s, m_source, QString(), 0};
+        return failureOf(m_operation, error);
+    }
+
+    std::unique_ptr<PendingCopy> stage(FileFailure& failure, SourceLock lock = SourceLock::none,
+                                       CopyCheck check = CopyCheck::none) {
+        sweepAbandonedStagingFiles();
         int error = 0;
         PendingCopy::Stage stage = PendingCopy::Stage::source;
         auto copy = PendingCopy::start(m_source, m_folder, error, stage, CopyStaging::automatic, lock, check);
@@ -168,41 +190,83 @@ private:
         }
         if (copy)
             return copy;
-        if (stage == PendingCopy::Stage::changed)
-            failure = changedFailure();
-        else if (stage == PendingCopy::Stage::inUse)
-            failure = FileFailure{m_source, u"File is in use by another run"_s, m_source, QString(), 0};
-        else
-            failure = failureOf(m_operation, error);
+        failure = stageFailure(stage, error);
         return nullptr;
     }
 
-    QString copy(const FileRecord& record, FileFailure& failure) {
+    enum class Finished { placed, failed, notPlaced };
+
+    // Writes out and reads back the copy when the run verifies copies, then gives it the first free
+    // name: `failed` with `failure` set, or `notPlaced` with the error of the placing.
+    Finished finishCopy(PendingCopy& copy, FileFailure& failure, int& error) {
+        if (m_job.verifyCopies) {
+            if (const int flushError = copy.flush(); flushError != 0) {
+                failure = failureOf(m_operation, flushError);
+                return Finished::failed;
+            }
+            if (!verified(copy, failure))
+                return Finished::failed;
+            m_digest = copy.digest();
+        }
+        return placeCopy(copy, error) ? Finished::placed : Finished::notPlaced;
+    }
+
+    QString copy(const FileRecord& record, CopyReadAhead::StagedCopy staged, FileFailure& failure) {
         m_operation = u"Cannot copy file to '"_s;
+        sweepAbandonedStagingFiles();
+        if (staged.staged && !staged.copy) {
+            failure = stageFailure(staged.stage, staged.error);
+            return QString();
+        }
+        // A copy made ahead is placed only while its source is as it was copied; a source changed
+        // since is copied again, as it is now.
+        if (staged.copy && !staged.copy->sourceChanged()) {
+            const QString firstTarget = m_target;
+            const int firstCounter = m_counter;
+            const bool firstUntested = m_untestedTry;
+            int error = 0;
+            switch (finishCopy(*staged.copy, failure, error)) {
+            case Finished::placed:
+                return placed(staged.timesError, staged.accessFailed, failure);
+            case Finished::failed:
+                return QString();
+            case Finished::notPlaced:
+                break;
+            }
+            // Made in another folder than the target's, the copy could not get its name there: it is
+            // made again in the target folder, which gives the reason a copy made there meets. Only
+            // names found taken on the disk were marked meanwhile.
+            staged.copy.reset();
+            m_target = firstTarget;
+            m_counter = firstCounter;
+            m_untestedTry = firstUntested;
+            m_digest.clear();
+        }
+        staged.copy.reset();
         const auto copy = stage(failure, SourceLock::none, m_job.verifyCopies ? CopyCheck::digest : CopyCheck::none);
         if (!copy)
             return QString();
-        const struct stat& source = copy->sourceStatus();
         // The record's times, with the nanoseconds the disk has for them.
-        const timespec modified =
-            record.modified.isValid() ? systemTime(record.modified, source.st_mtim) : source.st_mtim;
-        const timespec created = record.created.isValid() ? systemTime(record.created, source.st_ctim) : source.st_ctim;
+        timespec modified{};
+        timespec created{};
+        copyTimesOf(record, copy->sourceStatus(), modified, created);
         bool accessFailed = false;
         const int timesError = copy->setTimes(modified, created, accessFailed);
         int error = 0;
-        if (m_job.verifyCopies) {
-            if (const int flushError = copy->flush(); flushError != 0) {
-                failure = failureOf(m_operation, flushError);
-                return QString();
-            }
-            if (!verified(*copy, failure))
-                return QString();
-            m_digest = copy->digest();
-        }
-        if (!placeCopy(*copy, error)) {
-            failure = failureOf(m_operation, error);
+        switch (finishCopy(*copy, failure, error)) {
+        case Finished::placed:
+            return placed(timesError, accessFailed, failure);
+        case Finished::failed:
             return QString();
+        case Finished::notPlaced:
+            break;
         }
+        failure = failureOf(m_operation, error);
+        return QString();
+    }
+
+    // The copy now lies at the target; `timesError` is what setting its times gave.
+    QString placed(int timesError, bool accessFailed, FileFailure& failure) {
         ++m_copiesPlaced;
         // A copy whose times were refused stays in place and still counts as failed.
         if (timesError != 0)
@@ -316,6 +380,7 @@ public:
 
 private:
     const RunJob& m_job;
+    CopyReadAhead* m_readAhead = nullptr;
     TargetNames m_names;
     QString m_source;
     QDateTime m_date;
@@ -384,7 +449,8 @@ RunJob RunJob::of(FileManager& job) {
                   linksOf(job.filesByExtension),
                   job.dateSource,
                   job.skipIdentical,
-                  job.verifyCopies};
+                  job.verifyCopies,
+                  defaultCopyWorkers};
 }
 
 RunResult organizeSelectedFiles(const RunJob& job, const RunObserver& observer, const std::atomic_bool& stop) {
@@ -394,7 +460,14 @@ RunResult organizeSelectedFiles(const RunJob& job, const RunObserver& observer, 
     if (observer.progress)
         observer.progress(u"-"_s, 0, total);
 
-    FilePlacer placer(job);
+    // Copies are made ahead on a second thread only where they wait unnamed: such a copy vanishes
+    // by itself when the run stops or dies before it is placed.
+    std::unique_ptr<CopyReadAhead> readAhead;
+    if (job.copyWorkers > 1 && job.moveOption == MoveOption::copy && job.destinationPath && total > 1 &&
+        !stagesInHiddenFiles(*job.destinationPath))
+        readAhead = std::make_unique<CopyReadAhead>(
+            job.files, *job.destinationPath, job.verifyCopies ? CopyCheck::digest : CopyCheck::none, copiesMadeAhead);
+    FilePlacer placer(job, readAhead.get());
     if (observer.handled)
         placer.setFolderMadeHook([&observer](const QString& folder) {
             observer.handled(
@@ -442,7 +515,7 @@ RunResult organizeSelectedFiles(const RunJob& job, const RunObserver& observer, 
             if (observer.progress)
                 observer.progress(target.isEmpty() ? placer.intendedTarget() : target, attempted, total);
             if (!target.isEmpty()) {
-                target = placer.place(*record, failure);
+                target = placer.place(*record, attempted - 1, failure);
                 if (!target.isEmpty())
                     result.placements.append(Placement{placer.source(), target, date.date, date.origin});
                 if (!target.isEmpty() && observer.handled) {
@@ -460,6 +533,7 @@ RunResult organizeSelectedFiles(const RunJob& job, const RunObserver& observer, 
         }
     }
     result.total = attempted;
+    readAhead.reset(); // the copies not placed vanish before the write-out
 
     if (job.moveOption == MoveOption::copy && placer.copiesPlaced() > 0 && job.destinationPath) {
         // One write-out for the whole run: the origin keeps every file, so nothing is lost before it.

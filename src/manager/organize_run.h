@@ -54,6 +54,9 @@ struct RunResult {
     std::optional<FileFailure> flushFailure;
 };
 
+// Both cores: one makes copies ahead, the other names and places them.
+constexpr int defaultCopyWorkers = 2;
+
 // What the run reads from the job, taken once at its start.
 struct RunJob {
     FileManager* fileManager = nullptr;
@@ -69,6 +72,9 @@ struct RunJob {
     DateSource dateSource = DateSource::fileTimes;
     bool skipIdentical = false;
     bool verifyCopies = false;
+    // Threads that copy files: with more than one, the copies are made ahead of the run on a second
+    // thread while the run names them in order; the results are those of one.
+    int copyWorkers = defaultCopyWorkers;
 
     static RunJob of(FileManager& job);
 };

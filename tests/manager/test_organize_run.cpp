@@ -5,6 +5,7 @@
 #include "organize_run.h"
 #include "placement_fixture.h"
 
+#include <QDirIterator>
 #include <QMap>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -1079,6 +1080,100 @@ private slots:
             if (i == 30) // its own name is a counter name that earlier files of the run have taken
                 addFile(manager, folder + u"/photo(5).jpg"_s, "named like a counter", may17);
         }
+    }
+
+    void oneAndTwoCopyWorkersGiveTheSameRun_data() {
+        QTest::addColumn<bool>("verify");
+        QTest::newRow("copy") << false;
+        QTest::newRow("verified copy") << true;
+    }
+
+    // The copies made ahead on a second thread change nothing of what the run does: the same names
+    // and counters, contents, times, failures in the same order and with the same reasons, progress.
+    void oneAndTwoCopyWorkersGiveTheSameRun() {
+        QFETCH(bool, verify);
+        for (int i = 0; i < 120; ++i) {
+            // Four files of each name in different folders, over two dates: counters in every folder.
+            const QString name = u"photo"_s + QString::number(i % 30) + u".jpg"_s;
+            add(u"f"_s + QString::number(i / 30) + u'/' + name,
+                "content " + QByteArray::number(i) + QByteArray(i * 97, 'x'), i % 3 == 0 ? june2 : may17);
+        }
+        const FileRecordPtr gone = add(u"late/gone.jpg"_s);
+        QVERIFY(QFile::remove(gone->path()));
+        const FileRecordPtr fifo = add(u"late/pipe.jpg"_s);
+        QCOMPARE(::unlink(native(fifo->path()).constData()), 0);
+        QCOMPARE(::mkfifo(native(fifo->path()).constData(), 0644), 0);
+        // Unreadable as any user but root; as root it is copied in both runs alike.
+        const FileRecordPtr locked = add(u"late/locked.jpg"_s);
+        QCOMPARE(::chmod(native(locked->path()).constData(), 0), 0);
+        // A file whose date folder cannot be made: a file has the name of its year folder.
+        add(u"late/old.jpg"_s, "old", localDate(2019, 3, 4));
+        job().verifyCopies = verify;
+
+        struct Outcome {
+            QStringList placements;
+            QStringList failures;
+            QStringList progress;
+            QMap<QString, QByteArray> contents;
+            QMap<QString, QString> times;
+            qsizetype total = 0;
+        };
+        const auto runWith = [this](int workers, const QString& destination) {
+            QDir().mkpath(destination + u"/2024/05/17"_s);
+            writeFile(destination + u"/2024/05/17/photo1.jpg"_s, "there before");
+            writeFile(destination + u"/2019"_s, "in the way");
+            job().destinationPath = destination;
+            RunJob run = RunJob::of(job());
+            run.copyWorkers = workers;
+            Outcome outcome;
+            RunObserver observer;
+            const auto relative = [&destination](QString text) { return text.replace(destination, u"<dest>"_s); };
+            observer.progress = [&](const QString& path, qsizetype processed, qsizetype total) {
+                outcome.progress.append(relative(path) + u' ' + QString::number(processed) + u'/' +
+                                        QString::number(total));
+            };
+            const std::atomic_bool never = false;
+            const RunResult result = organizeSelectedFiles(run, observer, never);
+            for (const Placement& placement : result.placements)
+                outcome.placements.append(placement.source + u" -> "_s + relative(placement.target));
+            for (const QString& text : failureTexts(result))
+                outcome.failures.append(relative(text));
+            outcome.total = result.total;
+            // The times before the contents: reading a copy may set its access time.
+            QDirIterator files(destination, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+            while (files.hasNext()) {
+                const QString key = QDir(destination).relativeFilePath(files.next());
+                if (key == u"2019"_s || key == u"2024/05/17/photo1.jpg"_s)
+                    continue; // written by the test, not by the run
+                struct stat status {};
+                ::lstat(native(destination + u'/' + key).constData(), &status);
+                outcome.times.insert(key, u"%1.%2 %3.%4 %5"_s.arg(status.st_mtim.tv_sec)
+                                              .arg(status.st_mtim.tv_nsec)
+                                              .arg(status.st_atim.tv_sec)
+                                              .arg(status.st_atim.tv_nsec)
+                                              .arg(status.st_mode, 0, 8));
+            }
+            outcome.contents = contentsUnder(destination);
+            return outcome;
+        };
+        const Outcome one = runWith(1, m_root + u"/one"_s);
+        const Outcome two = runWith(2, m_root + u"/two"_s);
+
+        QCOMPARE(one.total, 124);
+        QCOMPARE(two.total, one.total);
+        QCOMPARE(two.placements, one.placements);
+        QCOMPARE(two.failures, one.failures);
+        QCOMPARE(two.progress, one.progress);
+        QCOMPARE(two.contents, one.contents);
+        for (auto it = one.times.cbegin(); it != one.times.cend(); ++it)
+            QVERIFY2(two.times.value(it.key()) == it.value(),
+                     qPrintable(it.key() + u": "_s + two.times.value(it.key()) + u" against "_s + it.value()));
+        QCOMPARE(two.times.size(), one.times.size());
+        // The failures themselves: the vanished file, the FIFO, the date folder, and the unreadable
+        // file where the test does not run as root.
+        QCOMPARE(one.failures.size(), ::geteuid() == 0 ? 3 : 4);
+        QVERIFY(one.contents.contains(u"2024/05/17/photo1(1).jpg"_s));
+        QCOMPARE(one.contents.value(u"2024/05/17/photo1.jpg"_s), QByteArray("there before"));
     }
 
     void cases_data() {

@@ -1,0 +1,111 @@
+#include "copy_read_ahead.h"
+#include "native_path.h"
+
+#include <QThread>
+
+#include <vector>
+
+void copyTimesOf(const FileRecord& record, const struct stat& source, timespec& modified, timespec& created) {
+    modified = record.modified.isValid() ? systemTime(record.modified, source.st_mtim) : source.st_mtim;
+    created = record.created.isValid() ? systemTime(record.created, source.st_ctim) : source.st_ctim;
+}
+
+CopyReadAhead::CopyReadAhead(const QList<FileRecordPtr>& files, const QString& stagingFolder, CopyCheck check,
+                             qsizetype ahead)
+    : m_files(files)
+    , m_stagingFolder(stagingFolder)
+    , m_check(check)
+    , m_ahead(qMax<qsizetype>(ahead, 1)) {
+    m_thread.reset(QThread::create([this] { copyAll(); }));
+    m_thread->setObjectName(QStringLiteral("CopyReadAhead"));
+    m_thread->start();
+}
+
+CopyReadAhead::~CopyReadAhead() {
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_changed.notify_all();
+    m_thread->wait();
+}
+
+CopyReadAhead::StagedCopy CopyReadAhead::take(qsizetype index) {
+    std::vector<Entry> dropped; // closed outside the lock
+    StagedCopy taken;
+    {
+        std::unique_lock lock(m_mutex);
+        m_wanted = index;
+        while (!m_ready.empty() && m_ready.front().index < index) {
+            dropped.push_back(std::move(m_ready.front()));
+            m_ready.pop_front();
+        }
+        m_changed.notify_all();
+        // A run that catches up waits for a few copies at once rather than for each: every wait and
+        // wake-up costs two system calls.
+        const qsizetype enough = qMin(index + m_ahead / 4, m_files.size() - 1);
+        if (m_ready.empty() || m_ready.back().index < index)
+            m_changed.wait(lock, [&] { return m_done || (!m_ready.empty() && m_ready.back().index >= enough); });
+        while (!m_ready.empty() && m_ready.front().index < index) {
+            dropped.push_back(std::move(m_ready.front()));
+            m_ready.pop_front();
+        }
+        if (!m_ready.empty() && m_ready.front().index == index) {
+            taken = std::move(m_ready.front().staged);
+            m_ready.pop_front();
+        }
+        m_wanted = index + 1;
+    }
+    m_changed.notify_all();
+    return taken;
+}
+
+void CopyReadAhead::copyAll() {
+    qsizetype index = 0;
+    for (;;) {
+        {
+            std::unique_lock lock(m_mutex);
+            // Once full, the thread goes on when half the copies are taken, not at each one.
+            if (qsizetype(m_ready.size()) >= m_ahead)
+                m_changed.wait(lock, [&] { return m_stop || qsizetype(m_ready.size()) <= m_ahead / 2; });
+            if (m_stop)
+                return;
+            // Files the run has passed already are not copied.
+            index = qMax(index, m_wanted);
+            if (index >= m_files.size()) {
+                m_done = true;
+                break;
+            }
+        }
+        StagedCopy staged = stage(*m_files.at(index));
+        {
+            const std::lock_guard lock(m_mutex);
+            if (index >= m_wanted)
+                m_ready.push_back(Entry{index, std::move(staged)});
+        }
+        m_changed.notify_all();
+        ++index;
+    }
+    m_changed.notify_all();
+}
+
+CopyReadAhead::StagedCopy CopyReadAhead::stage(const FileRecord& record) const {
+    StagedCopy staged;
+    const QString source = record.path();
+    // Only what is a regular file now is opened: the run refuses the rest before touching it.
+    struct stat status;
+    if (::stat(nativePath(source).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return staged;
+    staged.copy = PendingCopy::start(source, m_stagingFolder, staged.error, staged.stage, CopyStaging::automatic,
+                                     SourceLock::none, m_check);
+    if (!staged.copy) {
+        staged.staged = staged.stage != PendingCopy::Stage::target;
+        return staged;
+    }
+    staged.staged = true;
+    timespec modified{};
+    timespec created{};
+    copyTimesOf(record, staged.copy->sourceStatus(), modified, created);
+    staged.timesError = staged.copy->setTimes(modified, created, staged.accessFailed);
+    return staged;
+}

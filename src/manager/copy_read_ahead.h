@@ -1,0 +1,73 @@
+#pragma once
+
+#include "file_placement.h"
+#include "file_records.h"
+
+#include <QList>
+#include <QString>
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <sys/stat.h>
+#include <time.h>
+
+class QThread;
+
+// The times a copy of `record` is given: the record's, with the nanoseconds that `source`, the
+// status of the file as it was opened, has for them.
+void copyTimesOf(const FileRecord& record, const struct stat& source, timespec& modified, timespec& created);
+
+// Makes the copies of a run's files on a second thread, in file order, a few files ahead of the run:
+// everything that does not depend on the target name — the source opened and checked, an unnamed
+// copy written in the destination's file system, its permission bits and times set. The run then
+// only gives each copy its name, in order, as it would have given one it made itself.
+//
+// Only unnamed copies are made ahead (the caller checks that the destination can make them), so a
+// copy never placed vanishes with its descriptor, also when the program is killed. A copy that
+// cannot be made ahead for a reason of its target folder is left to the run, which makes it in the
+// real target folder and meets the failure there with its own reason.
+class CopyReadAhead final {
+public:
+    // What the second thread made of one file.
+    struct StagedCopy {
+        bool staged = false;               // false: not looked at, left to the run
+        std::unique_ptr<PendingCopy> copy; // null with `staged`: the source's own failure below
+        int error = 0;
+        PendingCopy::Stage stage = PendingCopy::Stage::source;
+        int timesError = 0; // what setTimes gave
+        bool accessFailed = false;
+    };
+
+    // Copies into `stagingFolder`, at most `ahead` files before the one taken last.
+    CopyReadAhead(const QList<FileRecordPtr>& files, const QString& stagingFolder, CopyCheck check, qsizetype ahead);
+    // Stops the thread, which finishes the file it is copying; the copies not taken vanish.
+    ~CopyReadAhead();
+    Q_DISABLE_COPY_MOVE(CopyReadAhead)
+
+    // What was made of files[index], waiting for the thread when it has not got there yet. Indexes
+    // come in increasing order; the copies of the files skipped in between are dropped.
+    StagedCopy take(qsizetype index);
+
+private:
+    struct Entry {
+        qsizetype index = 0;
+        StagedCopy staged;
+    };
+
+    void copyAll();
+    StagedCopy stage(const FileRecord& record) const;
+
+    const QList<FileRecordPtr> m_files;
+    const QString m_stagingFolder;
+    const CopyCheck m_check;
+    const qsizetype m_ahead;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<Entry> m_ready; // in index order
+    qsizetype m_wanted = 0;    // the lowest index the run may still take
+    bool m_done = false;       // the thread has passed the last file
+    bool m_stop = false;
+    std::unique_ptr<QThread> m_thread;
+};
