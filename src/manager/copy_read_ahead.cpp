@@ -92,9 +92,10 @@ void CopyReadAhead::copyAll() {
 CopyReadAhead::StagedCopy CopyReadAhead::stage(const FileRecord& record) const {
     StagedCopy staged;
     const QString source = record.path();
-    // Only what is a regular file now is opened: the run refuses the rest before touching it.
+    // Only a plain regular file is opened ahead. Links (which the run may refuse, or follow out of
+    // the origin) and everything else are left to the run, which checks them before touching them.
     struct stat status;
-    if (::stat(nativePath(source).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+    if (::lstat(nativePath(source).constData(), &status) != 0 || !S_ISREG(status.st_mode))
         return staged;
     staged.copy = PendingCopy::start(source, m_stagingFolder, staged.error, staged.stage, CopyStaging::automatic,
                                      SourceLock::none, m_check);

@@ -461,10 +461,11 @@ RunResult organizeSelectedFiles(const RunJob& job, const RunObserver& observer, 
         observer.progress(u"-"_s, 0, total);
 
     // Copies are made ahead on a second thread only where they wait unnamed: such a copy vanishes
-    // by itself when the run stops or dies before it is placed.
+    // by itself when the run stops or dies before it is placed. Not when files already in the
+    // destination are skipped: a re-run would copy every file only to throw the copy away.
     std::unique_ptr<CopyReadAhead> readAhead;
-    if (job.copyWorkers > 1 && job.moveOption == MoveOption::copy && job.destinationPath && total > 1 &&
-        !stagesInHiddenFiles(*job.destinationPath))
+    if (job.copyWorkers > 1 && job.moveOption == MoveOption::copy && !job.skipIdentical && job.destinationPath &&
+        total > 1 && !stagesInHiddenFiles(*job.destinationPath))
         readAhead = std::make_unique<CopyReadAhead>(
             job.files, *job.destinationPath, job.verifyCopies ? CopyCheck::digest : CopyCheck::none, copiesMadeAhead);
     FilePlacer placer(job, readAhead.get());
