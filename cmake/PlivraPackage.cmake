@@ -19,6 +19,8 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PROJECT_HOMEPAGE_URL}")
 # dpkg-shlibdeps reads the libraries the programs link (Debian's Qt 6 among them) and writes Depends.
 # The Material Icons font is compiled into the program, so its package is needed to build, not to run.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# libavformat is opened at run time for the dates of videos, so dpkg-shlibdeps cannot see it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "${PLIVRA_AVFORMAT_PACKAGE}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "organize the photos and files of a folder into folders by date")
 # The long description; CPack puts the summary above it, indents each line and writes "." for an empty one.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Plivra puts the photos, videos and other files of one folder into folders

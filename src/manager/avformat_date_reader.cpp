@@ -1,12 +1,6 @@
 // Videos: the creation time among the container's tags, read by libavformat from the header alone.
+#include "avformat_library.h"
 #include "capture_date_reader.h"
-
-extern "C" {
-#include <libavformat/avformat.h>
-#include <libavutil/log.h>
-}
-
-#include <mutex>
 
 namespace {
 
@@ -23,8 +17,8 @@ std::optional<QDateTime> utcCreationTime(const char* text) {
     return utc.toLocalTime();
 }
 
-const char* tag(const AVDictionary* tags, const char* key) {
-    const AVDictionaryEntry* entry = av_dict_get(tags, key, nullptr, 0);
+const char* tag(const AvformatLibrary& library, const AVDictionary* tags, const char* key) {
+    const AVDictionaryEntry* entry = library.dictGet(tags, key, nullptr, 0);
     return entry ? entry->value : nullptr;
 }
 
@@ -33,31 +27,31 @@ const char* tag(const AVDictionary* tags, const char* key) {
 namespace captureDates {
 
 std::optional<CaptureDate> readWithAvformat(const char* nativePath) {
-    static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
-
+    const AvformatLibrary* library = AvformatLibrary::instance();
+    if (!library)
+        return std::nullopt;
     AVFormatContext* context = nullptr;
     // "file:" keeps a name with a colon from being taken for another protocol.
     const std::string url = std::string("file:") + nativePath;
-    if (avformat_open_input(&context, url.c_str(), nullptr, nullptr) != 0)
+    if (library->openInput(&context, url.c_str(), nullptr, nullptr) != 0)
         return std::nullopt;
     std::optional<CaptureDate> date;
     // Apple's tag is the wall-clock time where the video was taken, with its offset; the time as it
     // stands is the day there.
-    if (const char* apple = tag(context->metadata, "com.apple.quicktime.creationdate")) {
+    if (const char* apple = tag(*library, context->metadata, "com.apple.quicktime.creationdate")) {
         if (std::optional<QDateTime> time = wallClockTime(QString::fromUtf8(apple)))
             date = CaptureDate{*time, DateOrigin::video};
     }
     if (!date) {
-        const char* creation = tag(context->metadata, "creation_time");
+        const char* creation = tag(*library, context->metadata, "creation_time");
         for (unsigned i = 0; !creation && i < context->nb_streams; ++i)
-            creation = tag(context->streams[i]->metadata, "creation_time");
+            creation = tag(*library, context->streams[i]->metadata, "creation_time");
         if (creation) {
             if (std::optional<QDateTime> time = utcCreationTime(creation))
                 date = CaptureDate{*time, DateOrigin::video};
         }
     }
-    avformat_close_input(&context);
+    library->closeInput(&context);
     return date;
 }
 
