@@ -19,6 +19,12 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PROJECT_HOMEPAGE_URL}")
 # dpkg-shlibdeps reads the libraries the programs link (Debian's Qt 6 among them) and writes Depends.
 # The Material Icons font is compiled into the program, so its package is needed to build, not to run.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# libavformat is opened while the programs run, at the first video (src/manager/avformat_date_reader.cpp),
+# so dpkg-shlibdeps does not find it among the linked libraries: its package is named here.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(PLIVRA_PACKAGED_AVFORMAT REQUIRED libavformat)
+string(REGEX MATCH "^[0-9]+" avformat_major "${PLIVRA_PACKAGED_AVFORMAT_VERSION}")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libavformat${avformat_major}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "organize the photos and files of a folder into folders by date")
 # The long description; CPack puts the summary above it, indents each line and writes "." for an empty one.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Plivra puts the photos, videos and other files of one folder into folders
