@@ -12,6 +12,9 @@ namespace {
 // How many entries the reading thread may hold ready before it waits for the walk: enough to keep
 // it busy across a run of small folders, little beside the records (about 100 bytes each).
 constexpr std::size_t readAheadEntries = 8192;
+// Each folder read ahead may hold its descriptor open for the walk: few enough to stay far below
+// the descriptor limit.
+constexpr std::size_t readAheadFolders = 128;
 
 // Milliseconds since the epoch. A time beyond some 285 million years either way (2^63-1 seconds
 // would overflow the milliseconds, and near that end a date-time in local time cannot be made) is
@@ -47,9 +50,28 @@ ReadFolder failed(int code) {
     return folder;
 }
 
-// Lists one folder and reads the status of each entry through the open folder, which spares the
-// system a walk along the whole path per entry. A folder already in `listed` is left unread.
-ReadFolder readFolder(const QByteArray& nativePath, std::set<FolderIdentity>& listed) {
+// Reads the status of `child` through the open folder, which spares the system a walk along the
+// whole path per entry. With `mayBecomeFolder` the status decides whether it is a folder.
+void readStatus(int folderFd, FolderChild& child, bool mayBecomeFolder) {
+    struct stat status;
+    if (::fstatat(folderFd, child.name.constData(), &status, 0) == 0) {
+        if (mayBecomeFolder)
+            child.isFolder = S_ISDIR(status.st_mode);
+        child.status = {qint64(status.st_size), toMSecs(status.st_mtim), toMSecs(status.st_ctim),
+                        kindOf(status.st_mode), child.status.isLink};
+    } else if (errno == ENOENT || errno == ELOOP) {
+        // A link to nothing, or to itself; any other failure leaves the entry unread, so that the
+        // run reports it instead of leaving it out unsaid.
+        child.status.kind = EntryKind::dangling;
+    }
+    // Otherwise the status stays unread; an entry the folder listing calls a folder is still walked,
+    // so that a folder that can't be entered ends the scan instead of posing as a file.
+}
+
+// Lists one folder and reads the status of its entries. A folder already in `listed` is left unread.
+// With `shareStatus`, every third entry listed as a plain file is left pending, with the folder
+// still open, for the walk's thread.
+ReadFolder readFolder(const QByteArray& nativePath, std::set<FolderIdentity>& listed, bool shareStatus) {
     UniqueFd fd(::open(nativePath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd.isValid())
         return failed(errno);
@@ -79,9 +101,11 @@ ReadFolder readFolder(const QByteArray& nativePath, std::set<FolderIdentity>& li
             continue;
         FolderChild& child = children.emplace_back();
         child.name = QByteArray(name);
-        // The entry type rides in `isFolder` until the status is read.
+        // The entry type rides in `isFolder` until the status is read, and whether the listing calls
+        // it a plain file (neither a folder nor a link nor unknown) in `statusPending`.
         child.isFolder = entry->d_type == DT_DIR;
         child.status.isLink = entry->d_type == DT_LNK;
+        child.statusPending = entry->d_type != DT_DIR && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN;
         if (entry->d_type == DT_UNKNOWN) {
             struct stat own;
             child.status.isLink =
@@ -93,28 +117,37 @@ ReadFolder readFolder(const QByteArray& nativePath, std::set<FolderIdentity>& li
               [](const FolderChild& a, const FolderChild& b) { return a.name < b.name; });
 
     const int dirFd = ::dirfd(dir.get());
-    for (FolderChild& child : children) {
-        struct stat status;
-        if (::fstatat(dirFd, child.name.constData(), &status, 0) == 0) {
-            child.isFolder = S_ISDIR(status.st_mode);
-            child.status = {qint64(status.st_size), toMSecs(status.st_mtim), toMSecs(status.st_ctim),
-                            kindOf(status.st_mode), child.status.isLink};
-        } else if (errno == ENOENT || errno == ELOOP) {
-            // A link to nothing, or to itself; any other failure leaves the entry unread, so that
-            // the run reports it instead of leaving it out unsaid.
-            child.status.kind = EntryKind::dangling;
-        }
-        // Otherwise the status stays unread; an entry the folder listing calls a folder is still
-        // walked, so that a folder that can't be entered ends the scan instead of posing as a file.
+    // The walk reads its share through a descriptor of its own; the listing's goes with the listing.
+    if (shareStatus && children.size() >= 3)
+        folder.folder = UniqueFd(::fcntl(dirFd, F_DUPFD_CLOEXEC, 0));
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        FolderChild& child = children[i];
+        if (child.statusPending && folder.folder.isValid() && i % 3 == 2)
+            continue;
+        child.statusPending = false;
+        readStatus(dirFd, child, true);
     }
     return folder;
 }
 
 } // namespace
 
+void readPendingStatus(ReadFolder& folder) {
+    if (!folder.folder.isValid())
+        return;
+    for (FolderChild& child : folder.children) {
+        if (child.statusPending) {
+            readStatus(folder.folder.get(), child, false);
+            child.statusPending = false;
+        }
+    }
+    folder.folder.reset();
+}
+
 FolderReader::FolderReader(QByteArray rootNativePath, std::optional<FolderIdentity> leftOut, bool readAhead)
     : m_leftOut(leftOut)
-    , m_rootNativePath(std::move(rootNativePath)) {
+    , m_rootNativePath(std::move(rootNativePath))
+    , m_shareStatus(readAhead) {
     if (readAhead)
         m_thread = std::thread([this] { readAheadLoop(); });
 }
@@ -163,7 +196,7 @@ std::optional<ReadFolder> FolderReader::readNext() {
 
     if (!m_rootRead) {
         m_rootRead = true;
-        ReadFolder root = readFolder(m_rootNativePath, m_listed);
+        ReadFolder root = readFolder(m_rootNativePath, m_listed, m_shareStatus);
         if (root.outcome == ReadFolder::Outcome::failed)
             return root;
         // Counted as listed already, wherever the walk meets it, through links too.
@@ -179,7 +212,7 @@ std::optional<ReadFolder> FolderReader::readNext() {
             continue;
         }
         const QByteArray path = joinedNativePath(top.nativePath, top.subFolders[top.next++]);
-        ReadFolder folder = readFolder(path, m_listed);
+        ReadFolder folder = readFolder(path, m_listed, m_shareStatus);
         if (folder.outcome == ReadFolder::Outcome::failed)
             m_levels.clear(); // the walk ends here
         else if (folder.outcome == ReadFolder::Outcome::listed)
@@ -204,7 +237,10 @@ void FolderReader::readAheadLoop() {
         lock.unlock();
         m_changed.notify_all();
         lock.lock();
-        m_changed.wait(lock, [this] { return m_stop || m_readyEntries < readAheadEntries || m_ready.empty(); });
+        m_changed.wait(lock, [this] {
+            return m_stop || m_ready.empty() ||
+                   (m_readyEntries < readAheadEntries && m_ready.size() < readAheadFolders);
+        });
         if (m_stop)
             return;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "unique_fd.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 
@@ -32,6 +34,7 @@ struct FolderChild {
     QByteArray name;
     EntryStatus status;
     bool isFolder = false;
+    bool statusPending = false; // left for readPendingStatus()
 };
 
 // One folder as the walk needs it: its entries in byte order of their names, each with its status.
@@ -40,7 +43,12 @@ struct ReadFolder {
     Outcome outcome = Outcome::listed;
     int errorCode = 0; // errno, when the folder could not be listed
     std::vector<FolderChild> children;
+    UniqueFd folder; // open while some entries' status is pending
 };
+
+// Reads the status of the entries the reading thread left to the walk, through the folder still
+// open, and closes it. Those entries were listed as neither folders nor links, and stay no folders.
+void readPendingStatus(ReadFolder& folder);
 
 using FolderIdentity = std::pair<dev_t, ino_t>;
 
@@ -50,10 +58,12 @@ using FolderIdentity = std::pair<dev_t, ino_t>;
 // entered, which also ends link loops; the reading ends after the first folder that fails.
 //
 // With `readAhead`, a thread of its own reads the folders while the walk takes them, at most a
-// bounded number of entries ahead, so the system's work of listing and of reading each entry's
-// status runs beside the walk's work on the records. Without it, next() reads each folder when it is
-// asked for. Either way the folders come in the same order with the same contents. The reading
-// thread opens and closes each folder's descriptor itself.
+// bounded number of entries and folders ahead, so the system's work of listing and of reading each
+// entry's status runs beside the walk's work on the records; it leaves the status of every third
+// plain file to the walk's thread (readPendingStatus()), which has room for them. Without it, next()
+// reads each folder, every status included, when it is asked for. Either way the folders come in the
+// same order with the same contents. Each folder's descriptor has one owner: the reading thread,
+// then the ReadFolder it hands on.
 class FolderReader final {
 public:
     // `leftOut`, the identity of a folder to pass over with all it holds, counts as listed once the
@@ -82,6 +92,7 @@ private:
     std::set<FolderIdentity> m_listed;
     std::optional<FolderIdentity> m_leftOut;
     QByteArray m_rootNativePath;
+    bool m_shareStatus = false;
     bool m_rootRead = false;
     std::vector<Level> m_levels;
 

@@ -57,6 +57,7 @@ std::optional<ScanError> walkFolder(const QString& root, OnFile&& onFile, std::o
     ReadFolder first = reader.next();
     if (first.outcome == ReadFolder::Outcome::failed)
         return listingError(root, first.errorCode);
+    readPendingStatus(first);
     std::vector<OpenFolder> open;
     open.push_back({root, QString(), std::move(first.children)});
 
@@ -79,6 +80,7 @@ std::optional<ScanError> walkFolder(const QString& root, OnFile&& onFile, std::o
         QString subPath = joinedPath(top.path, decodedName(child.name));
         if (sub.outcome == ReadFolder::Outcome::failed)
             return listingError(subPath, sub.errorCode);
+        readPendingStatus(sub);
         open.push_back({std::move(subPath), QString(), std::move(sub.children)}); // `top` is not used past this point
     }
     return std::nullopt;

@@ -28,8 +28,9 @@ struct FolderEntry {
     qint64 createdMSecs = 0;  // last status change, milliseconds since the epoch
 };
 
-// How many threads a scan takes: with two, one lists the folders and reads the status of their
-// entries ahead while the other makes the records. The result is the same either way.
+// How many threads a scan takes: with two, one lists the folders and reads the status of most of
+// their entries ahead while the other reads the rest and makes the records. The result is the same
+// either way.
 enum class ScanThreads { one, two };
 
 using FolderListing = std::variant<QList<FolderEntry>, ScanError>;
