@@ -28,6 +28,11 @@ struct FolderEntry {
     qint64 createdMSecs = 0;  // last status change, milliseconds since the epoch
 };
 
+// How many threads a scan takes: with two, one lists the folders and reads the status of most of
+// their entries ahead while the other reads the rest and makes the records. The result is the same
+// either way.
+enum class ScanThreads { one, two };
+
 using FolderListing = std::variant<QList<FolderEntry>, ScanError>;
 using ScanResult = std::variant<FilesByExtension, ScanError>;
 
@@ -36,14 +41,15 @@ using ScanResult = std::variant<FilesByExtension, ScanError>;
 // so two listings of the same tree agree on any file system. A folder reached twice through links is
 // listed once, which also ends link loops. The first folder that can't be listed ends the listing.
 // Blocks; for the command-line tool and worker threads.
-FolderListing listFolderFiles(const QString& folderPath);
+FolderListing listFolderFiles(const QString& folderPath, ScanThreads threads = ScanThreads::two);
 
 // The catalogue of `folderPath`: one selected record per listed regular file (or link to one),
 // grouped by extension in the order the listing first met each extension. FIFOs, sockets, devices
 // and links that lead nowhere are left out. The folder `leftOut` (the destination, when it lies
 // inside the origin) is left out with everything under it, wherever the walk meets it; when it is
 // `folderPath` itself, nothing is left out. Blocks, like listFolderFiles().
-ScanResult scanFolder(const QString& folderPath, const std::optional<QString>& leftOut = std::nullopt);
+ScanResult scanFolder(const QString& folderPath, const std::optional<QString>& leftOut = std::nullopt,
+                      ScanThreads threads = ScanThreads::two);
 
 // The same two, run on a worker thread. Called on `context`'s thread, where `done` is called later;
 // when `context` is destroyed before the work ends, `done` is never called.

@@ -67,6 +67,54 @@ qint64 msecsOf(const timespec& time) {
     return qint64(time.tv_sec) * 1000 + time.tv_nsec / 1000000;
 }
 
+// An empty file of the name `name` (any bytes) in the folder `folder`.
+bool makeFile(const QByteArray& folder, const QByteArray& name) {
+    const UniqueFd file(
+        ::open(QByteArray(folder + '/' + name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    return file.isValid();
+}
+
+// Everything a scan and a listing of `root` give, as lines of text: the groups and their records in
+// order with sizes, times, offsets and links, the listing's entries, and any error with its text.
+QByteArray describedScan(const QString& root, const std::optional<QString>& leftOut, ScanThreads threads) {
+    QStringList lines;
+    const ScanResult result = scanFolder(root, leftOut, threads);
+    if (const auto* error = std::get_if<ScanError>(&result)) {
+        lines << u"scan error"_s << error->path << QString::number(error->errorCode) << error->message;
+    } else {
+        const auto& catalogue = std::get<FilesByExtension>(result);
+        for (const QString& extension : catalogue.keys()) {
+            const ExtensionGroupPtr group = catalogue.value(extension);
+            lines << QStringList{u"group"_s, extension, QString::number(group->totalFiles),
+                                 QString::number(group->totalSize)}
+                         .join(u' ');
+            for (const FileRecordPtr& record : group->files) {
+                lines << QStringList{record->path(),
+                                     QString::number(record->size),
+                                     QString::number(record->modified.toMSecsSinceEpoch()),
+                                     QString::number(record->modified.offsetFromUtc()),
+                                     QString::number(record->created.toMSecsSinceEpoch()),
+                                     QString::number(record->created.offsetFromUtc()),
+                                     record->isLink ? u"link"_s : u"own"_s,
+                                     record->extension()}
+                             .join(u' ');
+            }
+        }
+    }
+    const FolderListing listing = listFolderFiles(root, threads);
+    if (const auto* error = std::get_if<ScanError>(&listing)) {
+        lines << u"listing error"_s << error->path << QString::number(error->errorCode) << error->message;
+    } else {
+        for (const FolderEntry& entry : std::get<QList<FolderEntry>>(listing)) {
+            lines << QStringList{entry.path, QString::number(entry.size), QString::number(entry.modifiedMSecs),
+                                 QString::number(entry.createdMSecs)}
+                         .join(u' ');
+        }
+    }
+    // Names that are not UTF-8 keep their bytes.
+    return nativePath(lines.join(u'\n'));
+}
+
 } // namespace
 
 class TestFolderScan final : public QObject {
@@ -421,6 +469,85 @@ private slots:
         QCOMPARE(errorPath, locked);
     }
 
+    // A scan that reads the folders on a second thread gives what one thread gives, record for
+    // record and error for error, on a tree with links, loops, special files, names that are not
+    // UTF-8 and more entries than the second thread reads ahead.
+    void oneAndTwoThreadsScanAlike_data() {
+        QTest::addColumn<QString>("leftOut");
+        QTest::addColumn<bool>("unreadable");
+        QTest::newRow("every folder readable") << QString() << false;
+        QTest::newRow("a destination inside the origin") << u"d07"_s << false;
+        QTest::newRow("an unreadable folder midway") << QString() << true;
+    }
+
+    void oneAndTwoThreadsScanAlike() {
+        QFETCH(QString, leftOut);
+        QFETCH(bool, unreadable);
+        const QString root = m_dir.path() + u"/tree"_s;
+        const QByteArray native = nativePath(root);
+        const QByteArray locked = native + "/d12/locked";
+        // The folder's own removal skips names that are not UTF-8.
+        const auto removeTree = qScopeGuard([&] {
+            ::chmod(locked.constData(), 0755);
+            ::unlink(QByteArray(native + "/caf\xe9.jpg").constData());
+            ::unlink(QByteArray(native + "/\xff-folder/\xfe\xfd.png").constData());
+            ::unlink(QByteArray(native + "/\xff-folder/plain.png").constData());
+            ::rmdir(QByteArray(native + "/\xff-folder").constData());
+            QDir(root).removeRecursively();
+        });
+        QVERIFY(QDir().mkpath(root));
+        const char* extensions[] = {".jpg", ".JPG", ".mov", "", ".tar.gz"};
+        for (int folder = 0; folder < 30; ++folder) {
+            const QByteArray sub = native + "/d" + QByteArray::number(folder).rightJustified(2, '0');
+            QCOMPARE(::mkdir(sub.constData(), 0755), 0);
+            for (int file = 0; file < 300; ++file) {
+                QVERIFY(makeFile(sub, "f" + QByteArray::number(file * 7919 % 300) + extensions[file % 5]));
+            }
+        }
+        QVERIFY(writeFile(root + u"/d03/sized.jpg"_s, "0123456789", QDateTime(QDate(2019, 3, 31), QTime(1, 30))));
+        QVERIFY(writeFile(root + u"/d03/summer.jpg"_s, "01234", QDateTime(QDate(2021, 7, 1), QTime(12, 0))));
+        QVERIFY(makeFile(native, "caf\xe9.jpg"));
+        QCOMPARE(::mkdir(QByteArray(native + "/\xff-folder").constData(), 0755), 0);
+        QVERIFY(makeFile(native + "/\xff-folder", "\xfe\xfd.png"));
+        QVERIFY(makeFile(native + "/\xff-folder", "plain.png"));
+        makeLink(u"d03/sized.jpg"_s, root + u"/file-link.jpg"_s);
+        makeLink(u"d02"_s, root + u"/d02-again"_s);
+        makeLink(u".."_s, root + u"/d04/up"_s);
+        makeLink(u"gone.jpg"_s, root + u"/d05/dangling.jpg"_s);
+        makeLink(u"self"_s, root + u"/d05/self"_s);
+        QCOMPARE(::mkfifo(QByteArray(native + "/d06/pipe.jpg").constData(), 0644), 0);
+        makeLink(u"pipe.jpg"_s, root + u"/d06/pipe-link.jpg"_s);
+        if (unreadable) {
+            QVERIFY(makeFile(native + "/d12", "before.jpg"));
+            QCOMPARE(::mkdir(locked.constData(), 0755), 0);
+            QVERIFY(makeFile(locked, "hidden.jpg"));
+            QVERIFY(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755) == 0);
+            QVERIFY(::chmod(locked.constData(), 0000) == 0);
+        }
+        const std::optional<QString> destination =
+            leftOut.isEmpty() ? std::nullopt : std::optional<QString>(root + u'/' + leftOut);
+
+        std::optional<QByteArray> oneThread;
+        std::optional<QByteArray> twoThreads;
+        if (unreadable) {
+            oneThread = unprivileged([&] { return describedScan(root, destination, ScanThreads::one); });
+            twoThreads = unprivileged([&] { return describedScan(root, destination, ScanThreads::two); });
+            if (!oneThread || !twoThreads)
+                QSKIP("Can't run the scan as an unprivileged user here, so no folder is unreadable to it");
+            QVERIFY(oneThread->startsWith(QByteArray("scan error\n" + locked + '\n')));
+        } else {
+            oneThread = describedScan(root, destination, ScanThreads::one);
+            twoThreads = describedScan(root, destination, ScanThreads::two);
+            QVERIFY(oneThread->contains("/tree/caf\xe9.jpg "));
+            QVERIFY(oneThread->contains("/tree/\xff-folder/\xfe\xfd.png "));
+            QVERIFY(oneThread->contains("/tree/file-link.jpg 10 "));
+            QVERIFY(oneThread->contains("/tree/d05/dangling.jpg -1 0 0"));
+            // Once in the listing, and in the catalogue unless left out.
+            QCOMPARE(oneThread->count("/tree/d07/f0.jpg "), leftOut.isEmpty() ? 2 : 1);
+        }
+        QCOMPARE(*twoThreads, *oneThread);
+    }
+
     // ---- The job's scan, off the calling thread
 
     void jobScanReplacesTheCatalogue() {
@@ -612,27 +739,39 @@ private:
     // Runs scanFolder() as uid/gid 65534 in a child process when this one is root (root reads
     // every folder). Gives the error's code and path, 0 for success, or -1 when it can't be done.
     static std::pair<int, QString> scanUnprivileged(const QString& root) {
+        const std::optional<QByteArray> report = unprivileged([&root]() -> QByteArray {
+            const auto [code, path] = outcomeOf(scanFolder(root));
+            return QByteArray::number(code) + '\n' + path.toUtf8();
+        });
+        if (!report)
+            return {-1, {}};
+        const qsizetype lineEnd = report->indexOf('\n');
+        return {report->left(lineEnd).toInt(), QString::fromUtf8(report->mid(lineEnd + 1))};
+    }
+
+    // What `work` gives, run as uid/gid 65534 in a child process when this one is root, or here
+    // otherwise; nullopt when that can't be done.
+    template <typename Work> static std::optional<QByteArray> unprivileged(Work work) {
         if (::geteuid() != 0)
-            return outcomeOf(scanFolder(root));
+            return work();
         int channel[2];
         if (::pipe(channel) != 0)
-            return {-1, {}};
+            return std::nullopt;
         const pid_t child = ::fork();
         if (child < 0)
-            return {-1, {}};
+            return std::nullopt;
         if (child == 0) {
             ::close(channel[0]);
             if (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
                 ::setresuid(65534, 65534, 65534) != 0)
                 ::_exit(2);
-            const auto [code, path] = outcomeOf(scanFolder(root));
-            const QByteArray report = QByteArray::number(code) + '\n' + path.toUtf8();
+            const QByteArray report = work();
             const bool written = ::write(channel[1], report.constData(), size_t(report.size())) == report.size();
             ::_exit(written ? 0 : 3);
         }
         ::close(channel[1]);
         QByteArray report;
-        char buffer[512];
+        char buffer[4096];
         ssize_t count;
         while ((count = ::read(channel[0], buffer, sizeof buffer)) > 0)
             report.append(buffer, count);
@@ -640,9 +779,8 @@ private:
         int status = 0;
         ::waitpid(child, &status, 0);
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            return {-1, {}};
-        const qsizetype lineEnd = report.indexOf('\n');
-        return {report.left(lineEnd).toInt(), QString::fromUtf8(report.mid(lineEnd + 1))};
+            return std::nullopt;
+        return report;
     }
 
     static std::pair<int, QString> outcomeOf(const ScanResult& result) {
