@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QSet>
+#include <QThread>
 
 #include <cerrno>
 #include <limits>
@@ -55,6 +56,12 @@ public:
         , m_readAhead(readAhead)
         , m_reports(reports)
         , m_names(job.destinationPath.value_or(QString()), job.organization) {}
+    // The run finishes every held move before it ends; a thread still reading must not outlive it.
+    ~FilePlacer() {
+        if (m_readWindow)
+            m_readWindow->readingBack->wait();
+    }
+    Q_DISABLE_COPY_MOVE(FilePlacer)
 
     // Where the file would go: the first name not known to be taken. Empty with `failure` set when
     // its date folders cannot be made.
@@ -103,7 +110,7 @@ public:
     // Whether a held move goes into `folder` or comes from it: a look for identical copies there, or
     // the names a removal there frees, would not see the disk as placing one file after another would.
     bool holdsMovesWith(const QString& folder) const {
-        return m_heldTargetFolders.contains(folder) || m_heldSourceFolders.contains(folder);
+        return m_window.touches(folder) || (m_readWindow && m_readWindow->touches(folder));
     }
     // Told the path of each date folder the run makes.
     void setFolderMadeHook(std::function<void(const QString&)> hook) { m_names.setFolderMadeHook(std::move(hook)); }
@@ -314,7 +321,7 @@ private:
                 return hold(record, date, status, failure);
             // Whatever this file does, it does on the disk as the files before it left it, under the
             // name it would get after them.
-            if (!m_heldMoves.empty()) {
+            if (!m_window.moves.empty() || m_readWindow) {
                 finishHeldMoves();
                 nextFreeName();
             }
@@ -452,7 +459,60 @@ private:
         std::optional<FileFailure> folderFailure;
         PendingCopy::Stage failedStage = PendingCopy::Stage::source;
         int failedError = 0;
+        // What reading the copy back from the disk gave.
+        int readError = 0;
+        bool readSame = false;
     };
+
+    // The moves of one window, and what they hold: a file that would meet one of them waits.
+    struct Window {
+        std::vector<HeldMove> moves;
+        qint64 bytes = 0;
+        dev_t device = 0;
+        QSet<QPair<quint64, quint64>> files; // device and inode of each held source
+        QSet<QString> sourceFolders;
+        QSet<QString> targetFolders;
+        int written = 0; // the error of the write-out of its copies
+        // Writes the copies out and reads them back while the run copies the next window.
+        std::unique_ptr<QThread> readingBack;
+
+        bool isFull() const { return moves.size() >= heldMovesAtMost || bytes >= heldBytesAtMost; }
+        bool touches(const QString& folder) const {
+            return targetFolders.contains(folder) || sourceFolders.contains(folder);
+        }
+        // Whether a file of `status`, from `sourceFolder` into `targetFolder` on `targetDevice`,
+        // would meet a move of this window: one write-out covers one file system; a second name of
+        // a held file would find it locked; a folder that is both a source and a target of held
+        // moves would see its names change.
+        bool meets(const struct stat& status, const QString& sourceFolder, const QString& targetFolder,
+                   dev_t targetDevice) const {
+            return !moves.empty() &&
+                   (targetDevice != device || files.contains({quint64(status.st_dev), quint64(status.st_ino)}) ||
+                    sourceFolders.contains(targetFolder) || targetFolders.contains(sourceFolder));
+        }
+    };
+
+    // Writes out the copies of `window` with one write-out of their file system, then reads each back
+    // from the disk, all asked of the disk at once. Touches nothing but the window's copies: it runs
+    // on a second thread while the run goes on.
+    static void writeOutAndReadBack(Window& window) {
+        for (const HeldMove& move : window.moves) {
+            if (move.copy) {
+                window.written = move.copy->flushFileSystem();
+                break;
+            }
+        }
+        if (window.written != 0)
+            return;
+        for (const HeldMove& move : window.moves) {
+            if (move.copy)
+                move.copy->startReadingBack();
+        }
+        for (HeldMove& move : window.moves) {
+            if (move.copy)
+                move.readError = move.copy->verifyOnDisk(move.readSame);
+        }
+    }
 
     // A device number is never 0 on Linux for a real file system, but a stat that fails must not
     // match a pair noted below.
@@ -496,21 +556,16 @@ private:
         const dev_t folderDevice = deviceOf(m_folder);
         if (!m_crossDevices.contains({quint64(status.st_dev), quint64(folderDevice)}))
             return false;
-        if (m_heldMoves.empty())
-            return true;
-        // One write-out covers one file system; a second name of a held file would find it locked;
-        // a folder that is both a source and a target of held moves would see its names change.
-        return folderDevice == m_heldDevice &&
-               !m_heldFiles.contains({quint64(status.st_dev), quint64(status.st_ino)}) &&
-               !m_heldSourceFolders.contains(m_folder) &&
-               !m_heldTargetFolders.contains(TargetNames::parentFolder(m_source));
+        const QString sourceFolder = TargetNames::parentFolder(m_source);
+        return !m_window.meets(status, sourceFolder, m_folder, folderDevice) &&
+               !(m_readWindow && m_readWindow->meets(status, sourceFolder, m_folder, folderDevice));
     }
 
     // Makes the copy of the file in hand and holds it in the window; the file's outcome comes when
     // the window is finished. Gives an empty text.
     QString hold(const FileRecord& record, const PlacedDate& date, const struct stat& status, FileFailure& failure) {
-        if (m_heldMoves.size() >= heldMovesAtMost || m_heldBytes >= heldBytesAtMost)
-            finishHeldMoves();
+        if (m_window.isFull())
+            startReadingBack();
         HeldMove move;
         move.record = &record;
         move.date = date;
@@ -534,13 +589,13 @@ private:
         // Taken after the staging, which may have made the folder again.
         move.file = inHand();
         move.ticket = m_reports.hold();
-        if (m_heldMoves.empty())
-            m_heldDevice = deviceOf(m_folder);
-        m_heldBytes += status.st_size;
-        m_heldFiles.insert({quint64(status.st_dev), quint64(status.st_ino)});
-        m_heldSourceFolders.insert(TargetNames::parentFolder(m_source));
-        m_heldTargetFolders.insert(m_folder);
-        m_heldMoves.push_back(std::move(move));
+        if (m_window.moves.empty())
+            m_window.device = deviceOf(m_folder);
+        m_window.bytes += status.st_size;
+        m_window.files.insert({quint64(status.st_dev), quint64(status.st_ino)});
+        m_window.sourceFolders.insert(TargetNames::parentFolder(m_source));
+        m_window.targetFolders.insert(m_folder);
+        m_window.moves.push_back(std::move(move));
         failure = FileFailure();
         return QString();
     }
@@ -569,43 +624,53 @@ private:
                 std::nullopt};
     }
 
-public:
-    // Finishes the window: one write-out of the copies, then, file by file in order, the read-back
-    // and the name (the first free one, as if the files before had all been placed one by one), one
-    // write-out of the names, and the removal of each original whose copy passed. Every held file is
-    // settled in the reports. The file in hand stays, but the name found for it may be taken now.
-    void finishHeldMoves() {
-        if (m_heldMoves.empty())
+    // Hands the full window to a second thread, which writes it out and reads it back while the
+    // run copies the next one; the window before, if still there, is finished first.
+    void startReadingBack() {
+        finishReadWindow();
+        m_readWindow = std::make_unique<Window>(std::move(m_window));
+        m_window = Window();
+        Window* window = m_readWindow.get();
+        window->readingBack.reset(QThread::create([window] { writeOutAndReadBack(*window); }));
+        window->readingBack->setObjectName(QStringLiteral("MoveReadBack"));
+        window->readingBack->start();
+    }
+
+    void finishReadWindow() {
+        if (!m_readWindow)
             return;
+        m_readWindow->readingBack->wait();
+        settle(*m_readWindow);
+        m_readWindow.reset();
+    }
+
+    // After the window's write-out and read-back: file by file in order, the name (the first free
+    // one, as if the files before had all been placed one by one) for each copy that the disk gave
+    // back whole; one write-out of the names; then the removal of each original whose copy got
+    // its name. Every move of the window is settled in the reports. The file in hand stays, but the
+    // name found for it may be taken now.
+    void settle(Window& window) {
         const FileInHand file = inHand();
-        int written = 0;
-        for (const HeldMove& move : m_heldMoves) {
-            if (move.copy) {
-                written = move.copy->flushFileSystem();
-                break;
-            }
-        }
-        if (written == 0) {
-            for (const HeldMove& move : m_heldMoves) {
-                if (move.copy)
-                    move.copy->startReadingBack();
-            }
-        }
-        for (HeldMove& move : m_heldMoves) {
+        for (HeldMove& move : window.moves) {
             resume(move.file);
             nextFreeName();
             m_operation = u"Cannot rename file to '"_s;
             FileFailure failure;
+            int error = 0;
             if (move.folderFailure)
                 failure = *move.folderFailure;
             else if (!move.copy)
                 failure = stageFailure(move.failedStage, move.failedError);
-            else if (written != 0)
-                failure = failureOf(m_operation, written);
+            else if (window.written != 0)
+                failure = failureOf(m_operation, window.written);
             else if (move.copy->sourceChanged())
                 failure = changedFailure();
+            else if (move.readError != 0)
+                failure = failureOf(u"Cannot read back the copy at '"_s, move.readError);
             // The original goes only for a copy that the disk gives back whole.
-            else if (int error = 0; verified(*move.copy, failure) && !placeCopy(*move.copy, error))
+            else if (!move.readSame)
+                failure = damagedFailure();
+            else if (!placeCopy(*move.copy, error))
                 failure = failureOf(m_operation, error);
             if (!failure.operation.isEmpty()) {
                 move.copy.reset();
@@ -615,13 +680,13 @@ public:
             move.file = inHand();
         }
         int namesWritten = 0;
-        for (const HeldMove& move : m_heldMoves) {
+        for (const HeldMove& move : window.moves) {
             if (move.copy) {
                 namesWritten = move.copy->flushFileSystem();
                 break;
             }
         }
-        for (HeldMove& move : m_heldMoves) {
+        for (HeldMove& move : window.moves) {
             if (!move.copy)
                 continue;
             resume(move.file);
@@ -629,12 +694,19 @@ public:
             move.copy.reset(); // the original's lock goes only now that it is gone
             m_reports.settle(move.ticket, outcome);
         }
-        m_heldMoves.clear();
-        m_heldBytes = 0;
-        m_heldFiles.clear();
-        m_heldSourceFolders.clear();
-        m_heldTargetFolders.clear();
         resume(file);
+    }
+
+public:
+    // Finishes every held move: the window being read back, then the one being filled, written out
+    // and read back here. The file in hand stays, but the name found for it may be taken now.
+    void finishHeldMoves() {
+        finishReadWindow();
+        if (m_window.moves.empty())
+            return;
+        writeOutAndReadBack(m_window);
+        settle(m_window);
+        m_window = Window();
     }
 
     int copiesPlaced() const { return m_copiesPlaced; }
@@ -661,12 +733,8 @@ private:
     int m_failedError = 0;
     bool m_stageFailedInFolder = false;
     // The window of moves across file systems, in catalogue order, and what it holds.
-    std::vector<HeldMove> m_heldMoves;
-    qint64 m_heldBytes = 0;
-    dev_t m_heldDevice = 0;
-    QSet<QPair<quint64, quint64>> m_heldFiles; // device and inode of each held source
-    QSet<QString> m_heldSourceFolders;
-    QSet<QString> m_heldTargetFolders;
+    Window m_window;                      // being filled
+    std::unique_ptr<Window> m_readWindow; // full, being written out and read back
     // Pairs of (source device, target folder device) whose renames were refused as across devices.
     QSet<QPair<quint64, quint64>> m_crossDevices;
     QHash<QString, dev_t> m_folderDevices;
