@@ -30,8 +30,8 @@ constexpr qsizetype copiesMadeAhead = 32;
 
 // A window of moves across file systems: its copies are written out to the disk together, read back,
 // named, written out once more and only then are their originals removed. Two write-outs per window
-// instead of two per file; the bounds keep the descriptors (two per copy) and the memory the kernel
-// holds for unwritten pages within reason.
+// instead of two per file; the bounds keep the descriptors (two per copy, two windows at a time) and
+// the memory the kernel holds for unwritten pages within reason.
 constexpr size_t heldMovesAtMost = 64;
 constexpr qint64 heldBytesAtMost = qint64(64) << 20;
 
@@ -514,8 +514,7 @@ private:
         }
     }
 
-    // A device number is never 0 on Linux for a real file system, but a stat that fails must not
-    // match a pair noted below.
+    // The device of a folder whose status cannot be read: it matches no pair noted below.
     static constexpr dev_t unknownDevice = dev_t(-1);
 
     dev_t deviceOf(const QString& folder) {
@@ -531,8 +530,8 @@ private:
     // The rename of the file in hand was refused because its target lies on another file system.
     // Between two different devices every file is refused the same way, so the next files between
     // them go straight into the window, where no rename is tried: a rename that succeeded would place
-    // its file before the held ones got their names. Files of one device apart (bind mounts of one
-    // file system) are not noted: their renames are tried one by one, as they may succeed.
+    // its file before the held ones got their names. A refusal between two places of one device (bind
+    // mounts of one file system) is not noted: such renames are tried one by one, as others may succeed.
     void noteCrossDevices() {
         struct stat status;
         const dev_t folderDevice = deviceOf(m_folder);
