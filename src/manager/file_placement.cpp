@@ -263,7 +263,8 @@ int PendingCopy::verifyOnDisk(bool& same) {
     if (const auto& hook = copyWrittenHook())
         hook(pathFromNative(path));
     // Pages written and flushed are dropped from the cache, so the reading below comes from the disk.
-    ::posix_fadvise(m_fd.get(), 0, 0, POSIX_FADV_DONTNEED);
+    if (!m_readingBack)
+        ::posix_fadvise(m_fd.get(), 0, 0, POSIX_FADV_DONTNEED);
     // The reading must not change the access time already given to the copy: O_NOATIME where the
     // system allows it (the file's owner), and the times put back where it does not.
     struct stat before;
@@ -275,7 +276,7 @@ int PendingCopy::verifyOnDisk(bool& same) {
     if (!reading.isValid())
         return errno;
     int error = 0;
-    const QString onDisk = ContentDigest::ofDescriptor(reading.get(), error, true);
+    const QString onDisk = ContentDigest::ofDescriptor(reading.get(), error, !m_readingBack);
     if (error != 0)
         return error;
     struct stat after;
@@ -285,6 +286,12 @@ int PendingCopy::verifyOnDisk(bool& same) {
     }
     same = !m_digest.isEmpty() && onDisk == m_digest;
     return 0;
+}
+
+void PendingCopy::startReadingBack() {
+    // Advice only: where it is refused, the pages dropped later by verifyOnDisk's own reading are.
+    m_readingBack = ::posix_fadvise(m_fd.get(), 0, 0, POSIX_FADV_DONTNEED) == 0 &&
+                    ::posix_fadvise(m_fd.get(), 0, 0, POSIX_FADV_WILLNEED) == 0;
 }
 
 bool PendingCopy::sourceChanged() const {
@@ -417,6 +424,10 @@ int PendingCopy::takeSourceOwner() {
 
 int PendingCopy::flush() {
     return ::fsync(m_fd.get()) == 0 ? 0 : errno;
+}
+
+int PendingCopy::flushFileSystem() {
+    return ::syncfs(m_fd.get()) == 0 ? 0 : errno;
 }
 
 int PendingCopy::placeAs(const QString& target) {

@@ -67,6 +67,9 @@ public:
     int takeSourceOwner();
     // Writes the copy's data and status to the disk.
     int flush();
+    // Writes every pending change of the copy's file system to the disk, this copy's data with it
+    // even while it has no name: one write-out for many copies.
+    int flushFileSystem();
     // Gives the copy the name `target` unless an entry has it already (EEXIST). The target must lie
     // in the folder given to start.
     int placeAs(const QString& target);
@@ -79,6 +82,10 @@ public:
     // written pages are then dropped from the cache so that the bytes read are those on the disk.
     // Gives 0 with `same` set, or the error of the reading.
     int verifyOnDisk(bool& same);
+    // Drops the copy's written pages from the cache and asks the disk for them again without waiting,
+    // so that the readings of many copies overlap; verifyOnDisk then reads what comes back and drops
+    // nothing more. Call after the copy is written out (flush or flushFileSystem).
+    void startReadingBack();
 
     // Called by start after the bytes are copied and before the source is checked for changes: lets
     // a test write to the source at that moment. Set it only while no copy is being made.
@@ -96,7 +103,8 @@ private:
     struct stat m_source {};
     QString m_digest;
     bool m_placed = false;
-    bool m_inFlight = false; // m_temporaryPath is the one removeStagingFileInFlight removes
+    bool m_inFlight = false;    // m_temporaryPath is the one removeStagingFileInFlight removes
+    bool m_readingBack = false; // startReadingBack dropped the written pages already
 };
 
 // Whether copies into `folder` wait in hidden staging files there, because its file system cannot

@@ -8,15 +8,18 @@
 #include "identical_copy.h"
 #include "placement_dates.h"
 #include "planned_changes.h"
+#include "run_reports.h"
 #include "source_checks.h"
 #include "target_names.h"
 
 #include <QDir>
 #include <QSet>
+#include <QThread>
 
 #include <cerrno>
 #include <limits>
 #include <sys/stat.h>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -25,19 +28,40 @@ namespace {
 // How many copies the second thread makes ahead of the run: each holds two descriptors open.
 constexpr qsizetype copiesMadeAhead = 32;
 
+// A window of moves across file systems: its copies are written out to the disk together, read back,
+// named, written out once more and only then are their originals removed. Two write-outs per window
+// instead of two per file; the bounds keep the descriptors (two per copy, two windows at a time) and
+// the memory the kernel holds for unwritten pages within reason.
+constexpr size_t heldMovesAtMost = 64;
+constexpr qint64 heldBytesAtMost = qint64(64) << 20;
+
 bool isFolder(const QString& path) {
     struct stat status;
     return ::stat(nativePath(path).constData(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// What the journal keeps of a file handled by the run.
+HandledFile handledFile(HandledFile::Action action, const FileRecord& record, const QString& target,
+                        const QString& digest = QString()) {
+    return HandledFile{action, record.path(), target, record.size, record.modified, digest};
 }
 
 // Places the files of one run, one at a time, keeping what the run learns about folders and names.
 class FilePlacer {
 public:
     // `readAhead`, when given, has made the copies of the run's files ahead of it.
-    FilePlacer(const RunJob& job, CopyReadAhead* readAhead)
+    // Files whose moves wait in a window hold their places in `reports` until they are settled.
+    FilePlacer(const RunJob& job, CopyReadAhead* readAhead, RunReports& reports)
         : m_job(job)
         , m_readAhead(readAhead)
+        , m_reports(reports)
         , m_names(job.destinationPath.value_or(QString()), job.organization) {}
+    // The run finishes every held move before it ends; a thread still reading must not outlive it.
+    ~FilePlacer() {
+        if (m_readWindow)
+            m_readWindow->readingBack->wait();
+    }
+    Q_DISABLE_COPY_MOVE(FilePlacer)
 
     // Where the file would go: the first name not known to be taken. Empty with `failure` set when
     // its date folders cannot be made.
@@ -69,11 +93,13 @@ public:
     // Places the file at the target found last, or at the next free name when someone took it; it
     // is the run's file number `index`. Gives the target it now lies at, or an empty text with
     // `failure` set.
-    QString place(const FileRecord& record, qsizetype index, FileFailure& failure) {
+    // A move across file systems may be held in a window instead, with neither a target nor a
+    // failure given: its outcome is settled in the reports when the window is finished.
+    QString place(const FileRecord& record, const PlacedDate& date, qsizetype index, FileFailure& failure) {
         m_digest.clear();
         m_acrossDevices = false;
         if (m_job.moveOption != MoveOption::copy)
-            return move(failure);
+            return move(record, date, failure);
         return copy(record, m_readAhead ? m_readAhead->take(index) : CopyReadAhead::StagedCopy(), failure);
     }
 
@@ -81,6 +107,11 @@ public:
     const QString& digest() const { return m_digest; }
     // Whether the file moved last went to another file system, copied and removed.
     bool movedAcrossDevices() const { return m_acrossDevices; }
+    // Whether a held move goes into `folder` or comes from it: a look for identical copies there, or
+    // the names a removal there frees, would not see the disk as placing one file after another would.
+    bool holdsMovesWith(const QString& folder) const {
+        return m_window.touches(folder) || (m_readWindow && m_readWindow->touches(folder));
+    }
     // Told the path of each date folder the run makes.
     void setFolderMadeHook(std::function<void(const QString&)> hook) { m_names.setFolderMadeHook(std::move(hook)); }
     // A file left `path` outside the placer (its origin removed): the names of its folder may be free.
@@ -183,13 +214,18 @@ private:
         int error = 0;
         PendingCopy::Stage stage = PendingCopy::Stage::source;
         auto copy = PendingCopy::start(m_source, m_folder, error, stage, CopyStaging::automatic, lock, check);
+        m_stageFailedInFolder = false;
         if (!copy && stage == PendingCopy::Stage::target && error == ENOENT && !isFolder(m_folder)) {
-            if (!remakeFolder(failure))
+            if (!remakeFolder(failure)) {
+                m_stageFailedInFolder = true;
                 return nullptr;
+            }
             copy = PendingCopy::start(m_source, m_folder, error, stage, CopyStaging::automatic, lock, check);
         }
         if (copy)
             return copy;
+        m_failedStage = stage;
+        m_failedError = error;
         failure = stageFailure(stage, error);
         return nullptr;
     }
@@ -277,8 +313,19 @@ private:
         return m_target;
     }
 
-    QString move(FileFailure& failure) {
+    QString move(const FileRecord& record, const PlacedDate& date, FileFailure& failure) {
         m_operation = u"Cannot rename file to '"_s;
+        if (!m_crossDevices.isEmpty()) {
+            struct stat status;
+            if (mayHold(status))
+                return hold(record, date, status, failure);
+            // Whatever this file does, it does on the disk as the files before it left it, under the
+            // name it would get after them.
+            if (!m_window.moves.empty() || m_readWindow) {
+                finishHeldMoves();
+                nextFreeName();
+            }
+        }
         bool remade = false;
         for (;;) {
             const int error = renameNoReplace(m_source, m_target);
@@ -295,8 +342,10 @@ private:
                     return QString();
                 continue;
             }
-            if (error == EXDEV)
-                return moveAcrossFileSystems(failure);
+            if (error == EXDEV) {
+                noteCrossDevices();
+                return moveAcrossFileSystems(record, date, failure);
+            }
             failure = failureOf(m_operation, error);
             return QString();
         }
@@ -308,12 +357,14 @@ private:
     // A copy that keeps the source's times and owner, written to the disk and placed without
     // replacing anything, before the original goes. When the original cannot go, the placed copy
     // goes instead, so the file stays exactly once, where it was.
-    QString moveAcrossFileSystems(FileFailure& failure) {
+    QString moveAcrossFileSystems(const FileRecord& record, const PlacedDate& date, FileFailure& failure) {
         struct stat status;
         if (::lstat(nativePath(m_source).constData(), &status) != 0) {
             failure = failureOf(m_operation, errno);
             return QString();
         }
+        if (S_ISREG(status.st_mode) && windowsAllowed())
+            return hold(record, date, status, failure);
         int error = 0;
         bool placed = false;
         // Holds the original locked until it is gone: another run moving the same file waits its turn
@@ -375,12 +426,294 @@ private:
         return m_target;
     }
 
+    // What the placer knows of the file in hand, kept by a held move for the time it is finished.
+    struct FileInHand {
+        QString source;
+        QDateTime date;
+        QString name;
+        QString folder;
+        QString target;
+        int counter = 0;
+        bool untestedTry = true;
+    };
+
+    FileInHand inHand() const { return {m_source, m_date, m_name, m_folder, m_target, m_counter, m_untestedTry}; }
+
+    void resume(const FileInHand& file) {
+        m_source = file.source;
+        m_date = file.date;
+        m_name = file.name;
+        m_folder = file.folder;
+        m_target = file.target;
+        m_counter = file.counter;
+        m_untestedTry = file.untestedTry;
+    }
+
+    // A move across file systems waiting in the window: its copy is made (or failed), not yet named.
+    struct HeldMove {
+        FileInHand file;
+        const FileRecord* record = nullptr;
+        PlacedDate date;
+        qsizetype ticket = 0;
+        std::unique_ptr<PendingCopy> copy; // none when the copy failed, for the reason below
+        std::optional<FileFailure> folderFailure;
+        PendingCopy::Stage failedStage = PendingCopy::Stage::source;
+        int failedError = 0;
+        // What reading the copy back from the disk gave.
+        int readError = 0;
+        bool readSame = false;
+    };
+
+    // The moves of one window, and what they hold: a file that would meet one of them waits.
+    struct Window {
+        std::vector<HeldMove> moves;
+        qint64 bytes = 0;
+        dev_t device = 0;
+        QSet<QPair<quint64, quint64>> files; // device and inode of each held source
+        QSet<QString> sourceFolders;
+        QSet<QString> targetFolders;
+        int written = 0; // the error of the write-out of its copies
+        // Writes the copies out and reads them back while the run copies the next window.
+        std::unique_ptr<QThread> readingBack;
+
+        bool isFull() const { return moves.size() >= heldMovesAtMost || bytes >= heldBytesAtMost; }
+        bool touches(const QString& folder) const {
+            return targetFolders.contains(folder) || sourceFolders.contains(folder);
+        }
+        // Whether a file of `status`, from `sourceFolder` into `targetFolder` on `targetDevice`,
+        // would meet a move of this window: one write-out covers one file system; a second name of
+        // a held file would find it locked; a folder that is both a source and a target of held
+        // moves would see its names change.
+        bool meets(const struct stat& status, const QString& sourceFolder, const QString& targetFolder,
+                   dev_t targetDevice) const {
+            return !moves.empty() &&
+                   (targetDevice != device || files.contains({quint64(status.st_dev), quint64(status.st_ino)}) ||
+                    sourceFolders.contains(targetFolder) || targetFolders.contains(sourceFolder));
+        }
+    };
+
+    // Writes out the copies of `window` with one write-out of their file system, then reads each back
+    // from the disk, all asked of the disk at once. Touches nothing but the window's copies: it runs
+    // on a second thread while the run goes on.
+    static void writeOutAndReadBack(Window& window) {
+        for (const HeldMove& move : window.moves) {
+            if (move.copy) {
+                window.written = move.copy->flushFileSystem();
+                break;
+            }
+        }
+        if (window.written != 0)
+            return;
+        for (const HeldMove& move : window.moves) {
+            if (move.copy)
+                move.copy->startReadingBack();
+        }
+        for (HeldMove& move : window.moves) {
+            if (move.copy)
+                move.readError = move.copy->verifyOnDisk(move.readSame);
+        }
+    }
+
+    // The device of a folder whose status cannot be read: it matches no pair noted below.
+    static constexpr dev_t unknownDevice = dev_t(-1);
+
+    dev_t deviceOf(const QString& folder) {
+        if (const auto known = m_folderDevices.constFind(folder); known != m_folderDevices.cend())
+            return *known;
+        struct stat status;
+        const dev_t device = ::stat(nativePath(folder).constData(), &status) == 0 ? status.st_dev : unknownDevice;
+        if (device != unknownDevice)
+            m_folderDevices.insert(folder, device);
+        return device;
+    }
+
+    // The rename of the file in hand was refused because its target lies on another file system.
+    // Between two different devices every file is refused the same way, so the next files between
+    // them go straight into the window, where no rename is tried: a rename that succeeded would place
+    // its file before the held ones got their names. A refusal between two places of one device (bind
+    // mounts of one file system) is not noted: such renames are tried one by one, as others may succeed.
+    void noteCrossDevices() {
+        struct stat status;
+        const dev_t folderDevice = deviceOf(m_folder);
+        if (::lstat(nativePath(m_source).constData(), &status) == 0 && folderDevice != unknownDevice &&
+            status.st_dev != folderDevice)
+            m_crossDevices.insert({quint64(status.st_dev), quint64(folderDevice)});
+    }
+
+    // Windows need copies that vanish by themselves when the run stops or dies: unnamed files.
+    bool windowsAllowed() {
+        if (!m_windowsAllowed)
+            m_windowsAllowed = m_job.destinationPath && !stagesInHiddenFiles(*m_job.destinationPath);
+        return *m_windowsAllowed;
+    }
+
+    // Whether the file in hand may join the window without its outcome or its name differing from
+    // that of a move made after the held ones are finished; `status` receives the source's status.
+    bool mayHold(struct stat& status) {
+        if (!windowsAllowed() || ::lstat(nativePath(m_source).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+            return false;
+        const dev_t folderDevice = deviceOf(m_folder);
+        if (!m_crossDevices.contains({quint64(status.st_dev), quint64(folderDevice)}))
+            return false;
+        const QString sourceFolder = TargetNames::parentFolder(m_source);
+        return !m_window.meets(status, sourceFolder, m_folder, folderDevice) &&
+               !(m_readWindow && m_readWindow->meets(status, sourceFolder, m_folder, folderDevice));
+    }
+
+    // Makes the copy of the file in hand and holds it in the window; the file's outcome comes when
+    // the window is finished. Gives an empty text.
+    QString hold(const FileRecord& record, const PlacedDate& date, const struct stat& status, FileFailure& failure) {
+        if (m_window.isFull())
+            startReadingBack();
+        HeldMove move;
+        move.record = &record;
+        move.date = date;
+        FileFailure stagingFailure;
+        move.copy = stage(stagingFailure, SourceLock::exclusive, CopyCheck::digest);
+        if (move.copy) {
+            move.copy->takeSourceOwner(); // kept where allowed, as a rename would
+            bool accessFailed = false;
+            const struct stat& copied = move.copy->sourceStatus();
+            if (const int error = move.copy->setTimes(copied.st_mtim, copied.st_atim, accessFailed); error != 0) {
+                move.copy.reset();
+                move.failedStage = PendingCopy::Stage::target;
+                move.failedError = error;
+            }
+        } else if (m_stageFailedInFolder) {
+            move.folderFailure = stagingFailure;
+        } else {
+            move.failedStage = m_failedStage;
+            move.failedError = m_failedError;
+        }
+        // Taken after the staging, which may have made the folder again.
+        move.file = inHand();
+        move.ticket = m_reports.hold();
+        if (m_window.moves.empty())
+            m_window.device = deviceOf(m_folder);
+        m_window.bytes += status.st_size;
+        m_window.files.insert({quint64(status.st_dev), quint64(status.st_ino)});
+        m_window.sourceFolders.insert(TargetNames::parentFolder(m_source));
+        m_window.targetFolders.insert(m_folder);
+        m_window.moves.push_back(std::move(move));
+        failure = FileFailure();
+        return QString();
+    }
+
+    // What became of a held move whose copy the disk gave back whole and that got its name, once
+    // the names are written out (`written` is the error of that write-out).
+    RunReports::Outcome removeOrigin(HeldMove& move, int written) {
+        int error = written;
+        // Checked once more just before the original goes, which must be the file copied.
+        if (error == 0 && (move.copy->sourceChanged() || !move.copy->sourceIsAt(m_source))) {
+            removeFile(m_target);
+            return {std::nullopt, std::nullopt, changedFailure()};
+        }
+        if (error == 0)
+            error = removeFile(m_source);
+        // An original that is gone already was taken by someone else, who placed it: this copy
+        // would be a second one.
+        if (error != 0) {
+            removeFile(m_target);
+            return {std::nullopt, std::nullopt, failureOf(m_operation, error)};
+        }
+        nameTaken();
+        m_names.forgetNames(TargetNames::parentFolder(m_source));
+        return {Placement{m_source, m_target, move.date.date, move.date.origin},
+                handledFile(HandledFile::Action::movedAcrossDevices, *move.record, m_target, move.copy->digest()),
+                std::nullopt};
+    }
+
+    // Hands the full window to a second thread, which writes it out and reads it back while the
+    // run copies the next one; the window before, if still there, is finished first.
+    void startReadingBack() {
+        finishReadWindow();
+        m_readWindow = std::make_unique<Window>(std::move(m_window));
+        m_window = Window();
+        Window* window = m_readWindow.get();
+        window->readingBack.reset(QThread::create([window] { writeOutAndReadBack(*window); }));
+        window->readingBack->setObjectName(QStringLiteral("MoveReadBack"));
+        window->readingBack->start();
+    }
+
+    void finishReadWindow() {
+        if (!m_readWindow)
+            return;
+        m_readWindow->readingBack->wait();
+        settle(*m_readWindow);
+        m_readWindow.reset();
+    }
+
+    // After the window's write-out and read-back: file by file in order, the name (the first free
+    // one, as if the files before had all been placed one by one) for each copy that the disk gave
+    // back whole; one write-out of the names; then the removal of each original whose copy got
+    // its name. Every move of the window is settled in the reports. The file in hand stays, but the
+    // name found for it may be taken now.
+    void settle(Window& window) {
+        const FileInHand file = inHand();
+        for (HeldMove& move : window.moves) {
+            resume(move.file);
+            nextFreeName();
+            m_operation = u"Cannot rename file to '"_s;
+            FileFailure failure;
+            int error = 0;
+            if (move.folderFailure)
+                failure = *move.folderFailure;
+            else if (!move.copy)
+                failure = stageFailure(move.failedStage, move.failedError);
+            else if (window.written != 0)
+                failure = failureOf(m_operation, window.written);
+            else if (move.copy->sourceChanged())
+                failure = changedFailure();
+            else if (move.readError != 0)
+                failure = failureOf(u"Cannot read back the copy at '"_s, move.readError);
+            // The original goes only for a copy that the disk gives back whole.
+            else if (!move.readSame)
+                failure = damagedFailure();
+            else if (!placeCopy(*move.copy, error))
+                failure = failureOf(m_operation, error);
+            if (!failure.operation.isEmpty()) {
+                move.copy.reset();
+                m_reports.settle(move.ticket, {std::nullopt, std::nullopt, failure});
+                continue;
+            }
+            move.file = inHand();
+        }
+        int namesWritten = 0;
+        for (const HeldMove& move : window.moves) {
+            if (move.copy) {
+                namesWritten = move.copy->flushFileSystem();
+                break;
+            }
+        }
+        for (HeldMove& move : window.moves) {
+            if (!move.copy)
+                continue;
+            resume(move.file);
+            const RunReports::Outcome outcome = removeOrigin(move, namesWritten);
+            move.copy.reset(); // the original's lock goes only now that it is gone
+            m_reports.settle(move.ticket, outcome);
+        }
+        resume(file);
+    }
+
 public:
+    // Finishes every held move: the window being read back, then the one being filled, written out
+    // and read back here. The file in hand stays, but the name found for it may be taken now.
+    void finishHeldMoves() {
+        finishReadWindow();
+        if (m_window.moves.empty())
+            return;
+        writeOutAndReadBack(m_window);
+        settle(m_window);
+        m_window = Window();
+    }
+
     int copiesPlaced() const { return m_copiesPlaced; }
 
 private:
     const RunJob& m_job;
     CopyReadAhead* m_readAhead = nullptr;
+    RunReports& m_reports;
     TargetNames m_names;
     QString m_source;
     QDateTime m_date;
@@ -394,6 +727,17 @@ private:
     QString m_digest;
     bool m_acrossDevices = false;
     QSet<QString> m_sweptFolders; // folders whose abandoned staging files were looked for
+    // What the last failed staging met, for its failure once the window is finished.
+    PendingCopy::Stage m_failedStage = PendingCopy::Stage::source;
+    int m_failedError = 0;
+    bool m_stageFailedInFolder = false;
+    // The window of moves across file systems, in catalogue order, and what it holds.
+    Window m_window;                      // being filled
+    std::unique_ptr<Window> m_readWindow; // full, being written out and read back
+    // Pairs of (source device, target folder device) whose renames were refused as across devices.
+    QSet<QPair<quint64, quint64>> m_crossDevices;
+    QHash<QString, dev_t> m_folderDevices;
+    std::optional<bool> m_windowsAllowed;
 };
 
 QList<FileRecordPtr> linksOf(const FilesByExtension& catalogue) {
@@ -405,12 +749,6 @@ QList<FileRecordPtr> linksOf(const FilesByExtension& catalogue) {
         }
     }
     return links;
-}
-
-// What the journal keeps of a file handled by the run.
-HandledFile handledFile(HandledFile::Action action, const FileRecord& record, const QString& target,
-                        const QString& digest = QString()) {
-    return HandledFile{action, record.path(), target, record.size, record.modified, digest};
 }
 
 // For a run that skips what the destination holds: the identical copy of the file in its target
@@ -468,15 +806,21 @@ RunResult organizeSelectedFiles(const RunJob& job, const RunObserver& observer, 
         total > 1 && !stagesInHiddenFiles(*job.destinationPath))
         readAhead = std::make_unique<CopyReadAhead>(
             job.files, *job.destinationPath, job.verifyCopies ? CopyCheck::digest : CopyCheck::none, copiesMadeAhead);
-    FilePlacer placer(job, readAhead.get());
+    RunReports reports(result, observer);
+    FilePlacer placer(job, readAhead.get(), reports);
     if (observer.handled)
-        placer.setFolderMadeHook([&observer](const QString& folder) {
-            observer.handled(
-                HandledFile{HandledFile::Action::folderMade, QString(), folder, 0, QDateTime(), QString()});
+        placer.setFolderMadeHook([&reports](const QString& folder) {
+            reports.report({std::nullopt,
+                            HandledFile{HandledFile::Action::folderMade, QString(), folder, 0, QDateTime(), QString()},
+                            std::nullopt});
         });
     SourceChecks checks(job.originPath, job.destinationPath, job.moveOption, job.catalogueLinks);
     const TargetNames firstNames(job.destinationPath.value_or(QString()), job.organization);
     PlacementDates dates(job.files, job.dateSource, PlacementDates::Keep::ahead);
+    const auto failed = [&reports](const FileFailure& failure) {
+        if (!failure.operation.isEmpty())
+            reports.report({std::nullopt, std::nullopt, failure});
+    };
     qsizetype attempted = 0;
     for (const FileRecordPtr& record : job.files) {
         if (stop.load(std::memory_order_relaxed)) {
@@ -486,17 +830,23 @@ RunResult organizeSelectedFiles(const RunJob& job, const RunObserver& observer, 
         ++attempted;
         const PlacedDate date = dates.of(attempted - 1);
         FileFailure failure;
+        // The look for an identical copy sees the disk as the files before this one left it.
+        if (job.skipIdentical && job.destinationPath &&
+            (placer.holdsMovesWith(firstNames.folderOf(date.date)) ||
+             placer.holdsMovesWith(TargetNames::parentFolder(record->path()))))
+            placer.finishHeldMoves();
         // Decided before the file is touched: whether it may go at all, and whether it is already
         // where it belongs (a destination inside the origin, run again).
         if (std::optional<FileFailure> refused = checks.refusal(*record)) {
-            failure = *refused;
             if (observer.progress)
                 observer.progress(record->path(), attempted, total);
+            failed(*refused);
         } else if (job.destinationPath && isFolderDate(date.date) &&
                    checks.isInPlace(*record, firstChoice(firstNames, *record, date.date))) {
             if (observer.progress)
                 observer.progress(record->path(), attempted, total);
-            result.placements.append(Placement{record->path(), record->path(), date.date, date.origin});
+            reports.report(
+                {Placement{record->path(), record->path(), date.date, date.origin}, std::nullopt, std::nullopt});
         } else if (const auto identical = alreadyInDestination(job, firstNames, *record, date.date, failure)) {
             if (observer.progress)
                 observer.progress(identical->target(), attempted, total);
@@ -504,35 +854,32 @@ RunResult organizeSelectedFiles(const RunJob& job, const RunObserver& observer, 
                 const bool moved = job.moveOption == MoveOption::move;
                 if (moved)
                     placer.originRemoved(record->path());
-                result.alreadyInDestination.append(
-                    Placement{record->path(), identical->target(), date.date, date.origin, true});
-                if (observer.handled)
-                    observer.handled(
-                        handledFile(moved ? HandledFile::Action::originRemoved : HandledFile::Action::alreadyThere,
-                                    *record, identical->target()));
+                reports.report(
+                    {Placement{record->path(), identical->target(), date.date, date.origin, true},
+                     handledFile(moved ? HandledFile::Action::originRemoved : HandledFile::Action::alreadyThere,
+                                 *record, identical->target()),
+                     std::nullopt});
             }
+            failed(failure);
         } else {
             QString target = placer.target(*record, date.date, failure);
             if (observer.progress)
                 observer.progress(target.isEmpty() ? placer.intendedTarget() : target, attempted, total);
+            if (!target.isEmpty())
+                target = placer.place(*record, date, attempted - 1, failure);
             if (!target.isEmpty()) {
-                target = placer.place(*record, attempted - 1, failure);
-                if (!target.isEmpty())
-                    result.placements.append(Placement{placer.source(), target, date.date, date.origin});
-                if (!target.isEmpty() && observer.handled) {
-                    const auto action = job.moveOption == MoveOption::copy ? HandledFile::Action::copied
-                                        : placer.movedAcrossDevices()      ? HandledFile::Action::movedAcrossDevices
-                                                                           : HandledFile::Action::moved;
-                    observer.handled(handledFile(action, *record, target, placer.digest()));
-                }
+                const auto action = job.moveOption == MoveOption::copy ? HandledFile::Action::copied
+                                    : placer.movedAcrossDevices()      ? HandledFile::Action::movedAcrossDevices
+                                                                       : HandledFile::Action::moved;
+                reports.report({Placement{placer.source(), target, date.date, date.origin},
+                                handledFile(action, *record, target, placer.digest()), std::nullopt});
             }
-        }
-        if (!failure.operation.isEmpty()) {
-            result.errors.append(failure);
-            if (observer.failed)
-                observer.failed(failure);
+            failed(failure);
         }
     }
+    // A stop lets the window in flight finish: its copies are made, and each file then ends moved
+    // or kept, as if it had been placed on its own.
+    placer.finishHeldMoves();
     result.total = attempted;
     readAhead.reset(); // the copies not placed vanish before the write-out
 

@@ -92,8 +92,10 @@ struct RunObserver {
 // a time, never over an existing entry. A file that already lies at its target stays untouched and
 // counts as placed there; a file refused by SourceChecks (source_checks.h) stays and fails with the
 // reason; after a move with deleteEmptyFolders, deletes the emptied
-// origin folders; after a copy, writes the destination's file system out to the disk once. `stop`
-// is read before each file. The date folders and names come from TargetNames, as for
+// origin folders; after a copy, writes the destination's file system out to the disk once. Moves
+// across file systems go in windows of copies written out and read back together, whose outcomes are
+// reported as if each file had been placed on its own. `stop` is read before each file; a window in
+// flight is finished. The date folders and names come from TargetNames, as for
 // FileManager::validPathname, and the removal is that of FileManager::removeEmptyFoldersRecursively.
 RunResult organizeSelectedFiles(const RunJob& job, const RunObserver& observer, const std::atomic_bool& stop);
 RunResult organizeSelectedFiles(FileManager& job, const RunObserver& observer, const std::atomic_bool& stop);

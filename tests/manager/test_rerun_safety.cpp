@@ -247,6 +247,100 @@ private slots:
         QCOMPARE(entriesUnder(m_day), QSet<QString>());
     }
 
+    // Moves across file systems are written out and read back in windows of several files; a copy
+    // that fails its reading keeps its origin and leaves its name to the next file, as it would alone.
+    void aDamagedCopyInAWindowKeepsOnlyItsOwnOrigin_data() {
+        QTest::addColumn<int>("damaged"); // 1-based, in catalogue order
+        QTest::addColumn<QStringList>("targets");
+        QTest::newRow("the first of three") << 1 << QStringList{u"photo.jpg"_s, u"photo(1).jpg"_s};
+        QTest::newRow("the middle one") << 2 << QStringList{u"photo.jpg"_s, u"photo(1).jpg"_s};
+        QTest::newRow("the last one") << 3 << QStringList{u"photo.jpg"_s, u"photo(1).jpg"_s};
+    }
+
+    void aDamagedCopyInAWindowKeepsOnlyItsOwnOrigin() {
+        QFETCH(int, damaged);
+        QFETCH(QStringList, targets);
+        if (!originOnAnotherDisk())
+            QSKIP("cannot mount a second file system here (needs root)");
+        QList<FileRecordPtr> records;
+        QList<QByteArray> contents;
+        for (const char* folder : {"a", "b", "c"}) {
+            contents.append(QByteArray(100000, *folder));
+            records.append(add(QLatin1StringView(folder) + u"/photo.jpg"_s, contents.last()));
+        }
+        job().moveOption = MoveOption::move;
+        int readings = 0;
+        PendingCopy::setCopyWrittenHook([&readings, damaged](const QString& copy) {
+            if (++readings == damaged)
+                damage(copy);
+        });
+        QStringList handled;
+        RunObserver observer;
+        observer.handled = [&handled](const HandledFile& file) {
+            handled.append(file.action == HandledFile::Action::folderMade ? file.target : file.source);
+        };
+
+        const RunResult result = organizeSelectedFiles(job(), observer);
+
+        QCOMPARE(readings, 3);
+        const FileRecordPtr kept = records.takeAt(damaged - 1);
+        const QByteArray keptContent = contents.takeAt(damaged - 1);
+        QCOMPARE(result.errors.size(), 1);
+        QCOMPARE(result.errors.first().source, kept->path());
+        QCOMPARE(result.errors.first().operation,
+                 u"The copy read back from the disk differs from the original, which was kept"_s);
+        QCOMPARE(readFile(kept->path()), keptContent);
+        QCOMPARE(result.placements.size(), 2);
+        QStringList expectedHandled{m_destination + u"/2024"_s, m_destination + u"/2024/05"_s,
+                                    m_destination + u"/2024/05/17"_s};
+        for (qsizetype i = 0; i < records.size(); ++i) {
+            QCOMPARE(result.placements.at(i).source, records.at(i)->path());
+            QCOMPARE(result.placements.at(i).target, m_day + targets.at(i));
+            QCOMPARE(readFile(m_day + targets.at(i)), contents.at(i));
+            QVERIFY(!QFileInfo::exists(records.at(i)->path()));
+            expectedHandled.append(records.at(i)->path());
+        }
+        QCOMPARE(handled, expectedHandled);
+        QCOMPARE(entriesUnder(m_day), (QSet<QString>{targets.at(0), targets.at(1)}));
+    }
+
+    // A stop while copies wait in a window: the files begun are finished, those after stay.
+    void aStopDuringAWindowFinishesTheFilesBegun() {
+        if (!originOnAnotherDisk())
+            QSKIP("cannot mount a second file system here (needs root)");
+        QList<FileRecordPtr> records;
+        for (int i = 0; i < 6; ++i)
+            records.append(add(u"photo%1.jpg"_s.arg(i), QByteArray(50000, char('a' + i))));
+        job().moveOption = MoveOption::move;
+        std::atomic_bool stop = false;
+        RunObserver observer;
+        qsizetype lastProgress = 0;
+        observer.progress = [&](const QString&, qsizetype processed, qsizetype) {
+            lastProgress = processed;
+            if (processed == 3)
+                stop = true;
+        };
+
+        const RunResult result = organizeSelectedFiles(job(), observer, stop);
+
+        QVERIFY(result.stopped);
+        QCOMPARE(result.total, 3);
+        QCOMPARE(lastProgress, 3);
+        QVERIFY(result.errors.isEmpty());
+        QCOMPARE(result.placements.size(), 3);
+        QSet<QString> placed;
+        for (int i = 0; i < 6; ++i) {
+            const QString name = u"photo%1.jpg"_s.arg(i);
+            QCOMPARE(QFileInfo::exists(records.at(i)->path()), i >= 3);
+            if (i < 3) {
+                QCOMPARE(readFile(m_day + name), QByteArray(50000, char('a' + i)));
+                placed.insert(name);
+            }
+        }
+        // No copy of the files not begun, named or hidden.
+        QCOMPARE(entriesUnder(m_day), placed);
+    }
+
     void aVerifiedRunPlacesWholeCopies_data() {
         QTest::addColumn<MoveOption>("option");
         QTest::newRow("move across file systems") << MoveOption::move;

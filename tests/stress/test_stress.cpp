@@ -433,8 +433,9 @@ private slots:
             QCOMPARE(counts.value(u"files"_s), files);
             QCOMPARE(counts.value(u"lost"_s), 0);
             QCOMPARE(counts.value(u"damaged"_s), 0);
-            // Only a kill between a cross-device copy and the removal of its source may leave a file twice.
-            QVERIFY(counts.value(u"duplicates"_s) <= (crossDevice ? 1 : 0));
+            // Only a kill between the naming of cross-device copies and the removal of their sources
+            // may leave files twice, whole: at most one window of them (64 files).
+            QVERIFY(counts.value(u"duplicates"_s) <= (crossDevice ? 64 : 0));
             if (fraction < 0)
                 QCOMPARE(counts.value(u"destination"_s), files);
         });

@@ -1,0 +1,50 @@
+#include "run_reports.h"
+
+RunReports::RunReports(RunResult& result, const RunObserver& observer)
+    : m_result(result)
+    , m_observer(observer) {}
+
+void RunReports::report(Outcome outcome) {
+    if (m_waiting.empty()) {
+        tell(outcome);
+        return;
+    }
+    m_waiting.push_back(Entry{std::move(outcome), false});
+}
+
+qsizetype RunReports::hold() {
+    m_waiting.push_back(Entry{Outcome{}, true});
+    return m_firstTicket + qsizetype(m_waiting.size()) - 1;
+}
+
+void RunReports::settle(qsizetype ticket, Outcome outcome) {
+    const qsizetype index = ticket - m_firstTicket;
+    Q_ASSERT(index >= 0 && index < qsizetype(m_waiting.size()) && m_waiting[size_t(index)].held);
+    m_waiting[size_t(index)] = Entry{std::move(outcome), false};
+    release();
+}
+
+void RunReports::tell(const Outcome& outcome) {
+    if (outcome.placement) {
+        if (outcome.placement->alreadyInDestination)
+            m_result.alreadyInDestination.append(*outcome.placement);
+        else
+            m_result.placements.append(*outcome.placement);
+    }
+    if (outcome.handled && m_observer.handled)
+        m_observer.handled(*outcome.handled);
+    if (outcome.failure) {
+        m_result.errors.append(*outcome.failure);
+        if (m_observer.failed)
+            m_observer.failed(*outcome.failure);
+    }
+}
+
+void RunReports::release() {
+    while (!m_waiting.empty() && !m_waiting.front().held) {
+        const Entry entry = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        ++m_firstTicket;
+        tell(entry.outcome);
+    }
+}
