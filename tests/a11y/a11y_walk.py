@@ -164,7 +164,9 @@ class Walk:
             if found:
                 return found
             if self.process.poll() is not None:
-                raise RuntimeError("the application ended while waiting for " + what)
+                output = self.process.stdout.read() if self.process.stdout else ""
+                raise RuntimeError("the application ended (exit %s) while waiting for %s; it wrote:\n%s"
+                                   % (self.process.returncode, what, output))
             time.sleep(0.05)
         raise RuntimeError("[%s] timed out waiting for %s" % (self.language, what))
 
