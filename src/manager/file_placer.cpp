@@ -1,0 +1,537 @@
+#include "file_placer.h"
+
+#include "date_layout.h"
+#include "native_path.h"
+
+#include <QThread>
+
+#include <cerrno>
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool isFolder(const QString& path) {
+    struct stat status;
+    return ::stat(nativePath(path).constData(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+} // namespace
+
+HandledFile handledFile(HandledFile::Action action, const FileRecord& record, const QString& target,
+                        const QString& digest) {
+    return HandledFile{action, record.path(), target, record.size, record.modified, digest};
+}
+
+FilePlacer::FilePlacer(const RunJob& job, CopyReadAhead* readAhead, RunReports& reports)
+    : m_job(job)
+    , m_readAhead(readAhead)
+    , m_reports(reports)
+    , m_names(job.destinationPath.value_or(QString()), job.organization) {}
+
+FilePlacer::~FilePlacer() {
+    if (m_readWindow)
+        m_readWindow->readingBack->wait();
+}
+
+QString FilePlacer::target(const FileRecord& record, const QDateTime& date, FileFailure& failure) {
+    m_source = record.path();
+    m_untestedTry = true;
+    m_date = date;
+    m_name = record.name();
+    if (!m_job.destinationPath) {
+        failure = FileFailure{m_source, u"No destination folder"_s, QString(), QString(), 0};
+        return QString();
+    }
+    m_folder = m_names.makeFolders(m_date, failure);
+    if (m_folder.isEmpty()) {
+        // The operation names the folder; the path names the file that could not be placed.
+        failure.source = m_source;
+        failure.path = m_source;
+        return QString();
+    }
+    return nextFreeName();
+}
+
+QString FilePlacer::place(const FileRecord& record, const PlacedDate& date, qsizetype index, FileFailure& failure) {
+    m_digest.clear();
+    m_acrossDevices = false;
+    if (m_job.moveOption != MoveOption::copy)
+        return move(record, date, failure);
+    return copy(record, m_readAhead ? m_readAhead->take(index) : CopyReadAhead::StagedCopy(), failure);
+}
+
+bool FilePlacer::holdsMovesWith(const QString& folder) const {
+    return m_window.touches(folder) || (m_readWindow && m_readWindow->touches(folder));
+}
+
+QString FilePlacer::nextFreeName() {
+    // The first try for a file is not tested on the disk: the placement's own system call refuses
+    // a taken name, and only after such a refusal are the names tested one by one. Most names are
+    // free, and a test before each would cost a system call per file.
+    static const auto untested = [](const QString&) { return false; };
+    m_target = m_untestedTry ? m_names.freeName(m_folder, m_name, m_counter, untested)
+                             : m_names.freeName(m_folder, m_name, m_counter, entryExists);
+    return m_target;
+}
+
+void FilePlacer::nameTaken() {
+    m_names.markTaken(m_folder, m_name, m_counter);
+    m_untestedTry = false;
+}
+
+bool FilePlacer::remakeFolder(FileFailure& failure) {
+    m_names.forgetFolders();
+    m_names.forgetNames(m_folder);
+    m_folder = m_names.makeFolders(m_date, failure);
+    if (m_folder.isEmpty()) {
+        failure.source = m_source;
+        failure.path = m_source;
+        return false;
+    }
+    nextFreeName();
+    return true;
+}
+
+FileFailure FilePlacer::failureOf(const QString& operation, int error) const {
+    return FileFailure::fromErrno(m_source, operation + m_target + u'\'', m_source, error);
+}
+
+bool FilePlacer::placeCopy(PendingCopy& copy, int& error) {
+    for (;;) {
+        error = copy.placeAs(m_target);
+        if (error != EEXIST)
+            break;
+        nameTaken();
+        nextFreeName();
+    }
+    if (error != 0)
+        return false;
+    nameTaken();
+    return true;
+}
+
+FileFailure FilePlacer::changedFailure() const {
+    return FileFailure{m_source, u"File changed while it was being copied"_s, m_source, QString(), 0};
+}
+
+FileFailure FilePlacer::damagedFailure() const {
+    return FileFailure{m_source, u"The copy read back from the disk differs from the original, which was kept"_s,
+                       m_target, QString(), 0};
+}
+
+bool FilePlacer::verified(PendingCopy& copy, FileFailure& failure) {
+    bool same = false;
+    if (const int error = copy.verifyOnDisk(same); error != 0) {
+        failure = failureOf(u"Cannot read back the copy at '"_s, error);
+        return false;
+    }
+    if (!same)
+        failure = damagedFailure();
+    return same;
+}
+
+void FilePlacer::sweepAbandonedStagingFiles() {
+    if (!m_sweptFolders.contains(m_folder)) {
+        m_sweptFolders.insert(m_folder);
+        if (stagesInHiddenFiles(m_folder))
+            removeAbandonedStagingFiles(m_folder);
+    }
+}
+
+FileFailure FilePlacer::stageFailure(PendingCopy::Stage stage, int error) const {
+    if (stage == PendingCopy::Stage::changed)
+        return changedFailure();
+    if (stage == PendingCopy::Stage::inUse)
+        return FileFailure{m_source, u"File is in use by another run"_s, m_source, QString(), 0};
+    return failureOf(m_operation, error);
+}
+
+std::unique_ptr<PendingCopy> FilePlacer::stage(FileFailure& failure, SourceLock lock, CopyCheck check) {
+    sweepAbandonedStagingFiles();
+    int error = 0;
+    PendingCopy::Stage stage = PendingCopy::Stage::source;
+    auto copy = PendingCopy::start(m_source, m_folder, error, stage, CopyStaging::automatic, lock, check);
+    m_stageFailedInFolder = false;
+    if (!copy && stage == PendingCopy::Stage::target && error == ENOENT && !isFolder(m_folder)) {
+        if (!remakeFolder(failure)) {
+            m_stageFailedInFolder = true;
+            return nullptr;
+        }
+        copy = PendingCopy::start(m_source, m_folder, error, stage, CopyStaging::automatic, lock, check);
+    }
+    if (copy)
+        return copy;
+    m_failedStage = stage;
+    m_failedError = error;
+    failure = stageFailure(stage, error);
+    return nullptr;
+}
+
+FilePlacer::Finished FilePlacer::finishCopy(PendingCopy& copy, FileFailure& failure, int& error) {
+    if (m_job.verifyCopies) {
+        if (const int flushError = copy.flush(); flushError != 0) {
+            failure = failureOf(m_operation, flushError);
+            return Finished::failed;
+        }
+        if (!verified(copy, failure))
+            return Finished::failed;
+        m_digest = copy.digest();
+    }
+    return placeCopy(copy, error) ? Finished::placed : Finished::notPlaced;
+}
+
+QString FilePlacer::copy(const FileRecord& record, CopyReadAhead::StagedCopy staged, FileFailure& failure) {
+    m_operation = u"Cannot copy file to '"_s;
+    sweepAbandonedStagingFiles();
+    if (staged.staged && !staged.copy) {
+        failure = stageFailure(staged.stage, staged.error);
+        return QString();
+    }
+    // A copy made ahead is placed only while its source is as it was copied; a source changed
+    // since is copied again, as it is now.
+    if (staged.copy && !staged.copy->sourceChanged()) {
+        const QString firstTarget = m_target;
+        const int firstCounter = m_counter;
+        const bool firstUntested = m_untestedTry;
+        int error = 0;
+        switch (finishCopy(*staged.copy, failure, error)) {
+        case Finished::placed:
+            return placed(staged.timesError, staged.accessFailed, failure);
+        case Finished::failed:
+            return QString();
+        case Finished::notPlaced:
+            break;
+        }
+        // Made in another folder than the target's, the copy could not get its name there: it is
+        // made again in the target folder, which gives the reason a copy made there meets. Only
+        // names found taken on the disk were marked meanwhile.
+        staged.copy.reset();
+        m_target = firstTarget;
+        m_counter = firstCounter;
+        m_untestedTry = firstUntested;
+        m_digest.clear();
+    }
+    staged.copy.reset();
+    const auto copy = stage(failure, SourceLock::none, m_job.verifyCopies ? CopyCheck::digest : CopyCheck::none);
+    if (!copy)
+        return QString();
+    // The record's times, with the nanoseconds the disk has for them.
+    timespec modified{};
+    timespec created{};
+    copyTimesOf(record, copy->sourceStatus(), modified, created);
+    bool accessFailed = false;
+    const int timesError = copy->setTimes(modified, created, accessFailed);
+    int error = 0;
+    switch (finishCopy(*copy, failure, error)) {
+    case Finished::placed:
+        return placed(timesError, accessFailed, failure);
+    case Finished::failed:
+        return QString();
+    case Finished::notPlaced:
+        break;
+    }
+    failure = failureOf(m_operation, error);
+    return QString();
+}
+
+QString FilePlacer::placed(int timesError, bool accessFailed, FileFailure& failure) {
+    ++m_copiesPlaced;
+    // A copy whose times were refused stays in place and still counts as failed.
+    if (timesError != 0)
+        failure = FileFailure::fromErrno(
+            m_source, accessFailed ? u"Failed to set file access time"_s : u"Failed to set file modification time"_s,
+            m_target, timesError);
+    return m_target;
+}
+
+QString FilePlacer::move(const FileRecord& record, const PlacedDate& date, FileFailure& failure) {
+    m_operation = u"Cannot rename file to '"_s;
+    if (!m_crossDevices.isEmpty()) {
+        struct stat status;
+        if (mayHold(status))
+            return hold(record, date, status, failure);
+        // Whatever this file does, it does on the disk as the files before it left it, under the
+        // name it would get after them.
+        if (!m_window.moves.empty() || m_readWindow) {
+            finishHeldMoves();
+            nextFreeName();
+        }
+    }
+    bool remade = false;
+    for (;;) {
+        const int error = renameNoReplace(m_source, m_target);
+        if (error == 0)
+            break;
+        if (error == EEXIST) {
+            nameTaken();
+            nextFreeName();
+            continue;
+        }
+        if (error == ENOENT && !remade && entryExists(m_source) && !isFolder(m_folder)) {
+            remade = true;
+            if (!remakeFolder(failure))
+                return QString();
+            continue;
+        }
+        if (error == EXDEV) {
+            noteCrossDevices();
+            return moveAcrossFileSystems(record, date, failure);
+        }
+        failure = failureOf(m_operation, error);
+        return QString();
+    }
+    nameTaken();
+    m_names.forgetNames(TargetNames::parentFolder(m_source));
+    return m_target;
+}
+
+QString FilePlacer::moveAcrossFileSystems(const FileRecord& record, const PlacedDate& date, FileFailure& failure) {
+    struct stat status;
+    if (::lstat(nativePath(m_source).constData(), &status) != 0) {
+        failure = failureOf(m_operation, errno);
+        return QString();
+    }
+    if (S_ISREG(status.st_mode) && windowsAllowed())
+        return hold(record, date, status, failure);
+    int error = 0;
+    bool placed = false;
+    // Holds the original locked until it is gone: another run moving the same file waits its turn
+    // and then finds it gone, rather than copying it a second time.
+    std::unique_ptr<PendingCopy> copy;
+    if (S_ISLNK(status.st_mode)) {
+        while ((error = copyLinkNoReplace(m_source, m_target)) == EEXIST) {
+            nameTaken();
+            nextFreeName();
+        }
+        placed = error == 0;
+        if (placed)
+            error = syncFolder(m_folder);
+    } else {
+        copy = stage(failure, SourceLock::exclusive, CopyCheck::digest);
+        if (!copy)
+            return QString();
+        copy->takeSourceOwner(); // kept where allowed, as a rename would
+        bool accessFailed = false;
+        error = copy->setTimes(copy->sourceStatus().st_mtim, copy->sourceStatus().st_atim, accessFailed);
+        if (error == 0)
+            error = copy->flush();
+        if (error == 0 && copy->sourceChanged()) {
+            failure = changedFailure();
+            return QString();
+        }
+        // The original goes only for a copy that the disk gives back whole.
+        if (error == 0 && !verified(*copy, failure))
+            return QString();
+        if (error == 0)
+            placed = placeCopy(*copy, error);
+        if (placed) {
+            error = syncFolder(m_folder);
+            // Checked once more just before the original goes, which must be the file copied.
+            if (error == 0 && (copy->sourceChanged() || !copy->sourceIsAt(m_source))) {
+                removeFile(m_target);
+                failure = changedFailure();
+                return QString();
+            }
+        }
+    }
+    if (placed) {
+        if (error == 0)
+            error = removeFile(m_source);
+        // An original that is gone already was taken by someone else, who placed it: this copy
+        // would be a second one.
+        if (error != 0)
+            removeFile(m_target);
+    }
+    if (error != 0) {
+        failure = failureOf(m_operation, error);
+        return QString();
+    }
+    nameTaken();
+    m_names.forgetNames(TargetNames::parentFolder(m_source));
+    if (copy)
+        m_digest = copy->digest();
+    m_acrossDevices = true;
+    return m_target;
+}
+
+void FilePlacer::resume(const FileInHand& file) {
+    m_source = file.source;
+    m_date = file.date;
+    m_name = file.name;
+    m_folder = file.folder;
+    m_target = file.target;
+    m_counter = file.counter;
+    m_untestedTry = file.untestedTry;
+}
+
+dev_t FilePlacer::deviceOf(const QString& folder) {
+    if (const auto known = m_folderDevices.constFind(folder); known != m_folderDevices.cend())
+        return *known;
+    struct stat status;
+    const dev_t device = ::stat(nativePath(folder).constData(), &status) == 0 ? status.st_dev : unknownDevice;
+    if (device != unknownDevice)
+        m_folderDevices.insert(folder, device);
+    return device;
+}
+
+void FilePlacer::noteCrossDevices() {
+    struct stat status;
+    const dev_t folderDevice = deviceOf(m_folder);
+    if (::lstat(nativePath(m_source).constData(), &status) == 0 && folderDevice != unknownDevice &&
+        status.st_dev != folderDevice)
+        m_crossDevices.insert({quint64(status.st_dev), quint64(folderDevice)});
+}
+
+bool FilePlacer::windowsAllowed() {
+    if (!m_windowsAllowed)
+        m_windowsAllowed = m_job.destinationPath && !stagesInHiddenFiles(*m_job.destinationPath);
+    return *m_windowsAllowed;
+}
+
+bool FilePlacer::mayHold(struct stat& status) {
+    if (!windowsAllowed() || ::lstat(nativePath(m_source).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
+    const dev_t folderDevice = deviceOf(m_folder);
+    if (!m_crossDevices.contains({quint64(status.st_dev), quint64(folderDevice)}))
+        return false;
+    const QString sourceFolder = TargetNames::parentFolder(m_source);
+    return !m_window.meets(status, sourceFolder, m_folder, folderDevice) &&
+           !(m_readWindow && m_readWindow->meets(status, sourceFolder, m_folder, folderDevice));
+}
+
+QString FilePlacer::hold(const FileRecord& record, const PlacedDate& date, const struct stat& status,
+                         FileFailure& failure) {
+    if (m_window.isFull())
+        startReadingBack();
+    HeldMove move;
+    move.record = &record;
+    move.date = date;
+    FileFailure stagingFailure;
+    move.copy = stage(stagingFailure, SourceLock::exclusive, CopyCheck::digest);
+    if (move.copy) {
+        move.copy->takeSourceOwner(); // kept where allowed, as a rename would
+        bool accessFailed = false;
+        const struct stat& copied = move.copy->sourceStatus();
+        if (const int error = move.copy->setTimes(copied.st_mtim, copied.st_atim, accessFailed); error != 0) {
+            move.copy.reset();
+            move.failedStage = PendingCopy::Stage::target;
+            move.failedError = error;
+        }
+    } else if (m_stageFailedInFolder) {
+        move.folderFailure = stagingFailure;
+    } else {
+        move.failedStage = m_failedStage;
+        move.failedError = m_failedError;
+    }
+    // Taken after the staging, which may have made the folder again.
+    move.file = inHand();
+    move.ticket = m_reports.hold();
+    if (m_window.moves.empty())
+        m_window.device = deviceOf(m_folder);
+    m_window.bytes += status.st_size;
+    m_window.files.insert({quint64(status.st_dev), quint64(status.st_ino)});
+    m_window.sourceFolders.insert(TargetNames::parentFolder(m_source));
+    m_window.targetFolders.insert(m_folder);
+    m_window.moves.push_back(std::move(move));
+    failure = FileFailure();
+    return QString();
+}
+
+RunReports::Outcome FilePlacer::removeOrigin(HeldMove& move, int written) {
+    int error = written;
+    // Checked once more just before the original goes, which must be the file copied.
+    if (error == 0 && (move.copy->sourceChanged() || !move.copy->sourceIsAt(m_source))) {
+        removeFile(m_target);
+        return {std::nullopt, std::nullopt, changedFailure()};
+    }
+    if (error == 0)
+        error = removeFile(m_source);
+    // An original that is gone already was taken by someone else, who placed it: this copy
+    // would be a second one.
+    if (error != 0) {
+        removeFile(m_target);
+        return {std::nullopt, std::nullopt, failureOf(m_operation, error)};
+    }
+    nameTaken();
+    m_names.forgetNames(TargetNames::parentFolder(m_source));
+    return {Placement{m_source, m_target, move.date.date, move.date.origin},
+            handledFile(HandledFile::Action::movedAcrossDevices, *move.record, m_target, move.copy->digest()),
+            std::nullopt};
+}
+
+void FilePlacer::startReadingBack() {
+    finishReadWindow();
+    m_readWindow = std::make_unique<MoveWindow>(std::move(m_window));
+    m_window = MoveWindow();
+    MoveWindow* window = m_readWindow.get();
+    window->readingBack.reset(QThread::create([window] { writeOutAndReadBack(*window); }));
+    window->readingBack->setObjectName(QStringLiteral("MoveReadBack"));
+    window->readingBack->start();
+}
+
+void FilePlacer::finishReadWindow() {
+    if (!m_readWindow)
+        return;
+    m_readWindow->readingBack->wait();
+    settle(*m_readWindow);
+    m_readWindow.reset();
+}
+
+void FilePlacer::settle(MoveWindow& window) {
+    const FileInHand file = inHand();
+    for (HeldMove& move : window.moves) {
+        resume(move.file);
+        nextFreeName();
+        m_operation = u"Cannot rename file to '"_s;
+        FileFailure failure;
+        int error = 0;
+        if (move.folderFailure)
+            failure = *move.folderFailure;
+        else if (!move.copy)
+            failure = stageFailure(move.failedStage, move.failedError);
+        else if (window.written != 0)
+            failure = failureOf(m_operation, window.written);
+        else if (move.copy->sourceChanged())
+            failure = changedFailure();
+        else if (move.readError != 0)
+            failure = failureOf(u"Cannot read back the copy at '"_s, move.readError);
+        // The original goes only for a copy that the disk gives back whole.
+        else if (!move.readSame)
+            failure = damagedFailure();
+        else if (!placeCopy(*move.copy, error))
+            failure = failureOf(m_operation, error);
+        if (!failure.operation.isEmpty()) {
+            move.copy.reset();
+            m_reports.settle(move.ticket, {std::nullopt, std::nullopt, failure});
+            continue;
+        }
+        move.file = inHand();
+    }
+    int namesWritten = 0;
+    for (const HeldMove& move : window.moves) {
+        if (move.copy) {
+            namesWritten = move.copy->flushFileSystem();
+            break;
+        }
+    }
+    for (HeldMove& move : window.moves) {
+        if (!move.copy)
+            continue;
+        resume(move.file);
+        const RunReports::Outcome outcome = removeOrigin(move, namesWritten);
+        move.copy.reset(); // the original's lock goes only now that it is gone
+        m_reports.settle(move.ticket, outcome);
+    }
+    resume(file);
+}
+
+void FilePlacer::finishHeldMoves() {
+    finishReadWindow();
+    if (m_window.moves.empty())
+        return;
+    writeOutAndReadBack(m_window);
+    settle(m_window);
+    m_window = MoveWindow();
+}
