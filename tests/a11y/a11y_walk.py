@@ -493,15 +493,20 @@ def watch_progress(walk):
     walk.check_title("moving", None, clear=False)
     walk.results.check("progress", bool((bar.name or "").strip()), "%s: the progress bar has no name" % where)
     try:
-        # The bar and the count beside it are read together, until both are there.
+        # The bar is read before and after the count beside it, until both are there: the run goes on
+        # while the tree is walked for the count, so the count lies between the two readings.
         shown = None
         while shown is None and time.monotonic() < end:
             value = bar.queryValue()
-            current, maximum = value.currentValue, value.maximumValue
+            before, maximum = value.currentValue, value.maximumValue
             counts = [node.name for node in walk.nodes() if node.getRole() == atspi.ROLE_LABEL
                       and "/" in (node.name or "")]
             shown = next((c for c in counts
                           if c.replace("/", "").replace(".", "").replace(",", "").strip().isdigit()), None)
+            try:
+                after = bar.queryValue().currentValue
+            except Exception:
+                after = maximum  # the screen went: the run had ended
             if shown is None:
                 walk.pump(0.02)
                 if walk.find(atspi.ROLE_PROGRESS_BAR) is None:
@@ -514,8 +519,10 @@ def watch_progress(walk):
             done, total = (int(part.replace(".", "").replace(",", "")) for part in shown.split("/"))
             walk.results.check("progress", int(maximum) == total,
                                "%s: the bar reads a maximum of %d while the screen shows %s" % (where, maximum, shown))
-            walk.results.check("progress", abs(int(current) - done) <= max(50, total // 20),
-                               "%s: the bar reads %d while the screen shows %s" % (where, current, shown))
+            slack = max(50, total // 20)
+            walk.results.check("progress", int(before) - slack <= done <= int(after) + slack,
+                               "%s: the bar reads %d, then %d, while the screen shows %s"
+                               % (where, before, after, shown))
     except NotImplementedError:
         walk.results.check("progress", False, "%s: the progress bar exposes no value" % where)
 
