@@ -509,13 +509,7 @@ void FilePlacer::settle(MoveWindow& window) {
         }
         move.file = inHand();
     }
-    int namesWritten = 0;
-    for (const HeldMove& move : window.moves) {
-        if (move.copy) {
-            namesWritten = move.copy->flushFileSystem();
-            break;
-        }
-    }
+    const int namesWritten = window.writeOut();
     for (HeldMove& move : window.moves) {
         if (!move.copy)
             continue;

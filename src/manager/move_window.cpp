@@ -1,12 +1,15 @@
 #include "move_window.h"
 
-void writeOutAndReadBack(MoveWindow& window) {
-    for (const HeldMove& move : window.moves) {
-        if (move.copy) {
-            window.written = move.copy->flushFileSystem();
-            break;
-        }
+int MoveWindow::writeOut() const {
+    for (const HeldMove& move : moves) {
+        if (move.copy)
+            return move.copy->flushFileSystem();
     }
+    return 0;
+}
+
+void writeOutAndReadBack(MoveWindow& window) {
+    window.written = window.writeOut();
     if (window.written != 0)
         return;
     for (const HeldMove& move : window.moves) {

@@ -63,6 +63,9 @@ struct MoveWindow {
     std::unique_ptr<QThread> readingBack;
 
     bool isFull() const { return moves.size() >= heldMovesAtMost || bytes >= heldBytesAtMost; }
+    // Writes out the file system of the window's copies (one is enough: they share it) and gives
+    // the error; 0 when no copy is held.
+    int writeOut() const;
     bool touches(const QString& folder) const {
         return targetFolders.contains(folder) || sourceFolders.contains(folder);
     }
