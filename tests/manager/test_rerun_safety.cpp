@@ -86,17 +86,27 @@ private:
 
     // A run with its journal written to `journalPath`.
     RunResult runWithJournal(const QString& journalPath) {
-        RunJournal journal(journalPath);
+        QString problem;
+        const std::unique_ptr<RunJournal> journal = RunJournal::open(journalPath, JournalHeader::forJob(job()), problem);
+        if (!journal) {
+            qWarning() << problem;
+            return RunResult();
+        }
         RunObserver observer;
-        observer.handled = [&journal](const HandledFile& handled) { journal.add(handled); };
-        const RunResult result = organizeSelectedFiles(job(), observer);
-        journal.flush();
-        return result;
+        observer.handled = [&journal](const HandledFile& handled) { journal->add(handled); };
+        observer.originsGoing = [&journal](const QList<HandledFile>& going) {
+            for (const HandledFile& handled : going) {
+                if (const int error = journal->add(handled); error != 0)
+                    return error;
+            }
+            return 0;
+        };
+        return organizeSelectedFiles(job(), observer);
     }
 
     bool undo(const QString& journalPath, QStringList* reasons = nullptr) {
-        int error = 0;
-        const std::optional<JournalUndo> undo = JournalUndo::read(journalPath, error);
+        QString problem;
+        const std::optional<JournalUndo> undo = JournalUndo::read(journalPath, problem);
         if (!undo)
             return false;
         return undo->run(false, [reasons](const JournalUndo::Step& step) {
@@ -418,21 +428,22 @@ private slots:
             add(u"photo%1.jpg"_s.arg(i), "bytes " + QByteArray::number(i));
         const QString journal = m_root + u"/journal.jsonl"_s;
         QVERIFY(runWithJournal(journal).errors.isEmpty());
-        // As a killed run leaves it: its last line cut in the middle.
+        // As a run killed right after its last rename leaves it: the line that settles that move
+        // cut in the middle. The line written before the rename still holds what undo needs.
         QByteArray lines = readFile(journal);
         const qsizetype lastLine = lines.lastIndexOf('\n', lines.size() - 2);
         lines.truncate(lastLine + 20);
         QVERIFY(writeFile(journal, lines));
 
-        int error = 0;
-        const std::optional<JournalUndo> reader = JournalUndo::read(journal, error);
+        QString problem;
+        const std::optional<JournalUndo> reader = JournalUndo::read(journal, problem);
         QVERIFY(reader);
         QCOMPARE(reader->unreadableLines(), 1);
         QVERIFY(undo(journal));
 
-        QCOMPARE(entriesUnder(m_origin), (QSet<QString>{u"photo0.jpg"_s, u"photo1.jpg"_s, u"photo2.jpg"_s}));
-        QCOMPARE(entriesUnder(m_destination),
-                 (QSet<QString>{u"2024/"_s, u"2024/05/"_s, u"2024/05/17/"_s, u"2024/05/17/photo3.jpg"_s}));
+        QCOMPARE(entriesUnder(m_origin),
+                 (QSet<QString>{u"photo0.jpg"_s, u"photo1.jpg"_s, u"photo2.jpg"_s, u"photo3.jpg"_s}));
+        QCOMPARE(entriesUnder(m_destination), QSet<QString>());
     }
 
     void undoKeepsWhatChangedAfterTheRun_data() {
@@ -497,8 +508,8 @@ private slots:
         job().moveOption = MoveOption::move;
         job().skipIdentical = true;
         QCOMPARE(runWithJournal(journal).alreadyInDestination.size(), 2);
-        int error = 0;
-        const std::optional<JournalUndo> reader = JournalUndo::read(journal, error);
+        QString problem;
+        const std::optional<JournalUndo> reader = JournalUndo::read(journal, problem);
         QVERIFY(reader);
         const auto stepsOf = [&reader](bool dryRun) {
             QStringList steps;
