@@ -52,8 +52,8 @@ std::optional<HandledFile> fileOf(const QByteArray& line) {
     file.digest = object.value(u"digest").toString();
     file.sourceIsLink = object.value(u"link").toBool();
     file.intent = object.value(u"intent").toBool();
-    file.modifiedNs = qint64(object.value(u"modifiedNs").toDouble(-1));
-    file.targetModifiedNs = qint64(object.value(u"targetModifiedNs").toDouble(-1));
+    file.modifiedNs = object.value(u"modifiedNs").toInteger(-1);
+    file.targetModifiedNs = object.value(u"targetModifiedNs").toInteger(-1);
     if (file.action != Action::folderMade && file.source.isEmpty())
         return std::nullopt;
     return file;
@@ -296,11 +296,12 @@ JournalUndo::Step JournalUndo::undo(const Line& line, bool dryRun, Simulation& s
             const BeneathEntry source = entryOf(header, sourceBytes, false, error);
             // Only a source the run itself read through a link is read through one now, and
             // never when it leads to the copy.
-            const UniqueFd sourceFd =
-                source.folder.isValid() ? openFile(source, file.sourceIsLink && sourceBytes == file.source) : UniqueFd();
+            const UniqueFd sourceFd = source.folder.isValid()
+                                          ? openFile(source, file.sourceIsLink && sourceBytes == file.source)
+                                          : UniqueFd();
             if (!sourceFd.isValid()) {
                 error = source.folder.isValid() ? errno : error;
-                return kept(error == ELOOP ? u"The original is a link now: the copy is kept"_s
+                return kept(error == ELOOP          ? u"The original is a link now: the copy is kept"_s
                             : isLinkOnTheWay(error) ? linkOnTheWay
                                                     : u"The original is gone: the copy is kept"_s);
             }
@@ -398,8 +399,8 @@ JournalUndo::Step JournalUndo::undoFile(const Line& line, bool dryRun, Simulatio
         return kept(isLinkOnTheWay(error) ? linkOnTheWay
                                           : systemReason(u"Cannot make the origin folder again"_s, error));
     if (file.action == Action::moved) {
-        error = ::renameat2(target.folder.get(), target.name.constData(), source.folder.get(),
-                            source.name.constData(), RENAME_NOREPLACE) == 0
+        error = ::renameat2(target.folder.get(), target.name.constData(), source.folder.get(), source.name.constData(),
+                            RENAME_NOREPLACE) == 0
                     ? 0
                     : errno;
         if (error == EEXIST)
@@ -418,8 +419,7 @@ JournalUndo::Step JournalUndo::undoFile(const Line& line, bool dryRun, Simulatio
     // The destination held the file before the run when the run removed only the origin.
     if (file.action != Action::originRemoved) {
         if (!stillNames(target, targetStatus) || ::unlinkat(target.folder.get(), target.name.constData(), 0) != 0)
-            return kept(systemReason(u"The file was copied back, but cannot be deleted from the destination"_s,
-                                     errno));
+            return kept(systemReason(u"The file was copied back, but cannot be deleted from the destination"_s, errno));
     }
     step.done = true;
     return step;

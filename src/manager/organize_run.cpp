@@ -147,8 +147,7 @@ RunResult organizeSelectedFiles(const RunJob& job, const RunObserver& observer, 
                 observer.progress(record->path(), attempted, total);
             reports.report(
                 {Placement{record->path(), record->path(), date.date, date.origin}, std::nullopt, std::nullopt});
-        } else if (const auto identical =
-                       alreadyInDestination(job, firstNames, *record, date.date, reports, failure)) {
+        } else if (const auto identical = alreadyInDestination(job, firstNames, *record, date.date, reports, failure)) {
             if (observer.progress)
                 observer.progress(identical->target(), attempted, total);
             if (failure.operation.isEmpty()) {

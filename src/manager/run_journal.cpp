@@ -47,7 +47,8 @@ std::unique_ptr<RunJournal> RunJournal::open(const QString& path, const JournalH
         problem = u"the folder of the journal '%1' cannot be opened: %2"_s.arg(path, reasonOf(errno));
         return nullptr;
     }
-    const QString real = folder + (folder.endsWith(u'/') ? u""_s : u"/"_s) + absolute.mid(absolute.lastIndexOf(u'/') + 1);
+    const QString real =
+        folder + (folder.endsWith(u'/') ? u""_s : u"/"_s) + absolute.mid(absolute.lastIndexOf(u'/') + 1);
     if (isWithin(real, header.originReal) || isWithin(absolute, header.origin)) {
         problem = u"the journal '%1' lies inside the origin, whose files the run moves or copies: name a "
                   u"file outside '%2'"_s.arg(path, header.origin);
