@@ -371,7 +371,8 @@ JournalUndo::Step JournalUndo::undoFile(const Line& line, bool dryRun, Simulatio
         // An origin that never went (a run killed between its journal line and the move): nothing to undo.
         HandledFile asOrigin = file;
         asOrigin.action = Action::moved;
-        if (sourceStands && !simulation.bytesFrom.contains(file.source) && unchangedSince(asOrigin, sourceStatus)) {
+        if (file.intent && sourceStands && !simulation.bytesFrom.contains(file.source) &&
+            unchangedSince(asOrigin, sourceStatus)) {
             step.done = true;
             return step;
         }
