@@ -221,8 +221,11 @@ Commands:
              print "Copied: N" (or "Moved: N"), "Error files: M" and one line per failure.
   undo       Reverse the run written in the journal FILE, newest first: moved files go back
              to their origin, copies are removed while still identical to what was copied,
-             and the date folders the run made are removed when empty. Nothing is ever
-             overwritten: a file whose way back is taken stays, and is listed.
+             and the date folders the run made are removed when empty; an origin removed by
+             --skip-identical is copied back from the destination's file, which stays.
+             Nothing is ever overwritten: a file whose way back is taken stays, and is
+             listed. Undo touches only paths inside the origin and destination named by the
+             run's header line, never through a link, and refuses a journal without one.
 
 Options:
   --layout LAYOUT          Date folders to make: yearMonthDay (default, 2024/05/17),
@@ -244,15 +247,19 @@ Options:
   --verify                 Read every copy back from the disk and compare it with the original
                            before it counts. A move to another file system always does this
                            before it removes the original.
-  --journal FILE           Append one JSON line per date folder made and per file handled to
-                           FILE, for undo.
+  --journal FILE           Append a header line (origin, destination, options) and one JSON
+                           line per date folder made and per file handled to FILE, for undo;
+                           the line of an origin is written before the origin goes. FILE must
+                           lie outside ORIGIN and be new, empty or a journal. A journal that
+                           cannot be written stops the run before the next file (exit 1).
   --dry-run                Print each file and the target it would get; touch nothing. With
                            --skip-identical, a file already there ends in (already there).
   --json                   Print one JSON document instead of text. scan: every file's name,
                            path, extension, size, modified and created time. organize: total,
                            each placement (source, target, date, dateSource: exif, xmp, video or
                            file), each failure (source, text),
-                           flushFailure when the copies could not be written out to the disk
+                           flushFailure when the copies could not be written out to the disk,
+                           journalFailure when the journal could not be written
                            and, for a move with --delete-empty-folders, the folders removed;
                            alreadyInDestination (source, target) with --skip-identical.
                            A name's bytes that are not UTF-8 are "\udcXX" (Python: surrogateescape).
@@ -263,8 +270,9 @@ On a terminal, organize shows a progress bar on standard error.
 
 Exit status:
   0  every file was placed
-  1  some files could not be placed (they stay where they were and are listed), or the
-     copies could not be written out to the disk (said on standard error)
+  1  some files could not be placed (they stay where they were and are listed), the
+     copies could not be written out to the disk (said on standard error), or the
+     journal could not be written (the run stopped; said in the summary)
   2  usage error, or ORIGIN or DESTINATION does not exist or is not a folder
 )"_s;
 }

@@ -31,7 +31,8 @@ std::atomic_bool stopRequested = false;
 
 void onInterrupt(int signal) {
     // The first Ctrl+C stops after the file in flight; a second one ends the program at once, without
-    // leaving the hidden file of a copy in flight behind.
+    // leaving the hidden file of a copy in flight behind. The journal holds no line to write: each
+    // is written as it comes, and that of an origin before it goes.
     if (!stopRequested.exchange(true))
         return;
     removeStagingFileInFlight();
@@ -179,30 +180,46 @@ int runOrganizeCommand(const CliOptions& options) {
     ProgressBar bar(stderr);
     RunObserver observer;
     observer.progress = [&bar](const QString&, qsizetype processed, qsizetype total) { bar.update(processed, total); };
-    std::optional<RunJournal> journal;
+    // Opened, checked and begun with its header before anything moves.
+    std::unique_ptr<RunJournal> journal;
     if (!options.journal.isEmpty()) {
-        journal.emplace(options.journal);
-        if (!journal->isOpen()) {
-            writeLine(stderr, u"plivra-cli: cannot open the journal '%1': %2"_s.arg(
-                                  options.journal, QString::fromLocal8Bit(::strerror(journal->error()))));
+        QString problem;
+        journal = RunJournal::open(options.journal, JournalHeader::forJob(job), problem);
+        if (!journal) {
+            writeLine(stderr, u"plivra-cli: "_s + problem + u"; nothing was changed"_s);
             return CliExit::usageError;
         }
-        observer.handled = [&journal](const HandledFile& handled) { journal->add(handled); };
+        // A line that cannot be written stops the run: the origins about to go stay, and the run
+        // ends before the next file.
+        observer.handled = [&journal](const HandledFile& handled) {
+            if (journal->add(handled) != 0)
+                stopRequested = true;
+        };
+        observer.originsGoing = [&journal](const QList<HandledFile>& going) {
+            for (const HandledFile& handled : going) {
+                if (const int error = journal->add(handled); error != 0)
+                    return error;
+            }
+            return 0;
+        };
     }
-    const RunResult result = organizeSelectedFiles(job, observer, stopRequested);
+    RunResult result = organizeSelectedFiles(job, observer, stopRequested);
     bar.finish(result.total, result.total);
-    if (journal && journal->flush() != 0)
-        writeLine(stderr, u"plivra-cli: error: the journal is incomplete: "_s +
-                              QString::fromLocal8Bit(::strerror(journal->error())));
+    if (journal && journal->error() == 0)
+        journal->sync();
+    if (journal && journal->error() != 0 && !result.journalFailure) {
+        result.journalFailure =
+            FileFailure::fromErrno(QString(), u"Cannot write the journal"_s, options.journal, journal->error());
+        result.stopped = false;
+    }
 
     return reportRun(result, options, stdout, stderr);
 }
 int runUndo(const CliOptions& options) {
-    int error = 0;
-    const std::optional<JournalUndo> undo = JournalUndo::read(options.journal, error);
+    QString problem;
+    const std::optional<JournalUndo> undo = JournalUndo::read(options.journal, problem);
     if (!undo) {
-        writeLine(stderr, u"plivra-cli: cannot read the journal '%1': %2"_s.arg(
-                              options.journal, QString::fromLocal8Bit(::strerror(error))));
+        writeLine(stderr, u"plivra-cli: "_s + problem);
         return CliExit::usageError;
     }
     if (undo->unreadableLines() > 0)

@@ -52,6 +52,8 @@ void writeJson(const RunResult& result, const CliOptions& options, FILE* out) {
     json.endArray();
     if (result.flushFailure)
         json.member(u"flushFailure", result.flushFailure->text());
+    if (result.journalFailure)
+        json.member(u"journalFailure", result.journalFailure->text());
     if (options.move && options.deleteEmptyFolders) {
         json.key(u"removedFolders");
         json.beginArray();
@@ -75,6 +77,11 @@ void writeSummary(const RunResult& result, const CliOptions& options, FILE* out)
     writeLine(out, u"Error files: "_s + QString::number(result.errors.size()));
     for (const FileFailure& failure : result.errors)
         writeLine(out, failure.text());
+    // Part of the summary: a run that goes on without its journal would move files undo cannot reverse.
+    if (result.journalFailure)
+        writeLine(out, u"Stopped: the journal cannot be written, the files after %1 stay where they were: "_s.arg(
+                           result.total) +
+                           result.journalFailure->text());
 }
 } // namespace
 
@@ -88,6 +95,7 @@ int reportRun(const RunResult& result, const CliOptions& options, FILE* out, FIL
         writeLine(err, u"plivra-cli: error: the copies may not be on the disk: "_s + result.flushFailure->text());
     if (result.stopped)
         writeLine(err, u"plivra-cli: stopped after %1 files; the others stay where they were"_s.arg(result.total));
-    return result.errors.isEmpty() && !result.flushFailure && !result.stopped ? CliExit::allPlaced
-                                                                              : CliExit::someFailed;
+    return result.errors.isEmpty() && !result.flushFailure && !result.stopped && !result.journalFailure
+               ? CliExit::allPlaced
+               : CliExit::someFailed;
 }

@@ -21,7 +21,9 @@ bool isFolder(const QString& path) {
 
 HandledFile handledFile(HandledFile::Action action, const FileRecord& record, const QString& target,
                         const QString& digest) {
-    return HandledFile{action, record.path(), target, record.size, record.modified, digest};
+    HandledFile handled{action, record.path(), target, record.size, record.modified, digest};
+    handled.sourceIsLink = record.isLink;
+    return handled;
 }
 
 FilePlacer::FilePlacer(const RunJob& job, CopyReadAhead* readAhead, RunReports& reports)
@@ -261,6 +263,11 @@ QString FilePlacer::move(const FileRecord& record, const PlacedDate& date, FileF
     }
     bool remade = false;
     for (;;) {
+        // Each name tried is in the journal before the rename, which may take it at once.
+        if (m_reports.originsGoing({handledFile(HandledFile::Action::moved, record, m_target)}) != 0) {
+            failure = m_reports.journalFailureOf(m_source);
+            return QString();
+        }
         const int error = renameNoReplace(m_source, m_target);
         if (error == 0)
             break;
@@ -335,6 +342,13 @@ QString FilePlacer::moveAcrossFileSystems(const FileRecord& record, const Placed
                 return QString();
             }
         }
+    }
+    if (placed && error == 0 &&
+        m_reports.originsGoing({handledFile(HandledFile::Action::movedAcrossDevices, record, m_target,
+                                            copy ? copy->digest() : QString())}) != 0) {
+        removeFile(m_target);
+        failure = m_reports.journalFailureOf(m_source);
+        return QString();
     }
     if (placed) {
         if (error == 0)
@@ -510,10 +524,24 @@ void FilePlacer::settle(MoveWindow& window) {
         move.file = inHand();
     }
     const int namesWritten = window.writeOut();
+    // The journal holds every origin of the window before the first goes.
+    QList<HandledFile> going;
+    for (const HeldMove& move : window.moves) {
+        if (move.copy)
+            going.append(handledFile(HandledFile::Action::movedAcrossDevices, *move.record, move.file.target,
+                                     move.copy->digest()));
+    }
+    const bool journaled = namesWritten != 0 || m_reports.originsGoing(going) == 0;
     for (HeldMove& move : window.moves) {
         if (!move.copy)
             continue;
         resume(move.file);
+        if (!journaled) {
+            removeFile(m_target);
+            move.copy.reset();
+            m_reports.settle(move.ticket, {std::nullopt, std::nullopt, m_reports.journalFailureOf(m_source)});
+            continue;
+        }
         const RunReports::Outcome outcome = removeOrigin(move, namesWritten);
         move.copy.reset(); // the original's lock goes only now that it is gone
         m_reports.settle(move.ticket, outcome);

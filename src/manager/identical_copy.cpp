@@ -123,6 +123,13 @@ bool IdenticalCopy::sameContent(const QString& a, const QString& b) {
            firstStatus.st_size == secondStatus.st_size && sameBytes(first.get(), second.get(), firstStatus.st_size);
 }
 
+bool IdenticalCopy::sameContent(int a, int b) {
+    struct stat first;
+    struct stat second;
+    return ::fstat(a, &first) == 0 && ::fstat(b, &second) == 0 && S_ISREG(first.st_mode) && S_ISREG(second.st_mode) &&
+           !sameFile(first, second) && first.st_size == second.st_size && sameBytes(a, b, first.st_size);
+}
+
 int IdenticalCopy::removeSource() const {
     // Each check right before the removal: the comparison proved equality only for the files as
     // they were, and the origin goes for good.

@@ -35,9 +35,14 @@ public:
     // Whether the regular files at `a` and `b` have the same size and bytes. Sizes first; bytes in
     // large blocks, stopping at the first difference.
     static bool sameContent(const QString& a, const QString& b);
+    // The same for two files already open, which must be two files, not one file twice.
+    static bool sameContent(int a, int b);
 
     // The path of the identical copy.
     const QString& target() const { return m_target; }
+    // The status of the source and of the copy as they were compared.
+    const struct stat& sourceStatus() const { return m_sourceStatus; }
+    const struct stat& targetStatus() const { return m_targetStatus; }
 
     // Removes the source, for a move whose destination holds it already: only while the source path
     // still names the file compared, neither file changed since, and the copy still stands at its

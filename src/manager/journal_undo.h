@@ -1,6 +1,7 @@
 #pragma once
 
 #include "handled_file.h"
+#include "journal_header.h"
 
 #include <QHash>
 #include <QList>
@@ -10,14 +11,24 @@
 #include <functional>
 #include <optional>
 
-// Reverses the run written in a journal (RunJournal), newest line first, and never overwrites:
+struct BeneathEntry;
+
+// Reverses the runs written in a journal (RunJournal), newest line first, and never overwrites:
 // - a moved file goes back to its origin path, its folders made again; one moved across file systems
 //   is copied back, read back and checked, and only then removed from the destination;
-// - a copy is removed only while its origin still stands and holds the same bytes;
-// - an origin that a move removed because the destination held it already is copied back;
+// - a copy is removed only while its origin still stands and holds the same bytes, read without
+//   following links (an origin replaced by a link to its copy keeps the copy);
+// - an origin that a move removed because the destination held it already is copied back from that
+//   file, with the origin's own times; the destination's file stays;
 // - a date folder the run made is removed when it is empty.
-// A file that was changed since the run, or whose way back is taken, stays where it is and is kept
-// with the reason. A journal cut short by a killed run is reversed as far as it goes.
+// It acts only on what its run made, reached only through what its run made: each line must name
+// paths inside the origin and destination of its run's header (an origin beneath the origin, a
+// target in a date folder of the destination, never one file for both), and every folder is opened
+// from the real origin or destination down without following a link, so a link planted after the run
+// leads nowhere. A file that was changed since the run, a way back that is taken, a link on the way
+// or a line that does not fit its run: the step is not done, and kept with the reason. A journal cut
+// short by a killed run is reversed as far as it goes. A journal without a header (written before
+// journals had one, or by hand) is refused whole.
 class JournalUndo final {
 public:
     struct Step {
@@ -26,9 +37,9 @@ public:
         QString reason;    // why it stays, when not done
     };
 
-    // Reads the journal; nullopt with `error` set when it cannot be read. Lines that cannot be read
-    // (the last one of a killed run, cut short) are counted in unreadableLines().
-    static std::optional<JournalUndo> read(const QString& path, int& error);
+    // Reads the journal; nullopt with `problem` saying why when it cannot be read or is refused.
+    // Lines that cannot be read (the last one of a killed run, cut short) are counted in unreadableLines().
+    static std::optional<JournalUndo> read(const QString& path, QString& problem);
 
     qsizetype unreadableLines() const { return m_unreadableLines; }
     qsizetype size() const { return m_files.size(); }
@@ -41,17 +52,23 @@ public:
 private:
     JournalUndo() = default;
 
+    struct Line {
+        HandledFile file;
+        qsizetype header = 0; // in m_headers
+    };
+
     // What a dry run's earlier steps would have changed: paths they would have emptied, and paths
     // they would have filled with the bytes of another path (a file brought back from the destination).
     struct Simulation {
         QSet<QString> gone;
         QHash<QString, QString> bytesFrom;
-        bool exists(const QString& path) const;
         QString bytesOf(const QString& path) const { return bytesFrom.value(path, path); }
     };
 
-    Step undo(const HandledFile& file, bool dryRun, Simulation& simulation) const;
+    Step undo(const Line& line, bool dryRun, Simulation& simulation) const;
+    Step undoFile(const Line& line, bool dryRun, Simulation& simulation) const;
 
-    QList<HandledFile> m_files;
+    QList<JournalHeader> m_headers;
+    QList<Line> m_files;
     qsizetype m_unreadableLines = 0;
 };

@@ -35,18 +35,33 @@ QList<FileRecordPtr> linksOf(const FilesByExtension& catalogue) {
     return links;
 }
 
+qint64 nanosecondsOf(const timespec& time) {
+    return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+// What the journal keeps of an origin removed because `copy` holds its bytes: both times, so that
+// undo can give the origin back as it was and tell whether the copy changed since.
+HandledFile originRemovedFile(const FileRecord& record, const IdenticalCopy& copy) {
+    HandledFile handled = handledFile(HandledFile::Action::originRemoved, record, copy.target());
+    handled.modifiedNs = nanosecondsOf(copy.sourceStatus().st_mtim);
+    handled.targetModifiedNs = nanosecondsOf(copy.targetStatus().st_mtim);
+    return handled;
+}
+
 // For a run that skips what the destination holds: the identical copy of the file in its target
 // folder, if any. In a move the origin is then removed, with `failure` set when it could not be.
 std::unique_ptr<IdenticalCopy> alreadyInDestination(const RunJob& job, const TargetNames& names,
                                                     const FileRecord& record, const QDateTime& date,
-                                                    FileFailure& failure) {
+                                                    RunReports& reports, FileFailure& failure) {
     if (!job.skipIdentical || !job.destinationPath || !isFolderDate(date))
         return nullptr;
     std::unique_ptr<IdenticalCopy> copy = IdenticalCopy::find(record.path(), names.folderOf(date), record.name());
     if (!copy || job.moveOption == MoveOption::copy)
         return copy;
     const QString source = record.path();
-    if (const int error = copy->removeSource(); error == ESTALE)
+    if (reports.originsGoing({originRemovedFile(record, *copy)}) != 0)
+        failure = reports.journalFailureOf(source);
+    else if (const int error = copy->removeSource(); error == ESTALE)
         failure = FileFailure{source, u"File changed while it was being compared"_s, source, QString(), 0};
     else if (error != 0)
         failure = FileFailure::fromErrno(source, u"Cannot delete file"_s, source, error);
@@ -107,8 +122,9 @@ RunResult organizeSelectedFiles(const RunJob& job, const RunObserver& observer, 
     };
     qsizetype attempted = 0;
     for (const FileRecordPtr& record : job.files) {
-        if (stop.load(std::memory_order_relaxed)) {
-            result.stopped = true;
+        // A journal that cannot be written stops the run before another origin goes.
+        if (stop.load(std::memory_order_relaxed) || reports.journalFailed()) {
+            result.stopped = !reports.journalFailed();
             break;
         }
         ++attempted;
@@ -131,18 +147,17 @@ RunResult organizeSelectedFiles(const RunJob& job, const RunObserver& observer, 
                 observer.progress(record->path(), attempted, total);
             reports.report(
                 {Placement{record->path(), record->path(), date.date, date.origin}, std::nullopt, std::nullopt});
-        } else if (const auto identical = alreadyInDestination(job, firstNames, *record, date.date, failure)) {
+        } else if (const auto identical = alreadyInDestination(job, firstNames, *record, date.date, reports, failure)) {
             if (observer.progress)
                 observer.progress(identical->target(), attempted, total);
             if (failure.operation.isEmpty()) {
                 const bool moved = job.moveOption == MoveOption::move;
                 if (moved)
                     placer.originRemoved(record->path());
-                reports.report(
-                    {Placement{record->path(), identical->target(), date.date, date.origin, true},
-                     handledFile(moved ? HandledFile::Action::originRemoved : HandledFile::Action::alreadyThere,
-                                 *record, identical->target()),
-                     std::nullopt});
+                reports.report({Placement{record->path(), identical->target(), date.date, date.origin, true},
+                                moved ? originRemovedFile(*record, *identical)
+                                      : handledFile(HandledFile::Action::alreadyThere, *record, identical->target()),
+                                std::nullopt});
             }
             failed(failure);
         } else {
@@ -175,7 +190,8 @@ RunResult organizeSelectedFiles(const RunJob& job, const RunObserver& observer, 
     }
     // What FileManager::removeEmptyFoldersRecursively does, on the origin as the run started: the worker
     // reads only its snapshot of the job.
-    if (job.moveOption == MoveOption::move && job.deleteEmptyFolders && !result.stopped && job.originPath)
+    if (job.moveOption == MoveOption::move && job.deleteEmptyFolders && !result.stopped && !result.journalFailure &&
+        job.originPath)
         result.removedFolders = removeEmptyFolders(*job.originPath, job.destinationPath);
     return result;
 }

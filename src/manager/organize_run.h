@@ -52,6 +52,9 @@ struct RunResult {
     QStringList removedFolders; // origin folders deleted after a move, deepest first
     // The copies could not be written out to the disk at the end of a copy run.
     std::optional<FileFailure> flushFailure;
+    // The observer could not keep what undo needs (RunObserver::originsGoing): the run stopped there,
+    // the origins that were to go kept.
+    std::optional<FileFailure> journalFailure;
 };
 
 // Both cores: one makes copies ahead, the other names and places them.
@@ -86,6 +89,11 @@ struct RunObserver {
     std::function<void(const FileFailure& failure)> failed;
     // Once for each date folder the run makes and each file it places or finds in place already.
     std::function<void(const HandledFile& handled)> handled;
+    // Right before origins go (a rename, the removal of an original copied elsewhere, the removal of
+    // an origin the destination holds already), with what `handled` will say of each, marked as
+    // intents. Gives 0, or an error number: then those origins stay, their files fail, and the run
+    // stops before the next file.
+    std::function<int(const QList<HandledFile>& going)> originsGoing;
 };
 
 // The run, synchronously on the calling thread: places each selected file in catalogue order, one at

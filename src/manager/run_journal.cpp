@@ -1,64 +1,79 @@
 #include "run_journal.h"
 
 #include "native_path.h"
-
-#include <QDir>
+#include "target_names.h"
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-// A batch goes out when it grows past this many bytes or this many milliseconds after the last one.
-constexpr qsizetype batchBytes = 64 * 1024;
-constexpr qint64 batchMilliseconds = 200;
-
-void appendString(QByteArray& line, const QString& text) {
-    line += '"';
-    for (const QChar c : text) {
-        const char16_t unit = c.unicode();
-        if (unit == u'"' || unit == u'\\') {
-            line += '\\';
-            line += char(unit);
-        } else if (unit < 0x20 || c.isSurrogate()) {
-            // Surrogates too: a lone one stands for a byte of a name that is not UTF-8, and a pair
-            // written as two escapes reads back as the same character.
-            line += "\\u" + QByteArray::number(unit, 16).rightJustified(4, '0');
-        } else {
-            line += QString(c).toUtf8();
-        }
-    }
-    line += '"';
-}
-
-void appendMember(QByteArray& line, const char* name, const QString& text) {
-    line += ",\"";
-    line += name;
-    line += "\":";
-    appendString(line, text);
-}
-
-// Undo may run from another working folder than the run.
-QString absolute(const QString& path) {
-    return path.startsWith(u'/') ? path : QDir::currentPath() + u'/' + path;
-}
 
 QString isoTime(const QDateTime& time) {
     return time.isValid() ? time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODateWithMs) : QString();
 }
-} // namespace
 
-RunJournal::RunJournal(const QString& path)
-    : m_fd(::open(nativePath(path).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY, 0644)) {
-    if (!m_fd.isValid())
-        m_error = errno;
-    m_sinceFlush.start();
+bool isWithin(const QString& path, const QString& folder) {
+    return !folder.isEmpty() && (path == folder || path.startsWith(folder.endsWith(u'/') ? folder : folder + u'/'));
 }
 
-RunJournal::~RunJournal() {
-    flush();
+QString reasonOf(int error) {
+    return QString::fromLocal8Bit(::strerror(error));
+}
+
+// Whether the start of an existing file is a journal's: its first line is a header of any version.
+bool startsAsJournal(int fd) {
+    char start[32];
+    const ssize_t got = ::pread(fd, start, sizeof start, 0);
+    return got > 0 && JournalHeader::looksLikeHeader(QByteArrayView(start, got));
+}
+
+} // namespace
+
+RunJournal::RunJournal(UniqueFd fd)
+    : m_fd(std::move(fd)) {}
+
+RunJournal::~RunJournal() = default;
+
+std::unique_ptr<RunJournal> RunJournal::open(const QString& path, const JournalHeader& header, QString& problem) {
+    // The journal's folder as the system sees it: a journal named through a link into the origin
+    // would be moved as well.
+    const QString absolute = journalPath(path);
+    const QString folder = realFolder(TargetNames::parentFolder(absolute));
+    if (folder.isEmpty()) {
+        problem = u"the folder of the journal '%1' cannot be opened: %2"_s.arg(path, reasonOf(errno));
+        return nullptr;
+    }
+    const QString real =
+        folder + (folder.endsWith(u'/') ? u""_s : u"/"_s) + absolute.mid(absolute.lastIndexOf(u'/') + 1);
+    if (isWithin(real, header.originReal) || isWithin(absolute, header.origin)) {
+        problem = u"the journal '%1' lies inside the origin, whose files the run moves or copies: name a "
+                  u"file outside '%2'"_s.arg(path, header.origin);
+        return nullptr;
+    }
+    UniqueFd fd(::open(nativePath(absolute).constData(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY, 0644));
+    if (!fd.isValid()) {
+        problem = u"cannot open the journal '%1': %2"_s.arg(path, reasonOf(errno));
+        return nullptr;
+    }
+    struct stat status;
+    if (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        problem = u"the journal '%1' is not a regular file"_s.arg(path);
+        return nullptr;
+    }
+    if (status.st_size > 0 && !startsAsJournal(fd.get())) {
+        problem = u"'%1' exists and is not a journal: it is left as it is; name a new file"_s.arg(path);
+        return nullptr;
+    }
+    std::unique_ptr<RunJournal> journal(new RunJournal(std::move(fd)));
+    if (journal->write(header.line()) != 0 || journal->sync() != 0) {
+        problem = u"cannot write the journal '%1': %2"_s.arg(path, reasonOf(journal->error()));
+        return nullptr;
+    }
+    return journal;
 }
 
 QString RunJournal::actionName(HandledFile::Action action) {
@@ -82,44 +97,54 @@ QString RunJournal::actionName(HandledFile::Action action) {
 QByteArray RunJournal::lineOf(const HandledFile& handled) {
     QByteArray line = "{\"action\":\"" + actionName(handled.action).toLatin1() + '"';
     if (handled.action != HandledFile::Action::folderMade) {
-        appendMember(line, "source", absolute(handled.source));
-        appendMember(line, "target", absolute(handled.target));
+        appendJsonMember(line, "source", journalPath(handled.source));
+        appendJsonMember(line, "target", journalPath(handled.target));
         line += ",\"size\":" + QByteArray::number(handled.size);
-        appendMember(line, "modified", isoTime(handled.modified));
+        appendJsonMember(line, "modified", isoTime(handled.modified));
         if (!handled.digest.isEmpty())
-            appendMember(line, "digest", handled.digest);
+            appendJsonMember(line, "digest", handled.digest);
+        if (handled.sourceIsLink)
+            line += ",\"link\":true";
+        if (handled.intent)
+            line += ",\"intent\":true";
+        if (handled.modifiedNs >= 0)
+            line += ",\"modifiedNs\":" + QByteArray::number(handled.modifiedNs);
+        if (handled.targetModifiedNs >= 0)
+            line += ",\"targetModifiedNs\":" + QByteArray::number(handled.targetModifiedNs);
     } else {
-        appendMember(line, "target", absolute(handled.target));
+        appendJsonMember(line, "target", journalPath(handled.target));
     }
     line += '}';
     return line;
 }
 
-void RunJournal::add(const HandledFile& handled) {
-    m_pending += lineOf(handled);
-    m_pending += '\n';
-    if (m_pending.size() >= batchBytes || m_sinceFlush.elapsed() >= batchMilliseconds)
-        flush();
+int RunJournal::add(const HandledFile& handled) {
+    return write(lineOf(handled));
 }
 
-int RunJournal::flush() {
-    m_sinceFlush.restart();
-    if (m_pending.isEmpty() || !m_fd.isValid())
+int RunJournal::write(const QByteArray& text) {
+    if (m_error != 0)
         return m_error;
-    const char* data = m_pending.constData();
-    size_t length = size_t(m_pending.size());
+    // One write per line: a line is never held in the process, where a kill would lose it.
+    const QByteArray line = text + '\n';
+    const char* data = line.constData();
+    size_t length = size_t(line.size());
     while (length > 0) {
         const ssize_t written = ::write(m_fd.get(), data, length);
         if (written < 0) {
             if (errno == EINTR)
                 continue;
-            if (m_error == 0)
-                m_error = errno;
+            m_error = errno;
             break;
         }
         data += written;
         length -= size_t(written);
     }
-    m_pending.clear();
+    return m_error;
+}
+
+int RunJournal::sync() {
+    if (m_error == 0 && ::fdatasync(m_fd.get()) != 0 && errno != EINVAL)
+        m_error = errno;
     return m_error;
 }

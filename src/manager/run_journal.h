@@ -1,44 +1,52 @@
 #pragma once
 
 #include "handled_file.h"
+#include "journal_header.h"
 #include "unique_fd.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QString>
 
-// The journal of a run: one JSON line per date folder made and per file handled, appended to a file
-// as the run goes, so that JournalUndo can reverse it. Lines are written out in batches (at most a
-// fraction of a second apart) and at the end, each batch whole in one write: a run killed at any
-// moment leaves a journal of what it did up to its last batch, and at most a last line cut short,
-// which the reader skips.
+#include <memory>
+
+// The journal of a run: a header line (JournalHeader), then one JSON line per date folder made and
+// per file handled, appended to a file as the run goes, so that JournalUndo can reverse it. Each line
+// is written whole in one write the moment it is added, and the line of an origin about to go is
+// added before it goes (HandledFile::intent): a run killed at any moment leaves every line undo needs,
+// and at most a last line cut short, which the reader skips.
 //
 // A line: {"action":"copied","source":"…","target":"…","size":N,"modified":"ISO time","digest":"…"};
 // the actions are folderMade (target only), copied, moved, movedAcrossDevices, alreadyThere and
-// originRemoved (HandledFile::Action). Bytes of a name that are not UTF-8 are written as "\udcXX".
+// originRemoved (HandledFile::Action); "intent":true marks a line written before its origin went,
+// "link":true a source read through a link, and an originRemoved line carries "modifiedNs" and
+// "targetModifiedNs". Bytes of a name that are not UTF-8 are written as "\udcXX".
 class RunJournal final {
 public:
-    // Opens `path` for appending, making it when missing; isOpen() says whether that worked.
-    explicit RunJournal(const QString& path);
     ~RunJournal();
     RunJournal(const RunJournal&) = delete;
     RunJournal& operator=(const RunJournal&) = delete;
 
-    bool isOpen() const { return m_fd.isValid(); }
-    // The error number of the failed open or of the first failed write; 0 when none.
+    // Opens `path` for appending, making it when missing, and writes `header` to the disk. Refuses,
+    // with null and `problem` saying why, a journal inside the origin's tree (the run would move it)
+    // and an existing file that is not a journal (it would be damaged by the lines).
+    static std::unique_ptr<RunJournal> open(const QString& path, const JournalHeader& header, QString& problem);
+
+    // The error number of the first failed write; 0 when none. After a failure nothing more is written.
     int error() const { return m_error; }
 
-    void add(const HandledFile& handled);
-    // Writes the lines held so far. Gives 0 or the error number.
-    int flush();
+    // Writes the line of `handled`. Gives 0 or the error number.
+    int add(const HandledFile& handled);
+    // Writes the lines to the disk. Gives 0 or the error number.
+    int sync();
 
     static QString actionName(HandledFile::Action action);
     // One line, without its line feed.
     static QByteArray lineOf(const HandledFile& handled);
 
 private:
+    explicit RunJournal(UniqueFd fd);
+    int write(const QByteArray& line);
+
     UniqueFd m_fd;
-    QByteArray m_pending;
-    QElapsedTimer m_sinceFlush;
     int m_error = 0;
 };

@@ -1,5 +1,9 @@
 #include "run_reports.h"
 
+#include <cerrno>
+
+using namespace Qt::StringLiterals;
+
 RunReports::RunReports(RunResult& result, const RunObserver& observer)
     : m_result(result)
     , m_observer(observer) {}
@@ -22,6 +26,25 @@ void RunReports::settle(qsizetype ticket, Outcome outcome) {
     Q_ASSERT(index >= 0 && index < qsizetype(m_waiting.size()) && m_waiting[size_t(index)].held);
     m_waiting[size_t(index)] = Entry{std::move(outcome), false};
     release();
+}
+
+int RunReports::originsGoing(const QList<HandledFile>& going) {
+    if (journalFailed())
+        return m_result.journalFailure->errorCode;
+    if (!m_observer.originsGoing || going.isEmpty())
+        return 0;
+    QList<HandledFile> intents = going;
+    for (HandledFile& intent : intents)
+        intent.intent = true;
+    const int error = m_observer.originsGoing(intents);
+    if (error != 0)
+        m_result.journalFailure = FileFailure::fromErrno(QString(), u"Cannot write the journal"_s, QString(), error);
+    return error;
+}
+
+FileFailure RunReports::journalFailureOf(const QString& source) const {
+    return FileFailure::fromErrno(source, u"Cannot write the journal: the file stays where it was"_s, source,
+                                  m_result.journalFailure ? m_result.journalFailure->errorCode : EIO);
 }
 
 void RunReports::tell(const Outcome& outcome) {

@@ -27,6 +27,13 @@ public:
     qsizetype hold();
     void settle(qsizetype ticket, Outcome outcome);
 
+    // Tells the observer that these origins are about to go. Gives 0, or the error that keeps them:
+    // the run's journal failure is then set and the run stops.
+    int originsGoing(const QList<HandledFile>& going);
+    bool journalFailed() const { return m_result.journalFailure.has_value(); }
+    // The failure of a file whose origin stayed because the journal could not be written.
+    FileFailure journalFailureOf(const QString& source) const;
+
 private:
     struct Entry {
         Outcome outcome;

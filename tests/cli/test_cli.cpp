@@ -106,6 +106,31 @@ private slots:
         QTest::newRow("journal of a dry run")
             << QStringList{u"organize"_s, u"@o"_s, u"@d"_s, u"--dry-run"_s, u"--journal"_s, u"@d/j"_s}
             << u"--journal cannot be used with --dry-run"_s;
+        QTest::newRow("journal inside the origin")
+            << QStringList{u"organize"_s, u"@o"_s, u"@d"_s, u"--move"_s, u"--journal"_s, u"@o/journal.jsonl"_s}
+            << u"inside the origin"_s;
+    }
+
+    // A file that is not a journal is never appended to, and a journal without a header is not undone.
+    void aFileThatIsNotAJournalIsLeftAlone() {
+        const QString photo = m_dir->filePath(u"photo.jpg"_s);
+        QFile file(photo);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("\xff\xd8 a photo");
+        file.close();
+        const QStringList before = filesUnder(m_origin);
+
+        const Outcome organized = runCli({u"organize"_s, m_origin, m_destination, u"--move"_s, u"--journal"_s, photo});
+        QCOMPARE(organized.exitCode, 2);
+        QVERIFY2(organized.err.contains("is not a journal"), organized.err.constData());
+        QCOMPARE(filesUnder(m_origin), before);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("\xff\xd8 a photo"));
+        file.close();
+
+        const Outcome undone = runCli({u"undo"_s, photo});
+        QCOMPARE(undone.exitCode, 2);
+        QVERIFY2(undone.err.contains("no header line"), undone.err.constData());
     }
 
     void usageErrorsExitWithTwoAndSayWhy() {

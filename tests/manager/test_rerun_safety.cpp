@@ -18,6 +18,17 @@ using namespace fixture;
 
 Q_DECLARE_METATYPE(MoveOption)
 
+// What is done to the disk or to the journal after a run, before its undo.
+enum class Tampering {
+    originReplacedByLinkToCopy,
+    copiedLineOnOneFile,
+    copiedLineThroughDotDot,
+    movedLineToElsewhere,
+    dateFolderReplacedByLink,
+    originFolderReplacedByLink,
+};
+Q_DECLARE_METATYPE(Tampering)
+
 namespace {
 
 const timespec may17 = localDate(2024, 5, 17);
@@ -86,17 +97,28 @@ private:
 
     // A run with its journal written to `journalPath`.
     RunResult runWithJournal(const QString& journalPath) {
-        RunJournal journal(journalPath);
+        QString problem;
+        const std::unique_ptr<RunJournal> journal =
+            RunJournal::open(journalPath, JournalHeader::forJob(job()), problem);
+        if (!journal) {
+            qWarning() << problem;
+            return RunResult();
+        }
         RunObserver observer;
-        observer.handled = [&journal](const HandledFile& handled) { journal.add(handled); };
-        const RunResult result = organizeSelectedFiles(job(), observer);
-        journal.flush();
-        return result;
+        observer.handled = [&journal](const HandledFile& handled) { journal->add(handled); };
+        observer.originsGoing = [&journal](const QList<HandledFile>& going) {
+            for (const HandledFile& handled : going) {
+                if (const int error = journal->add(handled); error != 0)
+                    return error;
+            }
+            return 0;
+        };
+        return organizeSelectedFiles(job(), observer);
     }
 
     bool undo(const QString& journalPath, QStringList* reasons = nullptr) {
-        int error = 0;
-        const std::optional<JournalUndo> undo = JournalUndo::read(journalPath, error);
+        QString problem;
+        const std::optional<JournalUndo> undo = JournalUndo::read(journalPath, problem);
         if (!undo)
             return false;
         return undo->run(false, [reasons](const JournalUndo::Step& step) {
@@ -418,21 +440,22 @@ private slots:
             add(u"photo%1.jpg"_s.arg(i), "bytes " + QByteArray::number(i));
         const QString journal = m_root + u"/journal.jsonl"_s;
         QVERIFY(runWithJournal(journal).errors.isEmpty());
-        // As a killed run leaves it: its last line cut in the middle.
+        // As a run killed right after its last rename leaves it: the line that settles that move
+        // cut in the middle. The line written before the rename still holds what undo needs.
         QByteArray lines = readFile(journal);
         const qsizetype lastLine = lines.lastIndexOf('\n', lines.size() - 2);
         lines.truncate(lastLine + 20);
         QVERIFY(writeFile(journal, lines));
 
-        int error = 0;
-        const std::optional<JournalUndo> reader = JournalUndo::read(journal, error);
+        QString problem;
+        const std::optional<JournalUndo> reader = JournalUndo::read(journal, problem);
         QVERIFY(reader);
         QCOMPARE(reader->unreadableLines(), 1);
         QVERIFY(undo(journal));
 
-        QCOMPARE(entriesUnder(m_origin), (QSet<QString>{u"photo0.jpg"_s, u"photo1.jpg"_s, u"photo2.jpg"_s}));
-        QCOMPARE(entriesUnder(m_destination),
-                 (QSet<QString>{u"2024/"_s, u"2024/05/"_s, u"2024/05/17/"_s, u"2024/05/17/photo3.jpg"_s}));
+        QCOMPARE(entriesUnder(m_origin),
+                 (QSet<QString>{u"photo0.jpg"_s, u"photo1.jpg"_s, u"photo2.jpg"_s, u"photo3.jpg"_s}));
+        QCOMPARE(entriesUnder(m_destination), QSet<QString>());
     }
 
     void undoKeepsWhatChangedAfterTheRun_data() {
@@ -497,8 +520,8 @@ private slots:
         job().moveOption = MoveOption::move;
         job().skipIdentical = true;
         QCOMPARE(runWithJournal(journal).alreadyInDestination.size(), 2);
-        int error = 0;
-        const std::optional<JournalUndo> reader = JournalUndo::read(journal, error);
+        QString problem;
+        const std::optional<JournalUndo> reader = JournalUndo::read(journal, problem);
         QVERIFY(reader);
         const auto stepsOf = [&reader](bool dryRun) {
             QStringList steps;
@@ -517,6 +540,172 @@ private slots:
         QCOMPARE(done.last(), u"all"_s);
         QCOMPARE(readFile(m_origin + u"/sub/b.jpg"_s), QByteArray("second"));
         QCOMPARE(entriesUnder(m_destination), QSet<QString>());
+    }
+
+    // Undo acts only on what the run made, reached only through what it made: after each tampering,
+    // nothing outside the run's trees changes, and the file the tampering aims at stays whole.
+    void undoTouchesOnlyWhatTheRunMade_data() {
+        QTest::addColumn<Tampering>("tampering");
+        QTest::addColumn<MoveOption>("option");
+        QTest::newRow("originals replaced by links to their copies")
+            << Tampering::originReplacedByLinkToCopy << MoveOption::copy;
+        QTest::newRow("a copied line whose source is its target") << Tampering::copiedLineOnOneFile << MoveOption::copy;
+        QTest::newRow("a copied line whose source reaches the copy through ..")
+            << Tampering::copiedLineThroughDotDot << MoveOption::copy;
+        QTest::newRow("a moved line from a file outside to a place outside")
+            << Tampering::movedLineToElsewhere << MoveOption::copy;
+        QTest::newRow("a date folder replaced by a link to a backup")
+            << Tampering::dateFolderReplacedByLink << MoveOption::copy;
+        QTest::newRow("an origin folder replaced by a link to a backup")
+            << Tampering::originFolderReplacedByLink << MoveOption::move;
+    }
+
+    void undoTouchesOnlyWhatTheRunMade() {
+        QFETCH(Tampering, tampering);
+        QFETCH(MoveOption, option);
+        const FileRecordPtr record = add(u"a/photo.jpg"_s, "the only bytes");
+        const QString copy = m_day + u"photo.jpg"_s;
+        const QString backup = m_root + u"/backup"_s;
+        QVERIFY(QDir().mkpath(backup));
+        QVERIFY(writeFile(backup + u"/photo.jpg"_s, "the only bytes"));
+        QVERIFY(setTimes(backup + u"/photo.jpg"_s, may17, may17));
+        const QString outside = m_root + u"/outside.jpg"_s;
+        QVERIFY(writeFile(outside, "the only bytes"));
+        QVERIFY(setTimes(outside, may17, may17));
+        job().moveOption = option;
+        const QString journal = m_root + u"/journal.jsonl"_s;
+        QVERIFY(runWithJournal(journal).errors.isEmpty());
+        const auto appendLine = [&journal](HandledFile::Action action, const QString& source, const QString& target) {
+            HandledFile line{action, source, target, 14, localTime(may17), QString()};
+            return writeFile(journal, readFile(journal) + RunJournal::lineOf(line) + '\n');
+        };
+        QString watched = copy; // the file that must stay whole
+        switch (tampering) {
+        case Tampering::originReplacedByLinkToCopy:
+            QVERIFY(QFile::remove(record->path()));
+            QVERIFY(QFile::link(copy, record->path()));
+            break;
+        case Tampering::copiedLineOnOneFile:
+            QVERIFY(appendLine(HandledFile::Action::copied, copy, copy));
+            QVERIFY(QFile::remove(record->path()));
+            break;
+        case Tampering::copiedLineThroughDotDot:
+            QVERIFY(
+                appendLine(HandledFile::Action::copied, m_origin + u"/../destination/2024/05/17/photo.jpg"_s, copy));
+            QVERIFY(QFile::remove(record->path()));
+            break;
+        case Tampering::movedLineToElsewhere:
+            QVERIFY(appendLine(HandledFile::Action::moved, m_root + u"/elsewhere.jpg"_s, outside));
+            watched = outside;
+            break;
+        case Tampering::dateFolderReplacedByLink:
+            QVERIFY(QFile::remove(copy));
+            QVERIFY(QDir(m_day).removeRecursively());
+            QVERIFY(QFile::link(backup, m_destination + u"/2024/05/17"_s));
+            watched = backup + u"/photo.jpg"_s;
+            break;
+        case Tampering::originFolderReplacedByLink:
+            QVERIFY(QDir(m_origin + u"/a"_s).removeRecursively());
+            QVERIFY(QFile::link(backup, m_origin + u"/a"_s));
+            QVERIFY(QFile::remove(backup + u"/photo.jpg"_s));
+            break;
+        }
+        const QSet<QString> backupBefore = entriesUnder(backup);
+
+        QStringList reasons;
+        QVERIFY(!undo(journal, &reasons));
+
+        QCOMPARE(readFile(watched), QByteArray("the only bytes"));
+        QCOMPARE(entriesUnder(backup), backupBefore);
+        QVERIFY(!entryExists(m_root + u"/elsewhere.jpg"_s));
+        QCOMPARE(readFile(outside), QByteArray("the only bytes"));
+        QVERIFY(!reasons.isEmpty());
+    }
+
+    // A move with --skip-identical removed the origin because the destination held its bytes under
+    // other times: undo copies them back with the origin's own times and leaves the destination's file.
+    void undoGivesBackAnOriginTheDestinationHeldAlready() {
+        const FileRecordPtr record = add(u"photo.jpg"_s, "same bytes");
+        const timespec originTime = seconds(localDate(2024, 5, 17).tv_sec, 123456789);
+        QVERIFY(setTimes(record->path(), originTime, originTime));
+        QVERIFY(writeFile(m_day + u"photo.jpg"_s, "same bytes"));
+        job().moveOption = MoveOption::move;
+        job().skipIdentical = true;
+        const QString journal = m_root + u"/journal.jsonl"_s;
+        QCOMPARE(runWithJournal(journal).alreadyInDestination.size(), 1);
+        QVERIFY(!entryExists(record->path()));
+
+        QStringList reasons;
+        QVERIFY2(undo(journal, &reasons), qPrintable(reasons.join(u"; "_s)));
+
+        QCOMPARE(readFile(record->path()), QByteArray("same bytes"));
+        QVERIFY(sameTime(status(record->path()).st_mtim, originTime));
+        QCOMPARE(readFile(m_day + u"photo.jpg"_s), QByteArray("same bytes"));
+    }
+
+    // A journal is never one the run would move, nor a file that is not a journal, and a journal
+    // without a header is not undone.
+    void aJournalThatCannotBeTrustedIsRefused() {
+        const FileRecordPtr record = add(u"photo.jpg"_s, "a photo");
+        QString problem;
+        QVERIFY(!RunJournal::open(m_origin + u"/sub/../journal.jsonl"_s, JournalHeader::forJob(job()), problem));
+        QVERIFY(problem.contains(u"inside the origin"_s));
+        QVERIFY(!entryExists(m_origin + u"/journal.jsonl"_s));
+        QVERIFY(!RunJournal::open(m_day + u"../../../../origin/photo.jpg"_s, JournalHeader::forJob(job()), problem));
+        const QString other = m_root + u"/notes.txt"_s;
+        QVERIFY(writeFile(other, "my notes"));
+        QVERIFY(!RunJournal::open(other, JournalHeader::forJob(job()), problem));
+        QVERIFY(problem.contains(u"is not a journal"_s));
+        QCOMPARE(readFile(other), QByteArray("my notes"));
+        QCOMPARE(readFile(record->path()), QByteArray("a photo"));
+
+        HandledFile copied{HandledFile::Action::copied, record->path(), m_day + u"photo.jpg"_s, 7, QDateTime(), {}};
+        QVERIFY(writeFile(m_root + u"/old.jsonl"_s, RunJournal::lineOf(copied) + '\n'));
+        QVERIFY(!JournalUndo::read(m_root + u"/old.jsonl"_s, problem));
+        QVERIFY(problem.contains(u"no header line"_s));
+    }
+
+    // A journal on a full disk: the first origin that would go stays, the run stops and says why.
+    void aJournalThatCannotBeWrittenStopsTheRun() {
+        const QString small = m_root + u"/small-disk"_s;
+        QVERIFY(QDir().mkpath(small));
+        if (::mount("tmpfs", native(small).constData(), "tmpfs", 0, "size=64k") != 0)
+            QSKIP("cannot mount a small file system here (needs root)");
+        m_mounts.append(small);
+        // Enough lines to outgrow the page the journal holds already.
+        constexpr int files = 60;
+        for (int i = 0; i < files; ++i)
+            add(u"photo%1.jpg"_s.arg(i), "bytes " + QByteArray::number(i));
+        job().moveOption = MoveOption::move;
+        QString problem;
+        const std::unique_ptr<RunJournal> journal =
+            RunJournal::open(small + u"/journal.jsonl"_s, JournalHeader::forJob(job()), problem);
+        QVERIFY2(journal, qPrintable(problem));
+        // Fills the disk to its last byte.
+        QFile filler(small + u"/filler"_s);
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+        filler.close();
+        RunObserver observer;
+        observer.originsGoing = [&journal](const QList<HandledFile>& going) {
+            for (const HandledFile& handled : going) {
+                if (const int error = journal->add(handled); error != 0)
+                    return error;
+            }
+            return 0;
+        };
+
+        const RunResult result = organizeSelectedFiles(job(), observer);
+
+        QVERIFY(result.journalFailure);
+        QCOMPARE(result.journalFailure->errorCode, ENOSPC);
+        QVERIFY(result.total < files);
+        QCOMPARE(entriesUnder(m_origin).size() + result.placements.size(), qsizetype(files));
+        // Every file that went is in the journal: its undo gives back the whole origin.
+        QVERIFY(undo(small + u"/journal.jsonl"_s));
+        QCOMPARE(entriesUnder(m_origin).size(), qsizetype(files));
     }
 
     void undoNeverOverwritesAFileAtTheOrigin() {
