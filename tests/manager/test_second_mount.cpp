@@ -125,6 +125,33 @@ private slots:
         QCOMPARE(treeOf(origin), before);
     }
 
+    // A card mounted read-only as the origin, and the same card mounted writable as the destination:
+    // the marker can only be made on the destination's side, and is found on the origin's.
+    void aReadOnlyOriginThatIsTheDestinationIsRefused() {
+        const QString card = m_root + u"/card"_s;
+        for (const QString& file : {u"/new.jpg"_s, u"/2024/05/17/placed.jpg"_s}) {
+            QVERIFY(writeFile(card + file, "a photo"));
+            QVERIFY(setTimes(card + file, may17, may17));
+        }
+        SecondMount readOnly;
+        QString whyNot;
+        if (!readOnly.mount(SecondMount::Kind::readOnlyBind, card, m_root + u"/read-only"_s, whyNot))
+            QSKIP(qPrintable(whyNot));
+        for (const QString& file : {u"/new.jpg"_s, u"/2024/05/17/placed.jpg"_s})
+            addToCatalogue(job(), recordOf(readOnly.path() + file));
+        job().originPath = readOnly.path();
+        job().destinationPath = card;
+        job().moveOption = MoveOption::move;
+        job().skipIdentical = true;
+        const QMap<QString, QByteArray> before = treeOf(card);
+
+        const RunResult result = organizeSelectedFiles(job());
+
+        QCOMPARE(result.refusal, FolderOverlap::destinationIsOrigin);
+        QCOMPARE(result.total, 0);
+        QCOMPARE(treeOf(card), before);
+    }
+
     void aFileSeenThroughAnotherMountOfItsDateFolderStaysInPlace_data() {
         addRunColumns();
         addRunRows(SecondMount::Kind::bind, "bind mount", "origin inside the destination");

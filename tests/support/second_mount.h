@@ -21,7 +21,7 @@
 
 class SecondMount final {
 public:
-    enum class Kind { bind, bindfs };
+    enum class Kind { bind, readOnlyBind, bindfs };
 
     SecondMount() = default;
     ~SecondMount() { unmount(); }
@@ -39,13 +39,19 @@ public:
             return false;
         }
         m_mountPoint = mountPoint;
-        if (kind == Kind::bind) {
+        if (kind != Kind::bindfs) {
             if (::mount(QFile::encodeName(folder).constData(), QFile::encodeName(mountPoint).constData(), nullptr,
                         MS_BIND, nullptr) != 0) {
                 whyNot = QStringLiteral("mount --bind refused: ") + QString::fromLocal8Bit(::strerror(errno));
                 return false;
             }
             m_mounted = true;
+            // A bind mount takes its read-only flag only when mounted again.
+            if (kind == Kind::readOnlyBind && ::mount(nullptr, QFile::encodeName(mountPoint).constData(), nullptr,
+                                                      MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+                whyNot = QStringLiteral("read-only bind mount refused: ") + QString::fromLocal8Bit(::strerror(errno));
+                return false;
+            }
             return true;
         }
         if (::access("/dev/fuse", R_OK | W_OK) != 0) {
