@@ -3,15 +3,11 @@
 #include "file_placement.h"
 #include "native_path.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 FolderMarker::FolderMarker(const QString& folder) {
-    const QByteArray nativeFolder = nativePath(folder);
-    m_folder.reset(::open(nativeFolder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!m_folder.isValid() || ::fstat(m_folder.get(), &m_folderStatus) != 0 ||
-        makeStagingFile(nativeFolder, m_fd, m_path) != 0) {
+    if (makeStagingFile(nativePath(folder), m_fd, m_path) != 0) {
         m_fd.reset();
         return;
     }
@@ -24,10 +20,6 @@ FolderMarker::~FolderMarker() {
     // Closed first, as a staging file is: a FUSE file system keeps an open file it was told to remove.
     m_fd.reset();
     ::unlink(m_path.constData());
-    // A look that leaves no trace: a backup or a sync that goes by folder times sees nothing new. Where
-    // the times cannot be set, the folder keeps those of the removal.
-    const timespec times[2] = {m_folderStatus.st_atim, m_folderStatus.st_mtim};
-    ::futimens(m_folder.get(), times);
 }
 
 bool FolderMarker::isIn(const QString& folder) const {

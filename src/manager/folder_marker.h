@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <optional>
-#include <sys/stat.h>
 
 // An empty file with a name nobody else uses, made in a folder for as long as this object lives, to
 // find out whether another path leads to that same folder: the name then shows there too. Device and
@@ -18,7 +17,8 @@ class FolderMarker final {
 public:
     // Makes the marker in `folder`, a real path; isMade tells whether the folder took it.
     explicit FolderMarker(const QString& folder);
-    // Removes the marker, and gives the folder back the access and modification times it had before.
+    // Removes the marker. The folder keeps the modification time of the removal: setting a folder's
+    // times back is not safe everywhere (it ends the FUSE driver of FAT on its root folder).
     ~FolderMarker();
     FolderMarker(const FolderMarker&) = delete;
     FolderMarker& operator=(const FolderMarker&) = delete;
@@ -30,8 +30,6 @@ public:
 
 private:
     UniqueFd m_fd;
-    UniqueFd m_folder; // open for its times
-    struct stat m_folderStatus {};
     QByteArray m_path;
     QByteArray m_name; // "/<the marker's name>"
 };

@@ -22,7 +22,8 @@ namespace {
 
 const timespec may17 = localDate(2024, 5, 17);
 
-// Every entry under `root` with its bytes and modification time: what a run must leave as it was.
+// Every entry under `root`, with the bytes and modification time of each file: what a run must leave
+// as it was. A folder's own time is not kept: the marker that compares folders is made and removed in it.
 QMap<QString, QByteArray> treeOf(const QString& root) {
     QMap<QString, QByteArray> tree;
     QDirIterator entries(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
@@ -30,10 +31,10 @@ QMap<QString, QByteArray> treeOf(const QString& root) {
     while (entries.hasNext()) {
         const QString path = entries.next();
         const struct stat entry = status(path);
-        QByteArray state =
-            QByteArray::number(qint64(entry.st_mtim.tv_sec)) + '.' + QByteArray::number(qint64(entry.st_mtim.tv_nsec));
-        if (S_ISREG(entry.st_mode))
-            state += ' ' + readFile(path);
+        QByteArray state = "folder";
+        if (!S_ISDIR(entry.st_mode))
+            state = QByteArray::number(qint64(entry.st_mtim.tv_sec)) + '.' +
+                    QByteArray::number(qint64(entry.st_mtim.tv_nsec)) + ' ' + readFile(path);
         tree.insert(QDir(root).relativeFilePath(path), state);
     }
     return tree;
