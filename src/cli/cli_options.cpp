@@ -273,6 +273,8 @@ Exit status:
   1  some files could not be placed (they stay where they were and are listed), the
      copies could not be written out to the disk (said on standard error), or the
      journal could not be written (the run stopped; said in the summary)
-  2  usage error, or ORIGIN or DESTINATION does not exist or is not a folder
+  2  usage error, or ORIGIN or DESTINATION does not exist or is not a folder, or
+     DESTINATION is ORIGIN, or lies inside it, under another name (another mount of it);
+     nothing is touched
 )"_s;
 }

@@ -10,6 +10,7 @@
 #include "file_manager.h"
 #include "file_placement.h"
 #include "file_presentation.h"
+#include "folder_overlap.h"
 #include "folder_scan.h"
 #include "journal_undo.h"
 #include "native_path.h"
@@ -125,6 +126,11 @@ void selectExtensions(FileManager& job, const QStringList& extensions) {
 }
 
 int runDryRun(FileManager& job, const CliOptions& options) {
+    // The run would refuse these folders: no plan is shown for it.
+    if (const FolderOverlap overlap = folderOverlapOf(options.origin, options.destination); refusesRun(overlap)) {
+        writeLine(stderr, u"plivra-cli: error: "_s + refusalText(overlap));
+        return CliExit::usageError;
+    }
     // Printed as planned, so that a plan of a million files is never held whole.
     if (!options.json) {
         planSelectedFiles(job, [](const Placement& placement) {

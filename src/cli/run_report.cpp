@@ -86,6 +86,11 @@ void writeSummary(const RunResult& result, const CliOptions& options, FILE* out)
 } // namespace
 
 int reportRun(const RunResult& result, const CliOptions& options, FILE* out, FILE* err) {
+    // Nothing was touched: said as a wrong pair of folders is, with nothing on standard output.
+    if (refusesRun(result.refusal)) {
+        writeLine(err, u"plivra-cli: error: "_s + refusalText(result.refusal));
+        return CliExit::usageError;
+    }
     if (options.json)
         writeJson(result, options, out);
     else

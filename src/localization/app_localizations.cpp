@@ -363,6 +363,12 @@ QString AppLocalizations::pageCompleteWriteOutFailed() const {
     return text(QT_TRID_NOOP("pageCompleteWriteOutFailed"));
 }
 
+QString AppLocalizations::pageCompleteRefused() const {
+    //% "Nothing was copied or moved: the destination folder is the origin folder, or a folder inside it, "
+    //% "reached another way (the same disk or network share mounted twice)."
+    return text(QT_TRID_NOOP("pageCompleteRefused"));
+}
+
 QString AppLocalizations::pageCompleteAlreadyInDestination() const {
     //% "Already in the destination"
     return text(QT_TRID_NOOP("pageCompleteAlreadyInDestination"));

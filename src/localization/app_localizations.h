@@ -104,6 +104,7 @@ public:
     QString pageCompleteErrorFiles() const;
     QString pageCompleteReturnHome() const;
     QString pageCompleteWriteOutFailed() const;
+    QString pageCompleteRefused() const;
     QString pageCompleteAlreadyInDestination() const;
     QString pageErrorFilesShow() const;
 

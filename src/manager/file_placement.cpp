@@ -197,6 +197,30 @@ std::function<void(const QString&)>& copyWrittenHook() {
 }
 
 constexpr char stagingPrefix[] = ".plivra-";
+constexpr int stagingRandomLength = 6; // the XXXXXX of mkostemp
+
+bool isTemplateCharacter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// Whether `name` is exactly a staging file's: ".plivra-<process>-XXXXXX", or ".plivra-XXXXXX" as
+// older versions made them, the X being what mkostemp puts there. A user's ".plivra-notes.txt" is not.
+bool isStagingName(const char* name) {
+    const size_t prefixLength = sizeof stagingPrefix - 1;
+    if (std::strncmp(name, stagingPrefix, prefixLength) != 0)
+        return false;
+    const char* rest = name + prefixLength;
+    const char* digits = rest;
+    while (*digits >= '0' && *digits <= '9')
+        ++digits;
+    if (digits != rest && *digits == '-')
+        rest = digits + 1;
+    for (int index = 0; index < stagingRandomLength; ++index) {
+        if (!isTemplateCharacter(rest[index]))
+            return false;
+    }
+    return rest[stagingRandomLength] == '\0';
+}
 
 // The hidden staging file being written, for removeStagingFileInFlight: a fixed buffer that a signal
 // handler may read. `state` is 0 when there is none, 1 while the path is being written, 2 when set.
@@ -361,24 +385,8 @@ std::unique_ptr<PendingCopy> PendingCopy::start(const QString& source, const QSt
         }
     }
     if (!copy->m_fd.isValid()) {
-        // The name says whose file it is; the lock held on it says that its writer still lives.
-        const QByteArray prefix = nativeFolder + '/' + stagingPrefix + QByteArray::number(::getpid()) + '-';
-        for (int attempt = 0;; ++attempt) {
-            QByteArray pattern = prefix + "XXXXXX";
-            copy->m_fd.reset(::mkostemp(pattern.data(), O_CLOEXEC));
-            if (!copy->m_fd.isValid()) {
-                error = errno;
-                return nullptr;
-            }
-            if (holdStagingFile(copy->m_fd.get(), pattern)) {
-                copy->m_temporaryPath = pattern;
-                break;
-            }
-            if (attempt == 8) {
-                error = EAGAIN;
-                return nullptr;
-            }
-        }
+        if ((error = makeStagingFile(nativeFolder, copy->m_fd, copy->m_temporaryPath)) != 0)
+            return nullptr;
         copy->m_inFlight = announceStagingFile(copy->m_temporaryPath);
         createdMode = 0600;
     }
@@ -448,6 +456,24 @@ int PendingCopy::placeAs(const QString& target) {
     return error;
 }
 
+int makeStagingFile(const QByteArray& nativeFolder, UniqueFd& fd, QByteArray& path) {
+    // The name says whose file it is; the lock held on it says that its writer still lives.
+    const QByteArray prefix = nativeFolder + '/' + stagingPrefix + QByteArray::number(::getpid()) + '-';
+    for (int attempt = 0;; ++attempt) {
+        QByteArray pattern = prefix + QByteArray(stagingRandomLength, 'X');
+        fd.reset(::mkostemp(pattern.data(), O_CLOEXEC));
+        if (!fd.isValid())
+            return errno;
+        if (holdStagingFile(fd.get(), pattern)) {
+            path = pattern;
+            return 0;
+        }
+        fd.reset();
+        if (attempt == 8)
+            return EAGAIN;
+    }
+}
+
 bool stagesInHiddenFiles(const QString& folder) {
     if (!procFileDescriptorsAvailable())
         return true;
@@ -466,7 +492,7 @@ int removeAbandonedStagingFiles(const QString& folder) {
     // Names first, removals after: a listing that changes under readdir may skip entries.
     QList<QByteArray> names;
     while (const dirent* entry = ::readdir(stream.get())) {
-        if (std::strncmp(entry->d_name, stagingPrefix, sizeof stagingPrefix - 1) == 0)
+        if (isStagingName(entry->d_name))
             names.append(QByteArray(entry->d_name));
     }
     int removed = 0;

@@ -111,9 +111,15 @@ private:
 // make unnamed files.
 bool stagesInHiddenFiles(const QString& folder);
 
+// Makes an empty hidden staging file in `nativeFolder`, named ".plivra-<process>-XXXXXX" and locked
+// for as long as `fd` stays open, and gives its path in `path`; the caller removes it. Gives 0 or the
+// system's error number.
+int makeStagingFile(const QByteArray& nativeFolder, UniqueFd& fd, QByteArray& path);
+
 // Removes the hidden staging files of `folder` that no live copy holds: those left by a run that was
-// killed or lost its disk. A copy holds its staging file's lock while it lives, so one being written
-// is never touched. Gives how many went.
+// killed or lost its disk. Only names of exactly the staging pattern are looked at, so a user's own
+// ".plivra-notes.txt" stays; a copy holds its staging file's lock while it lives, so one being
+// written is never touched. Gives how many went.
 int removeAbandonedStagingFiles(const QString& folder);
 
 // Removes the hidden staging file of the copy in flight, if any: for a program that ends on a signal

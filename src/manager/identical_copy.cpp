@@ -1,12 +1,15 @@
 #include "identical_copy.h"
 
 #include "date_layout.h"
+#include "folder_marker.h"
 #include "native_path.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -60,6 +63,25 @@ bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+bool sameTime(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// Whether `candidate`, in `folder`, is the source file itself reached through another mount of its
+// folder (a bind or FUSE mount, a network share mounted twice), where its device and inode differ.
+// Only a candidate with the source's name, size and times can be; its folder then tells, by a marker.
+// Folders that take no marker are taken for one: the file is then not its own copy.
+bool isSourceSeenElsewhere(const QString& source, const QString& folder, const QString& candidate,
+                           const struct stat& status, const struct stat& sourceStatus) {
+    const qsizetype slash = source.lastIndexOf(u'/');
+    if (QStringView(source).mid(slash + 1) != QStringView(candidate).mid(candidate.lastIndexOf(u'/') + 1) ||
+        status.st_size != sourceStatus.st_size || !sameTime(status.st_mtim, sourceStatus.st_mtim) ||
+        !sameTime(status.st_ctim, sourceStatus.st_ctim))
+        return false;
+    const QString sourceFolder = slash < 0 ? u"."_s : slash == 0 ? u"/"_s : source.left(slash);
+    return isSameFolder(sourceFolder, folder).value_or(true);
+}
+
 bool sameState(const struct stat& a, const struct stat& b) {
     return sameFile(a, b) && a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
            a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec &&
@@ -94,6 +116,8 @@ std::unique_ptr<IdenticalCopy> IdenticalCopy::find(const QString& source, const 
         struct stat status;
         if (!fd.isValid() || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
             sameFile(status, copy->m_sourceStatus) || status.st_size != copy->m_sourceStatus.st_size)
+            continue;
+        if (content == candidate && isSourceSeenElsewhere(source, folder, candidate, status, copy->m_sourceStatus))
             continue;
         if (!sameBytes(copy->m_sourceFd.get(), fd.get(), status.st_size))
             continue;

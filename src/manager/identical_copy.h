@@ -24,7 +24,8 @@ public:
     IdenticalCopy& operator=(const IdenticalCopy&) = delete;
 
     // The first of `name` and its counter names in `folder`, up to the first free one, that is a
-    // regular file with the size and the bytes of `source` and is not the source itself; null when
+    // regular file with the size and the bytes of `source` and is not the source itself, nor the
+    // source reached through another mount of its folder (isSameFolder); null when
     // there is none or the source cannot be read. The source and the copy found stay open, so that
     // removeSource can tell that neither changed since they were compared.
     static std::unique_ptr<IdenticalCopy> find(const QString& source, const QString& folder, const QString& name,

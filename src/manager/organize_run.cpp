@@ -96,6 +96,14 @@ RunResult organizeSelectedFiles(const RunJob& job, const RunObserver& observer, 
     const qsizetype total = job.files.size();
     if (observer.progress)
         observer.progress(u"-"_s, 0, total);
+    // Through another mount, every file of such a destination would be taken for its own identical
+    // copy, or renamed beside itself: nothing is touched.
+    if (job.originPath && job.destinationPath) {
+        if (const FolderOverlap overlap = folderOverlapOf(*job.originPath, *job.destinationPath); refusesRun(overlap)) {
+            result.refusal = overlap;
+            return result;
+        }
+    }
 
     // Copies are made ahead on a second thread only where they wait unnamed: such a copy vanishes
     // by itself when the run stops or dies before it is placed. Not when files already in the

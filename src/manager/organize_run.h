@@ -3,6 +3,7 @@
 #include "file_failure.h"
 #include "file_manager.h"
 #include "file_records.h"
+#include "folder_overlap.h"
 #include "handled_file.h"
 #include "placement_dates.h"
 
@@ -55,6 +56,9 @@ struct RunResult {
     // The observer could not keep what undo needs (RunObserver::originsGoing): the run stopped there,
     // the origins that were to go kept.
     std::optional<FileFailure> journalFailure;
+    // Set when the run did not start, and touched nothing, because the destination is the origin, or
+    // lies inside it, under another name (refusesRun); total is then 0.
+    FolderOverlap refusal = FolderOverlap::none;
 };
 
 // Both cores: one makes copies ahead, the other names and places them.
@@ -103,7 +107,9 @@ struct RunObserver {
 // origin folders; after a copy, writes the destination's file system out to the disk once. Moves
 // across file systems go in windows of copies written out and read back together, whose outcomes are
 // reported as if each file had been placed on its own. `stop` is read before each file; a window in
-// flight is finished. The date folders and names come from TargetNames, as for
+// flight is finished. A destination that is the origin, or lies inside it, under another name
+// (folderOverlapOf) is refused before any file: `refusal` says so. The date folders and names come
+// from TargetNames, as for
 // FileManager::validPathname, and the removal is that of FileManager::removeEmptyFoldersRecursively.
 RunResult organizeSelectedFiles(const RunJob& job, const RunObserver& observer, const std::atomic_bool& stop);
 RunResult organizeSelectedFiles(FileManager& job, const RunObserver& observer, const std::atomic_bool& stop);

@@ -1,5 +1,6 @@
 #include "source_checks.h"
 
+#include "folder_marker.h"
 #include "native_path.h"
 
 #include <QDir>
@@ -12,6 +13,15 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+bool sameTime(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// Whether two entries may be one file seen through two mounts.
+bool looksAlike(const struct stat& a, const struct stat& b) {
+    return a.st_size == b.st_size && sameTime(a.st_mtim, b.st_mtim) && sameTime(a.st_ctim, b.st_ctim);
+}
 
 FileFailure refusedAs(const FileRecord& record, const QString& reason) {
     return FileFailure{record.path(), reason, record.path(), QString(), 0};
@@ -88,6 +98,37 @@ std::optional<FileFailure> SourceChecks::refusal(const FileRecord& record) {
 }
 
 bool SourceChecks::isInPlace(const FileRecord& record, const QString& target) {
+    return isInPlaceByRealPath(record, target) || isSameEntryElsewhere(record, target);
+}
+
+bool SourceChecks::isSameEntryElsewhere(const FileRecord& record, const QString& target) {
+    const qsizetype slash = target.lastIndexOf(u'/');
+    if (slash <= 0 || target.mid(slash + 1) != record.name())
+        return false;
+    struct stat atTarget;
+    struct stat itself;
+    // Most targets of a first run do not exist yet; a link at either end is not the file itself.
+    if (::lstat(nativePath(target).constData(), &atTarget) != 0 || !S_ISREG(atTarget.st_mode) ||
+        ::lstat(nativePath(record.path()).constData(), &itself) != 0 || !S_ISREG(itself.st_mode))
+        return false;
+    // One file seen twice shows the same size and times everywhere, its change time too; a copy
+    // placed by an earlier run has the modification time but was changed when it was made. Where
+    // even that matches (file systems without change times), its folder tells them apart.
+    const bool sameInode = atTarget.st_dev == itself.st_dev && atTarget.st_ino == itself.st_ino;
+    if (!sameInode && !looksAlike(atTarget, itself))
+        return false;
+    const QString recordFolder = record.folder().isEmpty() ? u"."_s : record.folder();
+    const QString targetFolder = target.left(slash);
+    const QString key = recordFolder + QChar(0) + targetFolder;
+    auto known = m_sameFolders.constFind(key);
+    if (known == m_sameFolders.cend())
+        // Folders that take no marker on either side cannot be told apart, and cannot be written to
+        // either: the placement then fails with the system's reason.
+        known = m_sameFolders.insert(key, isSameFolder(recordFolder, targetFolder).value_or(false));
+    return *known;
+}
+
+bool SourceChecks::isInPlaceByRealPath(const FileRecord& record, const QString& target) {
     // Otherwise every target lies outside the origin's own tree, where no record's real folder is.
     if (!m_destinationWithinOrigin)
         return false;

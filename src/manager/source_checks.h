@@ -4,6 +4,7 @@
 #include "file_manager.h"
 #include "file_records.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -38,13 +39,18 @@ public:
     std::optional<FileFailure> refusal(const FileRecord& record);
 
     // Whether `target`, the file's first-choice target, names the entry the record already is: the
-    // destination is (or holds) the file's own folder.
+    // destination is (or holds) the file's own folder, by its real path or seen through another mount
+    // of it (the target's folder then shows a marker made in the record's, isSameFolder).
     bool isInPlace(const FileRecord& record, const QString& target);
 
 private:
     using Identity = std::pair<dev_t, ino_t>;
 
     QString realFolderOf(const FileRecord& record);
+    bool isInPlaceByRealPath(const FileRecord& record, const QString& target);
+    // Whether the entry at `target` is the record itself reached through another mount of its folder.
+    // Asked only of a target that looks like the record (same name, size and times).
+    bool isSameEntryElsewhere(const FileRecord& record, const QString& target);
 
     MoveOption m_option;
     QString m_realOrigin;
@@ -58,4 +64,7 @@ private:
     QString m_lastRealFolder;
     QString m_lastTargetFolder; // the date folder whose real path is m_lastRealTargetFolder
     QString m_lastRealTargetFolder;
+    // isSameFolder of a record's folder and a date folder, by the two paths joined with a zero: one
+    // marker for each pair of folders, however many files they share.
+    QHash<QString, bool> m_sameFolders;
 };

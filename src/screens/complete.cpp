@@ -45,13 +45,14 @@ QWidget* makeRow(const QList<QWidget*>& widgets, QWidget* parent) {
 
 MyComplete::MyComplete(std::shared_ptr<FileManager> fileManager_, std::shared_ptr<const QList<FileFailure>> errors_,
                        qsizetype total_, std::optional<FileFailure> writeOutFailure_, qsizetype alreadyInDestination_,
-                       QWidget* parent)
+                       bool refused_, QWidget* parent)
     : Screen(parent)
     , fileManager(std::move(fileManager_))
     , errors(errors_ ? std::move(errors_) : std::make_shared<const QList<FileFailure>>())
     , total(total_)
     , writeOutFailure(std::move(writeOutFailure_))
-    , alreadyInDestination(alreadyInDestination_) {
+    , alreadyInDestination(alreadyInDestination_)
+    , refused(refused_) {
     setObjectName(u"complete"_s);
     setShowsBackArrow(false);
     setTitleCentered(true);
@@ -106,6 +107,13 @@ MyComplete::MyComplete(std::shared_ptr<FileManager> fileManager_, std::shared_pt
         m_writeOutLabel->setToolTip(plainToolTip(writeOutFailure->text()));
     }
 
+    // The counts are 0 and say nothing of why: a red line says that the folders were refused.
+    if (refused) {
+        m_refusedLabel = makeCountText(u"refusedLabel"_s, AppTheme::error(), false, page);
+        m_refusedLabel->setWordWrap(true);
+        m_refusedLabel->setAlignment(Qt::AlignCenter);
+    }
+
     m_returnButton = new QPushButton(page);
     m_returnButton->setObjectName(u"returnHomeButton"_s);
     m_returnButton->setCursor(Qt::PointingHandCursor);
@@ -130,6 +138,8 @@ MyComplete::MyComplete(std::shared_ptr<FileManager> fileManager_, std::shared_pt
     layout->addWidget(errorRow);
     if (m_writeOutLabel)
         layout->addWidget(m_writeOutLabel);
+    if (m_refusedLabel)
+        layout->addWidget(m_refusedLabel);
     layout->addStretch(1);
     layout->addWidget(m_returnButton, 0, Qt::AlignHCenter);
     layout->addStretch(1);
@@ -151,6 +161,8 @@ void MyComplete::retranslate() {
         m_alreadyThereLabel->setText(texts.pageCompleteAlreadyInDestination() + u": "_s);
     if (m_writeOutLabel)
         m_writeOutLabel->setText(texts.pageCompleteWriteOutFailed());
+    if (m_refusedLabel)
+        m_refusedLabel->setText(texts.pageCompleteRefused());
     if (m_showErrorsButton) {
         m_showErrorsButton->setToolTip(texts.pageErrorFilesShow());
         m_showErrorsButton->setAccessibleName(texts.pageErrorFilesShow());

@@ -24,10 +24,12 @@ public:
     // `errors`: the run's failures, in order (the list object is shared with the error-files screen);
     // `total`: the number of files the run tried to place; `writeOutFailure`: the run's flushFailure,
     // set when the copies could not be written out to the disk at its end; `alreadyInDestination`:
-    // the files left because their identical copy stood in the destination, neither placed nor failed.
+    // the files left because their identical copy stood in the destination, neither placed nor failed;
+    // `refused`: the run did not start, because the destination is the origin (or lies inside it)
+    // reached another way, and touched nothing.
     MyComplete(std::shared_ptr<FileManager> fileManager, std::shared_ptr<const QList<FileFailure>> errors,
                qsizetype total, std::optional<FileFailure> writeOutFailure = std::nullopt,
-               qsizetype alreadyInDestination = 0, QWidget* parent = nullptr);
+               qsizetype alreadyInDestination = 0, bool refused = false, QWidget* parent = nullptr);
     ~MyComplete() override;
 
     bool acceptsBackRequest() const override { return false; }
@@ -37,12 +39,13 @@ public:
     const qsizetype total;
     const std::optional<FileFailure> writeOutFailure;
     const qsizetype alreadyInDestination;
+    const bool refused;
 
     qsizetype numberPlaced() const { return total - numberFailed() - alreadyInDestination; }
     qsizetype numberFailed() const { return errors ? errors->size() : 0; }
     bool hasErrors() const { return numberFailed() > 0; }
     // Every file may have been copied and the run still have failed: the copies may not be on the disk.
-    bool runFailed() const { return hasErrors() || writeOutFailure.has_value(); }
+    bool runFailed() const { return hasErrors() || writeOutFailure.has_value() || refused; }
 
 protected:
     void retranslate() override;
@@ -58,6 +61,7 @@ private:
     QLabel* m_errorLabel;
     QLabel* m_errorNumber;
     QLabel* m_writeOutLabel = nullptr;
+    QLabel* m_refusedLabel = nullptr;
     QLabel* m_alreadyThereLabel = nullptr;
     QPushButton* m_showErrorsButton = nullptr;
     QPushButton* m_returnButton;

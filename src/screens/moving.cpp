@@ -153,6 +153,8 @@ void MyMoving::runFinished(const RunResult& result) {
     redraw();
     if (result.flushFailure)
         qWarning("Moving: %s", qUtf8Printable(result.flushFailure->text()));
+    if (refusesRun(result.refusal))
+        qWarning("Moving: %s", qUtf8Printable(refusalText(result.refusal)));
 
     if (m_closeWhenFinished) {
         // The user asked to close during the run: the file in flight is done, so the window may go now.
@@ -173,12 +175,13 @@ void MyMoving::runFinished(const RunResult& result) {
     auto errors = std::make_shared<const QList<FileFailure>>(result.errors);
     const qsizetype total = result.total;
     const qsizetype alreadyThere = result.alreadyInDestination.size();
-    QTimer::singleShot(seams().pauseBeforeSummary, this,
-                       [this, errors, total, alreadyThere, writeOut = result.flushFailure] {
-                           if (!isInInterface() || m_closeWhenFinished)
-                               return;
-                           navigator()->push(new MyComplete(fileManager, errors, total, writeOut, alreadyThere));
-                       });
+    const bool refused = refusesRun(result.refusal);
+    QTimer::singleShot(
+        seams().pauseBeforeSummary, this, [this, errors, total, alreadyThere, refused, writeOut = result.flushFailure] {
+            if (!isInInterface() || m_closeWhenFinished)
+                return;
+            navigator()->push(new MyComplete(fileManager, errors, total, writeOut, alreadyThere, refused));
+        });
 }
 
 bool MyMoving::handleWindowCloseRequest() {

@@ -1,6 +1,7 @@
 // Runs the real plivra-cli on real folders.
 #include "native_path.h"
 #include "program_run.h"
+#include "second_mount.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -18,6 +19,8 @@
 #include <utime.h>
 
 using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(SecondMount::Kind)
 
 namespace {
 using Outcome = ProgramOutcome;
@@ -145,6 +148,39 @@ private slots:
         QCOMPARE(outcome.exitCode, 2);
         QVERIFY2(outcome.err.contains(message.toUtf8()), outcome.err.constData());
         QVERIFY(filesUnder(m_destination).isEmpty());
+    }
+
+    void aDestinationThatIsTheOriginUnderAnotherNameIsRefused_data() {
+        QTest::addColumn<SecondMount::Kind>("kind");
+        QTest::addColumn<QStringList>("options");
+        for (const auto& [kind, name] :
+             {std::pair{SecondMount::Kind::bind, "bind mount"}, std::pair{SecondMount::Kind::bindfs, "bindfs"}}) {
+            QTest::addRow("%s, copy", name) << kind << QStringList{};
+            QTest::addRow("%s, move", name) << kind << QStringList{u"--move"_s};
+            QTest::addRow("%s, move skipping identical files", name)
+                << kind << QStringList{u"--move"_s, u"--skip-identical"_s};
+            QTest::addRow("%s, dry run", name) << kind << QStringList{u"--move"_s, u"--dry-run"_s};
+        }
+    }
+
+    // The origin mounted again elsewhere and given as the destination: refused, nothing touched.
+    void aDestinationThatIsTheOriginUnderAnotherNameIsRefused() {
+        QFETCH(SecondMount::Kind, kind);
+        QFETCH(QStringList, options);
+        makeFile(m_origin + u"/2024/05/17/a.jpg"_s, QByteArray(1024, 'a'), QDateTime(QDate(2024, 5, 17), QTime(12, 0)));
+        SecondMount mount;
+        QString whyNot;
+        if (!mount.mount(kind, m_origin, m_dir->filePath(u"second"_s), whyNot))
+            QSKIP(qPrintable(whyNot));
+        const QStringList before = filesUnder(m_origin);
+
+        const Outcome outcome = runCli(QStringList{u"organize"_s, m_origin, mount.path()} + options);
+
+        QCOMPARE(outcome.exitCode, 2);
+        QVERIFY2(outcome.err.contains("the origin folder under another name"), outcome.err.constData());
+        QVERIFY2(outcome.out.isEmpty(), outcome.out.constData());
+        QCOMPARE(filesUnder(m_origin), before);
+        QCOMPARE(filesUnder(m_origin + u"/2024/05/17"_s), QStringList{u"a.jpg"_s});
     }
 
     void helpDocumentsEveryOption() {

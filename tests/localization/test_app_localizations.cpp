@@ -157,6 +157,13 @@ const KeyTexts keyTexts[] = {
      u"The copies could not be written to the disk; they may be incomplete.",
      u"No se han podido escribir las copias en el disco; puede que estén incompletas.",
      u"No s'han pogut escriure les còpies al disc; és possible que estiguin incompletes."},
+    {"pageCompleteRefused", &AppLocalizations::pageCompleteRefused,
+     u"Nothing was copied or moved: the destination folder is the origin folder, or a folder inside it, reached "
+     u"another way (the same disk or network share mounted twice).",
+     u"No se ha copiado ni movido nada: la carpeta de destino es la carpeta de origen, o una carpeta dentro de ella, a "
+     u"la que se llega por otro camino (el mismo disco o recurso de red montado dos veces).",
+     u"No s'ha copiat ni mogut res: la carpeta de destinació és la carpeta d'origen, o una carpeta de dins seu, a la "
+     u"qual s'arriba per un altre camí (el mateix disc o recurs de xarxa muntat dues vegades)."},
     {"pageErrorFilesShow", &AppLocalizations::pageErrorFilesShow, u"Show error files", u"Mostrar archivos con errores",
      u"Mostrar fitxers amb errors"},
     {"pageSettingsTitle", &AppLocalizations::pageSettingsTitle, u"Settings", u"Configuración", u"Configuració"},

@@ -504,6 +504,11 @@ private slots:
         QVERIFY(writeFile(m_folder + u"/.plivra-1-heldby"_s, "a copy in flight elsewhere"));
         QVERIFY(writeFile(m_folder + u"/photo.jpg"_s, "a placed file"));
         QVERIFY(writeFile(m_folder + u"/.plivrarc"_s, "not ours"));
+        // A user's files that only begin as staging files do: not of the exact pattern.
+        QVERIFY(writeFile(m_folder + u"/.plivra-notes.txt"_s, "the user's notes"));
+        QVERIFY(writeFile(m_folder + u"/.plivra-123-notes.txt"_s, "more notes"));
+        QVERIFY(writeFile(m_folder + u"/.plivra-123-abcdefg"_s, "seven, not six"));
+        QVERIFY(writeFile(m_folder + u"/.plivra--abcdef"_s, "no process"));
         QVERIFY(QDir().mkpath(m_folder + u"/.plivra-folder"_s));
         const LockHolder holder(m_folder + u"/.plivra-1-heldby"_s);
         QVERIFY(holder.isHolding());

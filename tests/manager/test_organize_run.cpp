@@ -541,6 +541,9 @@ private slots:
         const QString day = m_destination + u"/2024/05/17"_s;
         QVERIFY(writeFile(day + u"/.plivra-4242-abcdef"_s, QByteArray(100000, 's')));
         QVERIFY(writeFile(day + u"/.plivra-1-heldby"_s, "in flight"));
+        // The user's own files whose names only begin as a staging file's do.
+        QVERIFY(writeFile(day + u"/.plivra-notes.txt"_s, "the user's notes"));
+        QVERIFY(writeFile(day + u"/.plivra-123-notes.txt"_s, "more notes"));
         const LockHolder holder(day + u"/.plivra-1-heldby"_s);
         QVERIFY(holder.isHolding());
         add(u"photo.jpg"_s, "placed");
@@ -548,8 +551,11 @@ private slots:
         const RunResult result = organizeSelectedFiles(job());
 
         QVERIFY2(result.errors.isEmpty(), qPrintable(result.errors.value(0).text()));
-        QCOMPARE(entriesUnder(day), (QSet<QString>{u"photo.jpg"_s, u".plivra-1-heldby"_s}));
+        QCOMPARE(entriesUnder(day), (QSet<QString>{u"photo.jpg"_s, u".plivra-1-heldby"_s, u".plivra-notes.txt"_s,
+                                                   u".plivra-123-notes.txt"_s}));
         QCOMPARE(readFile(day + u"/.plivra-1-heldby"_s), QByteArray("in flight"));
+        QCOMPARE(readFile(day + u"/.plivra-notes.txt"_s), QByteArray("the user's notes"));
+        QCOMPARE(readFile(day + u"/.plivra-123-notes.txt"_s), QByteArray("more notes"));
     }
 
     void aDateFolderThatVanishesIsMadeAgain_data() {

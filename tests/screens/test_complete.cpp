@@ -178,6 +178,32 @@ private slots:
         QCOMPARE(errorFiles->title(), u"Error Files"_s);
     }
 
+    void aRefusedRunSaysWhyNothingWasTouched_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << u"en"_s;
+        QTest::newRow("Spanish") << u"es"_s;
+        QTest::newRow("Catalan") << u"ca"_s;
+    }
+
+    // The destination was the origin reached another way: the run did not start, so the counts are 0
+    // and a red line of its own says why, under the warning icon.
+    void aRefusedRunSaysWhyNothingWasTouched() {
+        QFETCH(QString, language);
+        auto* complete = new MyComplete(jobOf(MoveOption::move), failures(0), 0, std::nullopt, 0, true);
+        navigator()->push(complete);
+        m_root->app()->localeModel().set(QLocale(language));
+        QVERIFY(complete->runFailed());
+        QVERIFY(complete->findChild<QLabel*>(u"resultWarningIcon"_s));
+        QCOMPARE(label(complete, u"countNumber"_s)->text(), u"0"_s);
+
+        QLabel* line = label(complete, u"refusedLabel"_s);
+        QVERIFY(line);
+        QCOMPARE(line->text(), AppLocalizations::of(complete).pageCompleteRefused());
+        QVERIFY(!line->text().isEmpty());
+        QCOMPARE(textColor(line), AppTheme::error());
+        QTRY_VERIFY(line->isVisible());
+    }
+
     void writeOutFailureShowsOnItsOwnLine_data() {
         QTest::addColumn<QString>("language");
         QTest::addColumn<int>("failed");

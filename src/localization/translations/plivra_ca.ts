@@ -279,6 +279,10 @@
         <source>The copies could not be written to the disk; they may be incomplete.</source>
         <translation>No s&apos;han pogut escriure les còpies al disc; és possible que estiguin incompletes.</translation>
     </message>
+    <message id="pageCompleteRefused">
+        <source>Nothing was copied or moved: the destination folder is the origin folder, or a folder inside it, reached another way (the same disk or network share mounted twice).</source>
+        <translation>No s&apos;ha copiat ni mogut res: la carpeta de destinació és la carpeta d&apos;origen, o una carpeta de dins seu, a la qual s&apos;arriba per un altre camí (el mateix disc o recurs de xarxa muntat dues vegades).</translation>
+    </message>
     <message id="pageCompleteAlreadyInDestination">
         <source>Already in the destination</source>
         <translation>Ja eren a la destinació</translation>

@@ -279,6 +279,10 @@
         <source>The copies could not be written to the disk; they may be incomplete.</source>
         <translation>The copies could not be written to the disk; they may be incomplete.</translation>
     </message>
+    <message id="pageCompleteRefused">
+        <source>Nothing was copied or moved: the destination folder is the origin folder, or a folder inside it, reached another way (the same disk or network share mounted twice).</source>
+        <translation>Nothing was copied or moved: the destination folder is the origin folder, or a folder inside it, reached another way (the same disk or network share mounted twice).</translation>
+    </message>
     <message id="pageCompleteAlreadyInDestination">
         <source>Already in the destination</source>
         <translation>Already in the destination</translation>

@@ -279,6 +279,10 @@
         <source>The copies could not be written to the disk; they may be incomplete.</source>
         <translation>No se han podido escribir las copias en el disco; puede que estén incompletas.</translation>
     </message>
+    <message id="pageCompleteRefused">
+        <source>Nothing was copied or moved: the destination folder is the origin folder, or a folder inside it, reached another way (the same disk or network share mounted twice).</source>
+        <translation>No se ha copiado ni movido nada: la carpeta de destino es la carpeta de origen, o una carpeta dentro de ella, a la que se llega por otro camino (el mismo disco o recurso de red montado dos veces).</translation>
+    </message>
     <message id="pageCompleteAlreadyInDestination">
         <source>Already in the destination</source>
         <translation>Ya estaban en el destino</translation>

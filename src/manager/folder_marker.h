@@ -1,0 +1,40 @@
+#pragma once
+
+#include "unique_fd.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// An empty file with a name nobody else uses, made in a folder for as long as this object lives, to
+// find out whether another path leads to that same folder: the name then shows there too. Device and
+// inode numbers cannot tell this through a second mount of the folder (a FUSE mount of it, a network
+// share mounted twice), where they differ; a name made on one side and seen on the other holds on
+// every file system. The name is a staging file's of this process, held locked, so that a run killed
+// before removing it leaves only what a later run sweeps away.
+class FolderMarker final {
+public:
+    // Makes the marker in `folder`, a real path; isMade tells whether the folder took it.
+    explicit FolderMarker(const QString& folder);
+    // Removes the marker. The folder keeps the modification time of the removal: setting a folder's
+    // times back is not safe everywhere (it ends the FUSE driver of FAT on its root folder).
+    ~FolderMarker();
+    FolderMarker(const FolderMarker&) = delete;
+    FolderMarker& operator=(const FolderMarker&) = delete;
+
+    bool isMade() const { return m_fd.isValid(); }
+    // Whether `folder` holds an entry of the marker's name: it is the marker's folder, under its own
+    // name or another.
+    bool isIn(const QString& folder) const;
+
+private:
+    UniqueFd m_fd;
+    QByteArray m_path;
+    QByteArray m_name; // "/<the marker's name>"
+};
+
+// Whether the folders at `a` and `b` are one folder: the same device and inode, or a marker made in
+// `b` (or in `a`, where `b` takes none, as a read-only origin) shows in the other. nullopt when the
+// two differ in device or inode and neither takes a marker.
+std::optional<bool> isSameFolder(const QString& a, const QString& b);
