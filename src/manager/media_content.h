@@ -11,7 +11,7 @@ enum class MediaContent {
     stillImage, // JPEG, TIFF and the TIFF-based RAWs, PNG, WebP, CRW, MRW, RAF, PSD, JPEG 2000, GIF, BMP
     xmpPacket,  // an XMP sidecar's text
     heif,       // ISO base media with a HEIF or AVIF brand
-    canonRaw3,  // ISO base media with Canon's "crx " brand (CR3), whose dates no reader takes yet
+    canonRaw3,  // ISO base media with Canon's "crx " brand (CR3)
     video,      // any other ISO base media or QuickTime, RIFF AVI, Matroska/WebM, MPEG-TS, MPEG-PS, ASF, FLV
 };
 

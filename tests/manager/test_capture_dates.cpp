@@ -162,6 +162,11 @@ private slots:
             << QStringList{u"clip.mp4<notes.txt"_s} << taken << u"2024/05/17"_s << u"file"_s;
         QTest::newRow("AVI's IDIT is the camera's clock, not UTC")
             << QStringList{u"camera.avi"_s} << taken << u"2020/01/13"_s << u"video"_s;
+        QTest::newRow("CR3 by the Exif in its CMT2 box")
+            << QStringList{u"canon.cr3"_s} << taken << u"2018/10/20"_s << u"exif"_s;
+        QTest::newRow("a CR3's sidecar takes its date")
+            << QStringList{u"IMG_0004.xmp<IMG_0001.xmp"_s, u"IMG_0004.cr3<canon.cr3"_s} << taken << u"2018/10/20"_s
+            << u"sidecar"_s;
         QTest::newRow("XMP sidecar by its own date, as XMP")
             << QStringList{u"late_evening.xmp"_s} << taken << u"2019/07/14"_s << u"xmp"_s;
     }
@@ -241,9 +246,9 @@ private slots:
         const QString originPath = root.filePath(u"origin"_s);
         const QString destination = root.filePath(u"destination"_s);
         QVERIFY(QDir().mkpath(destination));
-        const QStringList sources = {u"original.jpg"_s, u"xmp_only.jpg"_s, u"photo.heic"_s,      u"video.mp4"_s,
-                                     u"apple.mov"_s,    u"camera.avi"_s,   u"late_evening.xmp"_s};
-        const QStringList extensions = {u"jpg"_s, u"heic"_s, u"cr2"_s, u"mp4"_s, u"avi"_s, u"xmp"_s};
+        const QStringList sources = {u"original.jpg"_s, u"xmp_only.jpg"_s, u"photo.heic"_s,       u"video.mp4"_s,
+                                     u"apple.mov"_s,    u"camera.avi"_s,   u"late_evening.xmp"_s, u"canon.cr3"_s};
+        const QStringList extensions = {u"jpg"_s, u"heic"_s, u"cr2"_s, u"cr3"_s, u"mp4"_s, u"avi"_s, u"xmp"_s};
         QRandomGenerator random(20240517);
         int count = 0;
         for (const QString& source : sources) {
