@@ -256,8 +256,8 @@ Options:
                            --skip-identical, a file already there ends in (already there).
   --json                   Print one JSON document instead of text. scan: every file's name,
                            path, extension, size, modified and created time. organize: total,
-                           each placement (source, target, date, dateSource: exif, xmp, video or
-                           file), each failure (source, text),
+                           each placement (source, target, date, dateSource: exif, xmp, video,
+                           sidecar or file), each failure (source, text),
                            flushFailure when the copies could not be written out to the disk,
                            journalFailure when the journal could not be written
                            and, for a move with --delete-empty-folders, the folders removed;

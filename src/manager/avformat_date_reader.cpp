@@ -2,6 +2,8 @@
 #include "avformat_library.h"
 #include "capture_date_reader.h"
 
+#include <cstring>
+
 namespace {
 
 // The UTC time "2020-01-01T05:30:00.000000Z" in local time; nullopt for the zero times of the
@@ -47,7 +49,10 @@ std::optional<CaptureDate> readWithAvformat(const char* nativePath) {
         for (unsigned i = 0; !creation && i < context->nb_streams; ++i)
             creation = tag(*library, context->streams[i]->metadata, "creation_time");
         if (creation) {
-            if (std::optional<QDateTime> time = utcCreationTime(creation))
+            // AVI's creation time is its IDIT chunk, the camera's clock as it showed: no zone to convert.
+            const bool wallClock = context->iformat && std::strcmp(context->iformat->name, "avi") == 0;
+            if (std::optional<QDateTime> time =
+                    wallClock ? wallClockTime(QString::fromUtf8(creation)) : utcCreationTime(creation))
                 date = CaptureDate{*time, DateOrigin::video};
         }
     }

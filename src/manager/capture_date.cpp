@@ -22,6 +22,8 @@ QString dateOriginKey(DateOrigin origin) {
         return u"xmp"_s;
     case DateOrigin::video:
         return u"video"_s;
+    case DateOrigin::sidecar:
+        return u"sidecar"_s;
     case DateOrigin::file:
         break;
     }

@@ -10,14 +10,15 @@
 // date its photo or video was taken, read from its metadata, falling back to the file times.
 enum class DateSource : quint8 { fileTimes, captureDate };
 
-// Where the date that placed one file came from.
-enum class DateOrigin : quint8 { file, exif, xmp, video };
+// Where the date that placed one file came from: its file times, its own metadata, or (sidecar) the
+// capture date of the photo or video it belongs to.
+enum class DateOrigin : quint8 { file, exif, xmp, video, sidecar };
 
 // "file" or "taken", as the command line writes the date source.
 QString dateSourceKey(DateSource source);
 // The source whose key is exactly `key`; nullopt for any other text.
 std::optional<DateSource> dateSourceOfKey(QStringView key);
-// "file", "exif", "xmp" or "video".
+// "file", "exif", "xmp", "video" or "sidecar".
 QString dateOriginKey(DateOrigin origin);
 
 // A capture date and the metadata it was read from.

@@ -1,4 +1,5 @@
 #include "capture_date_reader.h"
+#include "media_content.h"
 #include "native_path.h"
 
 #include <QLatin1StringView>
@@ -10,16 +11,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-enum class Kind { none, exiv2, heif, video };
+enum class Kind { none, photo, xmp, video };
 
 // Lower-case extensions, without the dot.
 Kind kindOf(QStringView extension) {
-    static const QLatin1StringView exiv2[] = {"jpg"_L1,  "jpeg"_L1, "jpe"_L1, "jfif"_L1, "tif"_L1, "tiff"_L1, "png"_L1,
-                                              "webp"_L1, "xmp"_L1,  "dng"_L1, "cr2"_L1,  "crw"_L1, "nef"_L1,  "nrw"_L1,
-                                              "arw"_L1,  "sr2"_L1,  "srf"_L1, "orf"_L1,  "rw2"_L1, "raf"_L1,  "pef"_L1,
-                                              "srw"_L1,  "mrw"_L1,  "3fr"_L1, "erf"_L1,  "kdc"_L1, "mos"_L1,  "rwl"_L1,
-                                              "iiq"_L1,  "psd"_L1,  "jp2"_L1, "exv"_L1};
-    static const QLatin1StringView heif[] = {"heic"_L1, "heif"_L1, "hif"_L1, "avif"_L1};
+    static const QLatin1StringView photos[] = {
+        "jpg"_L1, "jpeg"_L1, "jpe"_L1, "jfif"_L1, "tif"_L1, "tiff"_L1, "png"_L1,  "webp"_L1, "dng"_L1,
+        "cr2"_L1, "cr3"_L1,  "crw"_L1, "nef"_L1,  "nrw"_L1, "arw"_L1,  "sr2"_L1,  "srf"_L1,  "orf"_L1,
+        "rw2"_L1, "raf"_L1,  "pef"_L1, "srw"_L1,  "mrw"_L1, "3fr"_L1,  "erf"_L1,  "kdc"_L1,  "mos"_L1,
+        "rwl"_L1, "iiq"_L1,  "psd"_L1, "jp2"_L1,  "exv"_L1, "heic"_L1, "heif"_L1, "hif"_L1,  "avif"_L1};
     static const QLatin1StringView video[] = {"mp4"_L1, "m4v"_L1, "mov"_L1,  "qt"_L1, "3gp"_L1,
                                               "3g2"_L1, "mkv"_L1, "webm"_L1, "avi"_L1};
     const auto in = [extension](const auto& list) {
@@ -27,10 +27,10 @@ Kind kindOf(QStringView extension) {
             return extension.compare(known, Qt::CaseInsensitive) == 0;
         });
     };
-    if (in(exiv2))
-        return Kind::exiv2;
-    if (in(heif))
-        return Kind::heif;
+    if (in(photos))
+        return Kind::photo;
+    if (extension.compare("xmp"_L1, Qt::CaseInsensitive) == 0)
+        return Kind::xmp;
     if (in(video))
         return Kind::video;
     return Kind::none;
@@ -48,26 +48,41 @@ QStringView extensionOf(const QString& path) {
 namespace captureDates {
 
 std::optional<CaptureDate> read(const QString& path) {
-    const Kind kind = kindOf(extensionOf(path));
-    if (kind == Kind::none)
+    const Kind named = kindOf(extensionOf(path));
+    if (named == Kind::none)
         return std::nullopt;
+    // The name says whether to look; the content says which parser looks.
     const QByteArray native = nativePath(path);
-    switch (kind) {
-    case Kind::exiv2:
+    switch (mediaContentOfFile(native.constData())) {
+    case MediaContent::stillImage:
         return readWithExiv2(native.constData());
-    case Kind::heif:
+    case MediaContent::xmpPacket:
+        return readXmpSidecar(native.constData());
+    case MediaContent::heif:
         return readWithHeif(native.constData());
-    case Kind::video:
+    case MediaContent::video:
         return readWithAvformat(native.constData());
-    case Kind::none:
+    case MediaContent::canonRaw3:
+        return readCanonRaw3(native.constData());
+    case MediaContent::unknown:
         break;
     }
+    // Content no magic number tells: an XMP sidecar in another encoding, or a video container that
+    // libavformat recognizes by probing. A photo's parsers get nothing they do not recognize.
+    if (named == Kind::xmp)
+        return readXmpSidecar(native.constData());
+    if (named == Kind::video)
+        return readWithAvformat(native.constData());
     return std::nullopt;
 }
 
 bool isMediaFile(const QString& path) {
-    const QStringView extension = extensionOf(path);
-    return kindOf(extension) != Kind::none && extension.compare(u"xmp"_s, Qt::CaseInsensitive) != 0;
+    const Kind kind = kindOf(extensionOf(path));
+    return kind != Kind::none && kind != Kind::xmp;
+}
+
+bool isPhotoFile(const QString& path) {
+    return kindOf(extensionOf(path)) == Kind::photo;
 }
 
 } // namespace captureDates

@@ -60,6 +60,7 @@ void PlacementDates::readAll() {
             return;
         const QString path = m_files.at(index)->path();
         std::optional<CaptureDate> captured = captureDates::read(path);
+        sidecars.remember(path, captured);
         if (!captured)
             captured = sidecars.dateFor(path);
         Slot& slot = m_slots[size_t(index % window)];

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <dirent.h>
+#include <iterator>
 
 namespace {
 
@@ -13,6 +14,18 @@ constexpr size_t keptFolders = 4;
 QString stemOf(const QString& name) {
     const qsizetype dot = name.lastIndexOf(u'.');
     return dot > 0 ? name.left(dot) : QString();
+}
+
+// The key of a name in a folder among the remembered dates: 64 bits, so that two names of one run
+// share one only by a chance too small to count, without keeping every name's text.
+size_t rememberedKey(const QString& folderPath, const QString& name) {
+    return qHash(QString(folderPath + name));
+}
+
+std::optional<CaptureDate> borrowed(std::optional<CaptureDate> date) {
+    if (date)
+        date->origin = DateOrigin::sidecar;
+    return date;
 }
 
 } // namespace
@@ -45,16 +58,53 @@ const SidecarDates::Folder& SidecarDates::folder(const QString& path) {
     return m_folders.front();
 }
 
+bool SidecarDates::isSidecarFile(QStringView name) {
+    static constexpr QStringView extensions[] = {u"xmp", u"aae", u"thm", u"lrv", u"lrf", u"json",
+                                                 u"pp3", u"dop", u"cos", u"on1", u"wav"};
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot <= 0)
+        return false;
+    const QStringView extension = name.mid(dot + 1);
+    return std::any_of(std::begin(extensions), std::end(extensions),
+                       [extension](QStringView known) { return extension.compare(known, Qt::CaseInsensitive) == 0; });
+}
+
+void SidecarDates::remember(const QString& path, const std::optional<CaptureDate>& own) {
+    if (!own || !captureDates::isMediaFile(path))
+        return;
+    const qsizetype slash = path.lastIndexOf(u'/');
+    const QString folderPath = path.left(slash + 1);
+    const QString name = path.mid(slash + 1);
+    const bool photo = captureDates::isPhotoFile(name);
+    for (const QString& key : {stemOf(name), name}) {
+        if (key.isEmpty())
+            continue;
+        Remembered& remembered = m_remembered[rememberedKey(folderPath, key)];
+        std::optional<CaptureDate>& date = photo ? remembered.photo : remembered.video;
+        if (!date)
+            date = own;
+    }
+}
+
 std::optional<CaptureDate> SidecarDates::dateFor(const QString& path) {
     const qsizetype slash = path.lastIndexOf(u'/');
     const QString folderPath = path.left(slash + 1);
     const QString name = path.mid(slash + 1);
     const QString stem = stemOf(name);
-    if (stem.isEmpty())
+    const bool sidecar = isSidecarFile(name);
+    if (stem.isEmpty() || (!sidecar && !captureDates::isPhotoFile(name)))
         return std::nullopt;
+    // A partner read before: its date is the one it was placed by, even when it has been moved since.
+    const auto remembered = m_remembered.constFind(rememberedKey(folderPath, stem));
+    if (remembered != m_remembered.cend()) {
+        if (remembered->photo)
+            return borrowed(remembered->photo);
+        if (sidecar && remembered->video)
+            return borrowed(remembered->video);
+    }
     const QStringList partners = folder(folderPath).mediaByStem.value(stem);
     for (const QString& partnerName : partners) {
-        if (partnerName == name)
+        if (partnerName == name || (!sidecar && !captureDates::isPhotoFile(partnerName)))
             continue;
         const QString partner = folderPath + partnerName;
         // A RAW, its JPEG and its sidecars ask for the same partner one after the other.
@@ -63,7 +113,7 @@ std::optional<CaptureDate> SidecarDates::dateFor(const QString& path) {
             m_lastPartnerDate = captureDates::read(partner);
         }
         if (m_lastPartnerDate)
-            return m_lastPartnerDate;
+            return borrowed(m_lastPartnerDate);
     }
     return std::nullopt;
 }

@@ -3,8 +3,13 @@
 #include "organize_run.h"
 #include "test_files.h"
 
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 #include <ctime>
 
@@ -17,6 +22,34 @@ const QString fixtures = QStringLiteral(PLIVRA_CAPTURE_FIXTURES);
 // The file time every copied fixture gets, far from any capture date: its day is the file-times folder.
 QDateTime fileTime() {
     return QDateTime(QDate(2024, 5, 17), QTime(12, 0));
+}
+
+// Copies each fixture into `origin`: "name" is the fixture of that name, "name<fixture" the fixture
+// under another name (a video named .jpg, a sidecar named after another photo).
+bool copyFixtures(const QString& origin, const QStringList& entries) {
+    for (const QString& entry : entries) {
+        const QStringList parts = entry.split(u'<');
+        if (!writeFile(origin + u'/' + parts.first(), readFile(fixtures + u'/' + parts.last()), fileTime()))
+            return false;
+    }
+    return true;
+}
+
+// `job` made a job on every file of `origin`, into `destination`, by `source`.
+void prepareJob(FileManager& job, const QString& origin, const QString& destination, DateSource source) {
+    job.originPath = origin;
+    job.destinationPath = destination;
+    job.dateSource = source;
+    ScanResult scanned = scanFolder(origin);
+    if (std::holds_alternative<FilesByExtension>(scanned))
+        job.filesByExtension = std::get<FilesByExtension>(std::move(scanned));
+}
+
+// The placement of the file at `source`, or nullptr.
+const Placement* placementOf(const RunResult& result, const QString& source) {
+    const auto found = std::find_if(result.placements.cbegin(), result.placements.cend(),
+                                    [&](const Placement& p) { return p.source == source; });
+    return found == result.placements.cend() ? nullptr : &*found;
 }
 
 } // namespace
@@ -91,13 +124,51 @@ private slots:
             << QStringList{u"damaged.jpg"_s} << taken << u"2024/05/17"_s << u"file"_s;
         QTest::newRow("text file") << QStringList{u"notes.txt"_s} << taken << u"2024/05/17"_s << u"file"_s;
         QTest::newRow("sidecar without a date takes its photo's")
-            << QStringList{u"IMG_0001.xmp"_s, u"IMG_0001.jpg"_s} << taken << u"2016/11/30"_s << u"exif"_s;
+            << QStringList{u"IMG_0001.xmp"_s, u"IMG_0001.jpg"_s} << taken << u"2016/11/30"_s << u"sidecar"_s;
         QTest::newRow("sidecar named after the photo's whole name takes its date")
-            << QStringList{u"IMG_0001.jpg.xmp"_s, u"IMG_0001.jpg"_s} << taken << u"2016/11/30"_s << u"exif"_s;
+            << QStringList{u"IMG_0001.jpg.xmp<IMG_0001.xmp"_s, u"IMG_0001.jpg"_s} << taken << u"2016/11/30"_s
+            << u"sidecar"_s;
         QTest::newRow("a photo's own date goes before its namesake's")
-            << QStringList{u"create_date.jpg"_s, u"create_date.mp4"_s} << taken << u"2018/03/02"_s << u"exif"_s;
+            << QStringList{u"create_date.jpg"_s, u"create_date.mp4<video.mp4"_s} << taken << u"2018/03/02"_s
+            << u"exif"_s;
         QTest::newRow("sidecar alone keeps its file time")
             << QStringList{u"IMG_0001.xmp"_s} << taken << u"2024/05/17"_s << u"file"_s;
+        QTest::newRow("a video's thumbnail takes the video's date")
+            << QStringList{u"MVI_0002.thm<notes.txt"_s, u"MVI_0002.mp4<video.mp4"_s} << taken << u"2019/12/31"_s
+            << u"sidecar"_s;
+        QTest::newRow("a JPEG without a date takes its RAW twin's")
+            << QStringList{u"IMG_0003.jpg<zero_date.jpg"_s, u"IMG_0003.cr2<original.jpg"_s} << taken << u"2019/07/14"_s
+            << u"sidecar"_s;
+        QTest::newRow("a photo without a date does not take its namesake video's")
+            << QStringList{u"clip.heic<zero_date.jpg"_s, u"clip.mov<apple.mov"_s} << taken << u"2024/05/17"_s
+            << u"file"_s;
+        QTest::newRow("a text file does not take its namesake photo's date")
+            << QStringList{u"IMG_0001.txt<notes.txt"_s, u"IMG_0001.jpg"_s} << taken << u"2024/05/17"_s << u"file"_s;
+
+        // The content, not the name, says which reader a file goes to.
+        QTest::newRow("MP4 named .jpg by its video date")
+            << QStringList{u"clip.jpg<video.mp4"_s} << taken << u"2019/12/31"_s << u"video"_s;
+        QTest::newRow("MP4 named .heic by its video date")
+            << QStringList{u"clip.heic<video.mp4"_s} << taken << u"2019/12/31"_s << u"video"_s;
+        QTest::newRow("MP4 named .cr2 by its video date")
+            << QStringList{u"clip.cr2<video.mp4"_s} << taken << u"2019/12/31"_s << u"video"_s;
+        QTest::newRow("QuickTime named .nef by its video date")
+            << QStringList{u"clip.nef<apple.mov"_s} << taken << u"2021/06/15"_s << u"video"_s;
+        QTest::newRow("JPEG named .heic by its Exif")
+            << QStringList{u"photo.heic<original.jpg"_s} << taken << u"2019/07/14"_s << u"exif"_s;
+        QTest::newRow("HEIC named .jpg by its Exif")
+            << QStringList{u"photo.jpg<photo.heic"_s} << taken << u"2022/02/22"_s << u"exif"_s;
+        QTest::newRow("text named .mp4 by its file time")
+            << QStringList{u"clip.mp4<notes.txt"_s} << taken << u"2024/05/17"_s << u"file"_s;
+        QTest::newRow("AVI's IDIT is the camera's clock, not UTC")
+            << QStringList{u"camera.avi"_s} << taken << u"2020/01/13"_s << u"video"_s;
+        QTest::newRow("CR3 by the Exif in its CMT2 box")
+            << QStringList{u"canon.cr3"_s} << taken << u"2018/10/20"_s << u"exif"_s;
+        QTest::newRow("a CR3's sidecar takes its date")
+            << QStringList{u"IMG_0004.xmp<IMG_0001.xmp"_s, u"IMG_0004.cr3<canon.cr3"_s} << taken << u"2018/10/20"_s
+            << u"sidecar"_s;
+        QTest::newRow("XMP sidecar by its own date, as XMP")
+            << QStringList{u"late_evening.xmp"_s} << taken << u"2019/07/14"_s << u"xmp"_s;
     }
 
     // The plan and the run place the file in the same folder, by the same date, and fail nothing.
@@ -110,34 +181,138 @@ private slots:
         const QString originPath = root.filePath(u"origin"_s);
         const QString destination = root.filePath(u"destination"_s);
         QVERIFY(QDir().mkpath(destination));
-        for (const QString& name : files) {
-            // A copy under another name keeps its content: IMG_0001.jpg.xmp is IMG_0001.xmp.
-            QString fixture = name == u"IMG_0001.jpg.xmp"_s ? u"IMG_0001.xmp"_s : name;
-            if (fixture == u"create_date.mp4"_s)
-                fixture = u"video.mp4"_s;
-            QVERIFY(writeFile(originPath + u'/' + name, readFile(fixtures + u'/' + fixture), fileTime()));
-        }
+        QVERIFY(copyFixtures(originPath, files));
 
         FileManager job;
-        job.originPath = originPath;
-        job.destinationPath = destination;
-        job.dateSource = source;
-        ScanResult scanned = scanFolder(originPath);
-        QVERIFY(std::holds_alternative<FilesByExtension>(scanned));
-        job.filesByExtension = std::get<FilesByExtension>(std::move(scanned));
-
+        prepareJob(job, originPath, destination, source);
         const QList<Placement> plan = planSelectedFiles(job);
         const RunResult result = organizeSelectedFiles(job);
         QVERIFY(result.errors.isEmpty());
         QCOMPARE(result.placements.size(), files.size());
         QCOMPARE(plan, result.placements);
-        const QString looked = originPath + u'/' + files.first();
-        const auto placement = std::find_if(result.placements.cbegin(), result.placements.cend(),
-                                            [&](const Placement& p) { return p.source == looked; });
-        QVERIFY(placement != result.placements.cend());
-        QCOMPARE(placement->target, destination + u'/' + folder + u'/' + files.first());
+        const QString name = files.first().section(u'<', 0, 0);
+        const QString looked = originPath + u'/' + name;
+        const Placement* placement = placementOf(result, looked);
+        QVERIFY(placement);
+        QCOMPARE(placement->target, destination + u'/' + folder + u'/' + name);
         QCOMPARE(dateOriginKey(placement->dateOrigin), origin);
         QCOMPARE(readFile(placement->target), readFile(looked));
+    }
+
+    // An XMP sidecar's date is the one it writes, with its offset or without a time, whatever the
+    // machine's zone: here the zones furthest east and west of UTC.
+    void xmpSidecarInAnyZone_data() {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("folder");
+        for (const QByteArray& zone : {"Pacific/Kiritimati"_ba, "America/Adak"_ba}) {
+            QTest::addRow("%s, 23:30 at +02:00", zone.constData()) << zone << u"late_evening.xmp"_s << u"2019/07/14"_s;
+            QTest::addRow("%s, 00:30 at +02:00", zone.constData()) << zone << u"early_morning.xmp"_s << u"2019/07/14"_s;
+            QTest::addRow("%s, a day without a time", zone.constData()) << zone << u"day_only.xmp"_s << u"2017/05/06"_s;
+        }
+    }
+
+    void xmpSidecarInAnyZone() {
+        QFETCH(QByteArray, zone);
+        QFETCH(QString, file);
+        QFETCH(QString, folder);
+        qputenv("TZ", zone);
+        ::tzset();
+        const auto restoreZone = qScopeGuard([] {
+            qputenv("TZ", "America/Los_Angeles");
+            ::tzset();
+        });
+        QTemporaryDir root;
+        const QString originPath = root.filePath(u"origin"_s);
+        const QString destination = root.filePath(u"destination"_s);
+        QVERIFY(QDir().mkpath(destination));
+        QVERIFY(copyFixtures(originPath, {file}));
+        FileManager job;
+        prepareJob(job, originPath, destination, DateSource::captureDate);
+        const RunResult result = organizeSelectedFiles(job);
+        QVERIFY(result.errors.isEmpty());
+        const Placement* placement = placementOf(result, originPath + u'/' + file);
+        QVERIFY(placement);
+        QCOMPARE(placement->target, destination + u'/' + folder + u'/' + file);
+        QCOMPARE(placement->dateOrigin, DateOrigin::xmp);
+    }
+
+    // Cut and damaged copies of every fixture, under the names of photos, videos and sidecars: no
+    // parser is handed a file it was not made for, none crashes or hangs, and every file is placed,
+    // by its capture date where one is left, else by its file times. The bytes are the same on every
+    // run (a fixed seed).
+    void damagedFilesArePlaced() {
+        QTemporaryDir root;
+        const QString originPath = root.filePath(u"origin"_s);
+        const QString destination = root.filePath(u"destination"_s);
+        QVERIFY(QDir().mkpath(destination));
+        const QStringList sources = {u"original.jpg"_s, u"xmp_only.jpg"_s, u"photo.heic"_s,       u"video.mp4"_s,
+                                     u"apple.mov"_s,    u"camera.avi"_s,   u"late_evening.xmp"_s, u"canon.cr3"_s};
+        const QStringList extensions = {u"jpg"_s, u"heic"_s, u"cr2"_s, u"cr3"_s, u"mp4"_s, u"avi"_s, u"xmp"_s};
+        QRandomGenerator random(20240517);
+        int count = 0;
+        for (const QString& source : sources) {
+            const QByteArray content = readFile(fixtures + u'/' + source);
+            QVERIFY(!content.isEmpty());
+            QList<QByteArray> variants;
+            for (const qsizetype length : {qsizetype(0), qsizetype(1), qsizetype(4), qsizetype(12), qsizetype(16),
+                                           qsizetype(64), content.size() / 2, content.size() - 1})
+                variants.append(content.left(length));
+            for (int flips = 0; flips < 12; ++flips) {
+                QByteArray damaged = content;
+                for (int i = 0; i <= flips % 4; ++i)
+                    damaged[random.bounded(int(damaged.size()))] ^= char(1 << random.bounded(8));
+                variants.append(damaged);
+            }
+            QByteArray garbage(512, Qt::Uninitialized);
+            for (char& byte : garbage)
+                byte = char(random.bounded(256));
+            variants.append(garbage);
+            for (qsizetype v = 0; v < variants.size(); ++v) {
+                for (const QString& extension : extensions) {
+                    const QString name = u"%1-%2.%3"_s.arg(QFileInfo(source).completeBaseName()).arg(v).arg(extension);
+                    QVERIFY(writeFile(originPath + u'/' + name, variants.at(v), fileTime()));
+                    ++count;
+                }
+            }
+        }
+        FileManager job;
+        prepareJob(job, originPath, destination, DateSource::captureDate);
+        const QList<Placement> plan = planSelectedFiles(job);
+        const RunResult result = organizeSelectedFiles(job);
+        QVERIFY(result.errors.isEmpty());
+        QCOMPARE(result.placements.size(), count);
+        QCOMPARE(plan, result.placements);
+    }
+
+    // A move with capture dates: the photos are moved while the sidecars after them are still being
+    // read, and each sidecar still lands beside its photo, as the plan said before the move.
+    void moveKeepsSidecarsBesideTheirPhotos() {
+        QTemporaryDir root;
+        const QString originPath = root.filePath(u"origin"_s);
+        const QString destination = root.filePath(u"destination"_s);
+        QVERIFY(QDir().mkpath(destination));
+        constexpr int pairs = 300;
+        QStringList entries;
+        for (int i = 0; i < pairs; ++i)
+            entries << u"IMG_%1.jpg<original.jpg"_s.arg(i, 4, 10, QChar(u'0'))
+                    << u"IMG_%1.thm<notes.txt"_s.arg(i, 4, 10, QChar(u'0'));
+        QVERIFY(copyFixtures(originPath, entries));
+
+        FileManager job;
+        prepareJob(job, originPath, destination, DateSource::captureDate);
+        job.moveOption = MoveOption::move;
+        const QList<Placement> plan = planSelectedFiles(job);
+        const RunResult result = organizeSelectedFiles(job);
+        QVERIFY(result.errors.isEmpty());
+        QCOMPARE(result.placements.size(), 2 * pairs);
+        QCOMPARE(result.placements, plan);
+        for (const Placement& placement : result.placements) {
+            QVERIFY2(placement.target.startsWith(destination + u"/2019/07/14/"_s), qPrintable(placement.target));
+            QCOMPARE(placement.dateOrigin,
+                     placement.source.endsWith(u".thm"_s) ? DateOrigin::sidecar : DateOrigin::exif);
+            QVERIFY(QFile::exists(placement.target));
+        }
     }
 
     // More files than the reading thread keeps ahead of a run, and a photo among the last of them: the

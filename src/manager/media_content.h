@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstddef>
+
+// What a file holds, told by its first bytes whatever its name says, so that each metadata parser
+// sees only files of its own kind. A video renamed .jpg (or a damaged file from a card) handed to
+// Exiv2 would reach its video parsers, which crash or loop on malformed input; a JPEG renamed .heic
+// would get no date from libheif.
+enum class MediaContent {
+    unknown,
+    stillImage, // JPEG, TIFF and the TIFF-based RAWs, PNG, WebP, CRW, MRW, RAF, PSD, JPEG 2000, GIF, BMP
+    xmpPacket,  // an XMP sidecar's text
+    heif,       // ISO base media with a HEIF or AVIF brand
+    canonRaw3,  // ISO base media with Canon's "crx " brand (CR3)
+    video,      // any other ISO base media or QuickTime, RIFF AVI, Matroska/WebM, MPEG-TS, MPEG-PS, ASF, FLV
+};
+
+// How many of a file's first bytes mediaContentOf() looks at, at most.
+constexpr std::size_t mediaContentHeadSize = 4096;
+
+// The content of a file whose first `size` bytes are `head`.
+MediaContent mediaContentOf(const unsigned char* head, std::size_t size);
+// The content of the file at `nativePath`, from one read of its first bytes; unknown when it cannot
+// be opened or read.
+MediaContent mediaContentOfFile(const char* nativePath);
