@@ -17,7 +17,8 @@ bool isForbidden(QChar c) {
 }
 
 bool isDeviceDigit(QChar c) {
-    // The superscripts ¹ ² ³ count as digits too: Latin-1 has them, and old code pages map them to 1, 2, 3.
+    // Win32 takes the superscripts ¹ ² ³ for digits too: its best-fit mapping to the ANSI code page
+    // turns them into 1, 2 and 3.
     return (c >= u'1' && c <= u'9') || c == u'\u00b9' || c == u'\u00b2' || c == u'\u00b3';
 }
 
@@ -25,7 +26,8 @@ bool isDeviceDigit(QChar c) {
 // "nul.txt", "NUL .tar.gz" and "Com1.jpg" all name a device. Windows 11 opens a file for some of these
 // forms again, but a name must work on every Windows that may read the card or disk.
 bool isReservedDeviceName(QStringView name) {
-    QStringView stem = name.left(name.indexOf(u'.') < 0 ? name.size() : name.indexOf(u'.'));
+    const qsizetype dot = name.indexOf(u'.');
+    QStringView stem = dot < 0 ? name : name.first(dot);
     while (stem.endsWith(u' '))
         stem.chop(1);
     static constexpr std::array<QStringView, 4> plainDevices{u"CON", u"PRN", u"AUX", u"NUL"};

@@ -37,7 +37,9 @@ inline bool isCreatableName(QStringView name) {
 
 // The form in which Windows' file systems compare names: each UTF-16 code unit upper-cased through one
 // fixed table, whatever the user's language (no Turkish dotted I, no ß to SS, no normalization, so
-// "é" and "e" + U+0301 stay different names).
+// "é" and "e" + U+0301 stay different names). Each NTFS and exFAT volume keeps the table of the system
+// that formatted it; this one is Unicode's simple upper case less the mappings Windows never made, so
+// only letters newer than the formatting system can fold differently there.
 QString caseFolded(QStringView name);
 // Whether the two names are one name to Windows: "IMG.JPG" and "img.jpg" are.
 bool isSameName(QStringView first, QStringView second);
