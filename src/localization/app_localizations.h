@@ -106,6 +106,8 @@ public:
     QString pageCompleteWriteOutFailed() const;
     QString pageCompleteAlreadyInDestination() const;
     QString pageErrorFilesShow() const;
+    // The error screen's list, as a screen reader names it.
+    QString pageErrorFilesList() const;
 
     // Settings screen.
     QString pageSettingsTitle() const;
