@@ -87,7 +87,7 @@ QComboBox QAbstractItemView {
     selection-color: %2;
     outline: none;
 }
-QComboBox QAbstractItemView::item { min-height: 28px; padding: 0px 8px; color: %10; }
+QComboBox QAbstractItemView::item { min-height: 28px; padding: 0px 8px; border: none; color: %10; }
 QComboBox QAbstractItemView::item:hover { background-color: %7; color: %10; }
 QComboBox QAbstractItemView::item:selected { background-color: %1; color: %2; }
 QScrollBar:vertical { background: %12; width: 12px; margin: 0px; }
