@@ -26,10 +26,7 @@ private slots:
         Screen* screen = open(list);
         QComboBox* dropdown = screen->findChild<QComboBox*>(list);
         const int chosen = dropdown->count() - 1;
-        {
-            const QSignalBlocker quiet(dropdown); // the language list would switch the language
-            dropdown->setCurrentIndex(chosen);
-        }
+        dropdown->setCurrentIndex(chosen);
         openList(dropdown);
 
         QTest::keyClick(dropdown->view()->window()->windowHandle(), Qt::Key_Escape);
