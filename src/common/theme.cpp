@@ -47,13 +47,15 @@ AppTheme::AppTheme() {
     // Raised buttons in the primary colour with white text; flat (text) buttons in the primary colour on
     // nothing; the title bar's icon buttons white on indigo. Every control that takes the keyboard focus
     // shows a ring: the buttons keep a transparent border of the ring's width, so that the ring does not
-    // move anything. The lists and scroll bars are drawn in the theme so that every state stays readable.
-    // Fonts are left to the widgets, so that setFont() keeps working everywhere.
+    // move anything, and draw no focus frame of the base style's inside it (a second box around the label). The lists
+    // and scroll bars are drawn in the theme so that every state stays readable. Fonts are left to the widgets, so that
+    // setFont() keeps working everywhere.
     m_styleSheet = uR"(
 QPushButton {
     background-color: %1;
     color: %2;
     border: 3px solid transparent;
+    outline: none;
     border-radius: 4px;
     padding: 5px 13px;
     min-height: 20px;
@@ -87,7 +89,7 @@ QComboBox QAbstractItemView {
     selection-color: %2;
     outline: none;
 }
-QComboBox QAbstractItemView::item { min-height: 28px; padding: 0px 8px; color: %10; }
+QComboBox QAbstractItemView::item { min-height: 28px; padding: 0px 8px; border: none; color: %10; }
 QComboBox QAbstractItemView::item:hover { background-color: %7; color: %10; }
 QComboBox QAbstractItemView::item:selected { background-color: %1; color: %2; }
 QScrollBar:vertical { background: %12; width: 12px; margin: 0px; }

@@ -379,6 +379,11 @@ QString AppLocalizations::pageErrorFilesShow() const {
     return text(QT_TRID_NOOP("pageErrorFilesShow"));
 }
 
+QString AppLocalizations::pageErrorFilesList() const {
+    //% "Files not placed and the reason for each"
+    return text(QT_TRID_NOOP("pageErrorFilesList"));
+}
+
 QString AppLocalizations::pageSettingsTitle() const {
     //% "Settings"
     return text(QT_TRID_NOOP("pageSettingsTitle"));

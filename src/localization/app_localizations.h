@@ -107,6 +107,8 @@ public:
     QString pageCompleteRefused() const;
     QString pageCompleteAlreadyInDestination() const;
     QString pageErrorFilesShow() const;
+    // The error screen's list, as a screen reader names it.
+    QString pageErrorFilesList() const;
 
     // Settings screen.
     QString pageSettingsTitle() const;

@@ -23,8 +23,10 @@ const QString portalPath = u"/org/freedesktop/portal/desktop"_s;
 const QString fileChooserInterface = u"org.freedesktop.portal.FileChooser"_s;
 const QString requestInterface = u"org.freedesktop.portal.Request"_s;
 
-// The portal's answers in the Response signal.
-enum PortalResponse : uint { chosen = 0, cancelled = 1 };
+// The portal's answers in the Response signal. Only 0 carries a choice: 1 is the user's cancel, and 2 ("ended
+// some other way") is what the desktop's chooser answers to Escape or to its window being closed, so both are
+// the user's "no". A chooser that cannot be shown at all fails the call instead, which falls back.
+enum PortalResponse : uint { chosen = 0 };
 
 QString requestPathFor(const QDBusConnection& bus, const QString& token) {
     QString sender = bus.baseService().mid(1);
@@ -78,11 +80,8 @@ public slots:
         if (response == PortalResponse::chosen) {
             const QStringList uris = results.value(u"uris"_s).toStringList();
             finish(uris.isEmpty() ? std::nullopt : PortalFolderPicker::localPathFromUri(uris.first()));
-        } else if (response == PortalResponse::cancelled) {
-            finish(std::nullopt);
         } else {
-            // 2: the chooser ended some other way than by the user (its backend failed, for one).
-            fallBack(u"the chooser ended without a choice (response %1)"_s.arg(response));
+            finish(std::nullopt);
         }
     }
 

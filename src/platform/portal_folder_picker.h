@@ -13,9 +13,10 @@ class PortalRequest;
 // The desktop's file-chooser service (the XDG desktop portal's FileChooser over the session bus),
 // asked for one folder. Works for sandboxed and plain desktops alike and shows the desktop's own dialog,
 // attached to the asker's window. One choice at a time: a pick while another is pending is ignored (no
-// answer), and the pending one is closed when its asker goes away. When the service fails for any reason
-// but the user's cancel (no FileChooser behind the name, a backend that cannot start, an error answer),
-// the choice goes to `fallback` instead.
+// answer), and the pending one is closed when its asker goes away. Any answer of the chooser without a
+// folder (cancelled, Escape, its window closed) is the user's "no"; only when the service itself fails (no
+// FileChooser behind the name, a backend that cannot start, an error answer to the call) does the choice go
+// to `fallback` instead.
 class PortalFolderPicker final : public FolderPicker {
 public:
     explicit PortalFolderPicker(std::shared_ptr<FolderPicker> fallback);

@@ -3,6 +3,7 @@
 #include "common/text_label.h"
 #include "common/theme.h"
 #include "components/my_container_padding.h"
+#include "localization/app_localizations.h"
 
 #include <QAbstractListModel>
 #include <QApplication>
@@ -153,4 +154,6 @@ MyErrorFiles::~MyErrorFiles() = default;
 void MyErrorFiles::retranslate() {
     // The same words in every language.
     setTitle(u"Error Files"_s);
+    // Without a name of its own a screen reader announces the list only as "list".
+    m_list->setAccessibleName(AppLocalizations::of(this).pageErrorFilesList());
 }

@@ -4,6 +4,7 @@
 #include "common/navigator.h"
 #include "common/text_label.h"
 #include "common/theme.h"
+#include "components/drop_down_list.h"
 #include "components/my_container_padding.h"
 #include "components/next_step.h"
 #include "localization/app_localizations.h"
@@ -14,7 +15,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -117,7 +117,7 @@ MySelectOrganization::MySelectOrganization(std::shared_ptr<FileManager> fileMana
 
     m_fieldLabel = new QLabel;
     m_fieldLabel->setObjectName(u"dateFormatLabel"_s);
-    m_dropdown = new QComboBox;
+    m_dropdown = new DropDownList;
     m_dropdown->setObjectName(u"dateFormatDropdown"_s);
     m_dropdown->setFont(AppTheme::font(18));
     m_dropdown->setMinimumHeight(40);

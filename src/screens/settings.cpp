@@ -7,6 +7,7 @@
 #include "common/text_label.h"
 #include "common/theme.h"
 #include "common/window_size.h"
+#include "components/drop_down_list.h"
 #include "components/flash_message.h"
 #include "components/my_container_padding.h"
 #include "localization/app_localizations.h"
@@ -14,7 +15,6 @@
 #include "model/locale_model.h"
 #include "supabase.h"
 
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -39,13 +39,13 @@ RoundedPanel::Look feedbackPanelLook() {
 
 // The drop-down list of languages with the arrow of a Material drop-down at its right end (the style sheet
 // that draws its underline leaves no arrow of its own).
-class LanguageList final : public QComboBox {
+class LanguageList final : public DropDownList {
 public:
-    using QComboBox::QComboBox;
+    using DropDownList::DropDownList;
 
 protected:
     void paintEvent(QPaintEvent* event) override {
-        QComboBox::paintEvent(event);
+        DropDownList::paintEvent(event);
         QPainter painter(this);
         painter.setFont(MaterialIcons::font(24));
         painter.setPen(isEnabled() ? AppTheme::textSecondary() : AppTheme::disabledText());

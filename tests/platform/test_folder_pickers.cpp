@@ -39,7 +39,8 @@ private:
 
 // Plays the desktop portal's FileChooser on a private session bus: remembers each call and answers
 // it with the next scripted response on the request object the caller asked for. A held response is
-// never sent, so the chooser stays open until the caller closes its request.
+// never sent, so the chooser stays open until the caller closes its request; an error fails the call itself,
+// as a portal does when its chooser cannot be shown.
 class FakeFileChooser final : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.FileChooser")
@@ -52,6 +53,7 @@ public:
         uint code = 0;
         QStringList uris;
         bool held = false;
+        QString error = {}; // when set, the call fails with this message and no request is made
     };
     QList<Response> responses;
     QList<QVariantMap> options;
@@ -70,9 +72,14 @@ public slots:
         sender.replace(u'.', u'_');
         const QString path = u"/org/freedesktop/portal/desktop/request/"_s + sender + u'/' +
                              callOptions.value(u"handle_token"_s).toString();
+        const Response response = responses.isEmpty() ? Response{1, {}} : responses.takeFirst();
+        if (!response.error.isEmpty()) {
+            message.setDelayedReply(true);
+            m_bus.send(message.createErrorReply(u"org.freedesktop.DBus.Error.Failed"_s, response.error));
+            return {};
+        }
         requestPaths.append(path);
         m_bus.registerObject(path, new FakeRequest(path, closedRequests, this), QDBusConnection::ExportAllSlots);
-        const Response response = responses.isEmpty() ? Response{1, {}} : responses.takeFirst();
         if (!response.held) {
             QTimer::singleShot(10, this, [this, path, response] {
                 QDBusMessage signal =
@@ -140,25 +147,31 @@ private slots:
         QTest::addColumn<uint>("code");
         QTest::addColumn<QStringList>("uris");
         QTest::addColumn<std::optional<QString>>("expected");
+        QTest::addColumn<QString>("callError");
         QTest::addColumn<bool>("fallsBack");
         QTest::newRow("folder chosen") << 0u << QStringList{u"file:///home/ana/Fotos"_s}
-                                       << std::optional<QString>(u"/home/ana/Fotos"_s) << false;
+                                       << std::optional<QString>(u"/home/ana/Fotos"_s) << QString() << false;
         QTest::newRow("spaces and accents are decoded")
             << 0u << QStringList{u"file:///home/ana/Fotos%20de%20l%27any%20%C3%A0via/"_s}
-            << std::optional<QString>(u"/home/ana/Fotos de l'any àvia"_s) << false;
-        QTest::newRow("user cancelled") << 1u << QStringList{} << std::optional<QString>() << false;
-        QTest::newRow("chooser ended otherwise, the fallback chooses")
-            << 2u << QStringList{} << std::optional<QString>(u"/from/fallback"_s) << true;
+            << std::optional<QString>(u"/home/ana/Fotos de l'any àvia"_s) << QString() << false;
+        QTest::newRow("user cancelled") << 1u << QStringList{} << std::optional<QString>() << QString() << false;
+        // What the desktop's chooser answers to Escape: the user's "no" as well, not a broken portal.
+        QTest::newRow("chooser ended otherwise (Escape), no second chooser")
+            << 2u << QStringList{} << std::optional<QString>() << QString() << false;
+        QTest::newRow("the call fails (no chooser can be shown), the fallback chooses")
+            << 0u << QStringList{} << std::optional<QString>(u"/from/fallback"_s)
+            << u"The file chooser backend could not start"_s << true;
         QTest::newRow("not a local folder")
-            << 0u << QStringList{u"https://example.org/x"_s} << std::optional<QString>() << false;
+            << 0u << QStringList{u"https://example.org/x"_s} << std::optional<QString>() << QString() << false;
     }
 
     void portalAnswers() {
         QFETCH(uint, code);
         QFETCH(QStringList, uris);
         QFETCH(std::optional<QString>, expected);
+        QFETCH(QString, callError);
         QFETCH(bool, fallsBack);
-        m_chooser->responses.append({code, uris});
+        m_chooser->responses.append({code, uris, false, callError});
         auto fallback = std::make_shared<ScriptedFolderPicker>();
         fallback->setNextAnswer(u"/from/fallback"_s);
 

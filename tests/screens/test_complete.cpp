@@ -13,6 +13,7 @@
 #include "screens/home.h"
 #include "shown_text.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QItemSelectionModel>
@@ -148,11 +149,13 @@ private slots:
         QTest::addColumn<QString>("errorLabel");
         QTest::addColumn<QString>("returnHome");
         QTest::addColumn<QString>("show");
-        for (const QString& language : {u"es"_s, u"ca"_s}) {
+        QTest::addColumn<QString>("errorList");
+        for (const QString& language : {u"en"_s, u"es"_s, u"ca"_s}) {
             const AppLocalizations& texts = textsIn(language);
             QTest::newRow(qPrintable(QLocale::languageToString(QLocale(language).language())))
                 << language << texts.pageCompleteTitle() << texts.pageCompleteMoved() + u": "_s
-                << texts.pageCompleteErrorFiles() << texts.pageCompleteReturnHome() << texts.pageErrorFilesShow();
+                << texts.pageCompleteErrorFiles() << texts.pageCompleteReturnHome() << texts.pageErrorFilesShow()
+                << texts.pageErrorFilesList();
         }
     }
 
@@ -163,6 +166,7 @@ private slots:
         QFETCH(QString, errorLabel);
         QFETCH(QString, returnHome);
         QFETCH(QString, show);
+        QFETCH(QString, errorList);
         MyComplete* complete = push(jobOf(MoveOption::move), failures(1), 3);
         m_root->app()->localeModel().set(QLocale(language));
         QCOMPARE(complete->title(), title);
@@ -176,6 +180,11 @@ private slots:
         auto* errorFiles = qobject_cast<MyErrorFiles*>(navigator()->topScreen());
         QVERIFY(errorFiles);
         QCOMPARE(errorFiles->title(), u"Error Files"_s);
+        // A screen reader names the list by what it holds, not only "list".
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(errorFiles->list());
+        QVERIFY(list);
+        QCOMPARE(list->role(), QAccessible::List);
+        QCOMPARE(list->text(QAccessible::Name), errorList);
     }
 
     void aRefusedRunSaysWhyNothingWasTouched_data() {

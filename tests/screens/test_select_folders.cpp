@@ -1,6 +1,8 @@
 #include "wizard_fixture.h"
 
 #include "common/title_bar.h"
+#include "contrast.h"
+#include "dialog_folder_picker.h"
 #include "language_texts.h"
 #include "screens/select_files.h"
 #include "screens/select_folders.h"
@@ -11,6 +13,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QFileDialog>
+#include <QImage>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
@@ -28,6 +32,8 @@ const QString noFiles = u"Error: No files found on the origin folder"_s;
 const QString invalidDestination =
     u"Error: Please select a valid folder either from internal or external storage. Valid folders are: DCIM, "
     "Pictures, Documents, Movies, Alarms, Audiobooks, Music, Podcasts, Ringtones, and Notifications"_s;
+// The radius of the big buttons' and Continue's corners, which their focus ring follows.
+constexpr int roundedCorner = 10;
 // Set in the environment of a copy of this program that runs one test as an unprivileged user.
 const char* const unprivilegedRun = "PLIVRA_TEST_UNPRIVILEGED";
 } // namespace
@@ -201,6 +207,61 @@ private slots:
         QCOMPARE(screen()->fileManager, job);
         QVERIFY(continueButton()->isEnabled());
         QCOMPARE(lineText(u"originPath"_s), u"Origin path: "_s + m_withFiles);
+    }
+
+    // Qt's folder dialog (where the desktop has no chooser service) is modal: the window behind it is inactive,
+    // and its buttons keep their look, the labels readable on them.
+    void theButtonsKeepTheirLookBehindAModalDialog() {
+        choose(u"origin"_s, m_withFiles);
+        choose(u"destination"_s, m_destination);
+        QWidget* root = m_wizard.root.get();
+        QVERIFY(root->isActiveWindow());
+        const QImage active = root->grab().toImage();
+
+        DialogFolderPicker picker;
+        picker.pickFolder(screen(), u"Select origin folder"_s, [](std::optional<QString>) {});
+        QFileDialog* dialog = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* shown = qobject_cast<QFileDialog*>(window); shown && shown->isVisible())
+                dialog = shown;
+        }
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QTRY_VERIFY(!root->isActiveWindow());
+        const QImage inactive = root->grab().toImage();
+        dialog->reject();
+
+        for (const QString& name : {u"originButton"_s, u"destinationButton"_s, u"nextStepButton"_s}) {
+            QWidget* button = screen()->findChild<QPushButton*>(name);
+            const QRect area(button->mapTo(root, QPoint(0, 0)), button->size());
+            const DrawnColours shown = drawnColours(inactive, area);
+            QVERIFY2(shown.contrast() >= leastTextContrast, qPrintable(name + u": "_s + shown.describe()));
+            // Only the focus ring, on the border, may go with the window's focus.
+            const QRect inside = area.adjusted(roundedCorner, roundedCorner, -roundedCorner, -roundedCorner);
+            QVERIFY2(inactive.copy(inside) == active.copy(inside), qPrintable(name + u" changed its look"_s));
+        }
+    }
+
+    // The focused Continue shows the theme's ring around it and nothing else: no second frame inside.
+    void aFocusedContinueShowsOnlyTheRing() {
+        choose(u"origin"_s, m_withFiles);
+        choose(u"destination"_s, m_destination);
+        QPushButton* next = continueButton();
+        button(u"originButton"_s)->setFocus(Qt::TabFocusReason);
+        QVERIFY(!next->hasFocus());
+        const QImage unfocused = next->grab().toImage();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(next->hasFocus());
+        const QImage focused = next->grab().toImage();
+
+        // The ring lies on the border; inside the rounded corners the button is drawn as without the focus.
+        const QRect inside = next->rect().adjusted(roundedCorner, roundedCorner, -roundedCorner, -roundedCorner);
+        QVERIFY(focused.copy(inside) == unfocused.copy(inside));
+        const QRect leftEdge(0, inside.top(), 3, inside.height());
+        QVERIFY2(focused.copy(leftEdge) != unfocused.copy(leftEdge), "the ring is not shown");
+        const DrawnColours label = drawnColours(focused, inside);
+        QVERIFY2(label.contrast() >= leastTextContrast, qPrintable(label.describe()));
     }
 
     void aNewerOriginOvertakesTheScanOfAnOlderOne() {

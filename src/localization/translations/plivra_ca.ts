@@ -291,6 +291,10 @@
         <source>Show error files</source>
         <translation>Mostrar fitxers amb errors</translation>
     </message>
+    <message id="pageErrorFilesList">
+        <source>Files not placed and the reason for each</source>
+        <translation>Fitxers que no s&apos;han col·locat i el motiu de cadascun</translation>
+    </message>
     <message id="pageSettingsTitle">
         <source>Settings</source>
         <translation>Configuració</translation>

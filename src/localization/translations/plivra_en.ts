@@ -291,6 +291,10 @@
         <source>Show error files</source>
         <translation>Show error files</translation>
     </message>
+    <message id="pageErrorFilesList">
+        <source>Files not placed and the reason for each</source>
+        <translation>Files not placed and the reason for each</translation>
+    </message>
     <message id="pageSettingsTitle">
         <source>Settings</source>
         <translation>Settings</translation>

@@ -291,6 +291,10 @@
         <source>Show error files</source>
         <translation>Mostrar archivos con errores</translation>
     </message>
+    <message id="pageErrorFilesList">
+        <source>Files not placed and the reason for each</source>
+        <translation>Archivos que no se han colocado y el motivo de cada uno</translation>
+    </message>
     <message id="pageSettingsTitle">
         <source>Settings</source>
         <translation>Configuración</translation>
