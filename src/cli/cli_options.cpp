@@ -225,7 +225,7 @@ Commands:
              --skip-identical is copied back from the destination's file, which stays.
              Nothing is ever overwritten: a file whose way back is taken stays, and is
              listed. Undo touches only paths inside the origin and destination named by the
-             run's header line, never through a link, and refuses a journal without one.
+             journal's first header line, never through a link, and refuses a journal without one.
 
 Options:
   --layout LAYOUT          Date folders to make: yearMonthDay (default, 2024/05/17),
@@ -250,8 +250,9 @@ Options:
   --journal FILE           Append a header line (origin, destination, options) and one JSON
                            line per date folder made and per file handled to FILE, for undo;
                            the line of an origin is written before the origin goes. FILE must
-                           lie outside ORIGIN and be new, empty or a journal. A journal that
-                           cannot be written stops the run before the next file (exit 1).
+                           lie outside ORIGIN and be new, empty or a journal of the same
+                           ORIGIN and DESTINATION. A journal that cannot be written stops the
+                           run before the next file (exit 1), naming the journal and why.
   --dry-run                Print each file and the target it would get; touch nothing. With
                            --skip-identical, a file already there ends in (already there).
   --json                   Print one JSON document instead of text. scan: every file's name,

@@ -213,7 +213,8 @@ int runOrganizeCommand(const CliOptions& options) {
     bar.finish(result.total, result.total);
     if (journal && journal->error() == 0)
         journal->sync();
-    if (journal && journal->error() != 0 && !result.journalFailure) {
+    // The engine knows only that its observer failed; the journal, its path and the reason are this tool's.
+    if (journal && journal->error() != 0) {
         result.journalFailure =
             FileFailure::fromErrno(QString(), u"Cannot write the journal"_s, options.journal, journal->error());
         result.stopped = false;

@@ -78,10 +78,12 @@ void writeSummary(const RunResult& result, const CliOptions& options, FILE* out)
     for (const FileFailure& failure : result.errors)
         writeLine(out, failure.text());
     // Part of the summary: a run that goes on without its journal would move files undo cannot reverse.
-    if (result.journalFailure)
-        writeLine(out, u"Stopped: the journal cannot be written, the files after %1 stay where they were: "_s.arg(
-                           result.total) +
-                           result.journalFailure->text());
+    if (result.journalFailure) {
+        const QString stopped = u"Stopped: cannot write the journal '%1' (%2); the files after the first %3 stay "
+                                u"where they were"_s;
+        writeLine(out, stopped.arg(result.journalFailure->path, result.journalFailure->osMessage,
+                                   QString::number(result.total)));
+    }
 }
 } // namespace
 

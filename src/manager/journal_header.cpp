@@ -123,3 +123,8 @@ QByteArray JournalHeader::line() const {
     line += '}';
     return line;
 }
+
+bool JournalHeader::namesTheSameFolders(const JournalHeader& other) const {
+    return origin == other.origin && destination == other.destination && originReal == other.originReal &&
+           destinationReal == other.destinationReal;
+}

@@ -41,6 +41,10 @@ struct JournalHeader {
 
     // One line, without its line feed.
     QByteArray line() const;
+
+    // Whether `other` names the same origin and destination, as spelled and as resolved. A journal
+    // keeps the runs of one pair of folders: a header naming others was not written by its runs.
+    bool namesTheSameFolders(const JournalHeader& other) const;
 };
 
 // `path` made absolute against the working folder and cleaned, as a journal spells it.

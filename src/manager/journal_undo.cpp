@@ -117,6 +117,8 @@ bool isLinkOnTheWay(int error) {
 }
 
 const QString linkOnTheWay = u"A folder on the way is a link or a file now: nothing is done through it"_s;
+const QString otherRun =
+    u"The line follows a header naming other folders than the journal's first run: it is left alone"_s;
 
 qint64 nanoseconds(const timespec& time) {
     return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
@@ -252,7 +254,8 @@ bool JournalUndo::run(bool dryRun, const std::function<void(const Step&)>& onSte
 JournalUndo::Step JournalUndo::undo(const Line& line, bool dryRun, Simulation& simulation) const {
     const HandledFile& file = line.file;
     const JournalHeader& header = m_headers.at(line.header);
-    Step step{file, false, misfitOf(header, file)};
+    // The journal's first header names the folders of its runs; organize adds no run of others.
+    Step step{file, false, header.namesTheSameFolders(m_headers.first()) ? misfitOf(header, file) : otherRun};
     if (!step.reason.isEmpty())
         return step;
     const auto kept = [&step](const QString& reason) {

@@ -26,7 +26,9 @@ struct BeneathEntry;
 // target in a date folder of the destination, never one file for both), and every folder is opened
 // from the real origin or destination down without following a link, so a link planted after the run
 // leads nowhere. A file that was changed since the run, a way back that is taken, a link on the way
-// or a line that does not fit its run: the step is not done, and kept with the reason. A journal cut
+// or a line that does not fit its run: the step is not done, and kept with the reason. A journal keeps
+// the runs of one origin and destination, those of its first header (RunJournal adds no other): the
+// lines under a header naming other folders are kept likewise, whatever they name. A journal cut
 // short by a killed run is reversed as far as it goes. A journal without a header (written before
 // journals had one, or by hand) is refused whole.
 class JournalUndo final {

@@ -31,6 +31,17 @@ bool startsAsJournal(int fd) {
     return got > 0 && JournalHeader::looksLikeHeader(QByteArrayView(start, got));
 }
 
+// The header on the first line of an existing journal; nullopt when that line is no header of this version.
+std::optional<JournalHeader> firstHeaderOf(int fd) {
+    QByteArray start(64 * 1024, Qt::Uninitialized);
+    const ssize_t got = ::pread(fd, start.data(), size_t(start.size()), 0);
+    if (got <= 0)
+        return std::nullopt;
+    start.truncate(got);
+    const qsizetype end = start.indexOf('\n');
+    return end < 0 ? std::nullopt : JournalHeader::of(QByteArrayView(start).first(end));
+}
+
 } // namespace
 
 RunJournal::RunJournal(UniqueFd fd)
@@ -67,6 +78,20 @@ std::unique_ptr<RunJournal> RunJournal::open(const QString& path, const JournalH
     if (status.st_size > 0 && !startsAsJournal(fd.get())) {
         problem = u"'%1' exists and is not a journal: it is left as it is; name a new file"_s.arg(path);
         return nullptr;
+    }
+    // Undo trusts the folders of a journal's first header only: a run of others gets a journal of its own.
+    if (status.st_size > 0) {
+        const std::optional<JournalHeader> first = firstHeaderOf(fd.get());
+        if (!first) {
+            problem = u"the journal '%1' starts with a header this plivra-cli cannot read: it is left as it is; name "
+                      u"a new file"_s.arg(path);
+            return nullptr;
+        }
+        if (!first->namesTheSameFolders(header)) {
+            problem = u"the journal '%1' keeps the runs from '%2' into '%3': it is left as it is; name a new file "
+                      u"for this origin and destination"_s.arg(path, first->origin, first->destination);
+            return nullptr;
+        }
     }
     std::unique_ptr<RunJournal> journal(new RunJournal(std::move(fd)));
     if (journal->write(header.line()) != 0 || journal->sync() != 0) {

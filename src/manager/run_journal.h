@@ -27,8 +27,9 @@ public:
     RunJournal& operator=(const RunJournal&) = delete;
 
     // Opens `path` for appending, making it when missing, and writes `header` to the disk. Refuses,
-    // with null and `problem` saying why, a journal inside the origin's tree (the run would move it)
-    // and an existing file that is not a journal (it would be damaged by the lines).
+    // with null and `problem` saying why, a journal inside the origin's tree (the run would move it),
+    // an existing file that is not a journal (it would be damaged by the lines), and a journal whose
+    // first header names other folders, or cannot be read (undo trusts the folders of that header only).
     static std::unique_ptr<RunJournal> open(const QString& path, const JournalHeader& header, QString& problem);
 
     // The error number of the first failed write; 0 when none. After a failure nothing more is written.

@@ -2,6 +2,7 @@
 #include "native_path.h"
 #include "program_run.h"
 #include "second_mount.h"
+#include "small_disk.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -134,6 +135,34 @@ private slots:
         const Outcome undone = runCli({u"undo"_s, photo});
         QCOMPARE(undone.exitCode, 2);
         QVERIFY2(undone.err.contains("no header line"), undone.err.constData());
+    }
+
+    // A journal keeps the runs of one origin and destination, the only folders undo trusts: a run into
+    // another destination is refused before anything moves, and the journal stays as it was.
+    void aJournalOfOtherFoldersIsLeftAlone() {
+        const QString journal = m_dir->filePath(u"journal.jsonl"_s);
+        const QString elsewhere = m_dir->filePath(u"elsewhere"_s);
+        QVERIFY(QDir().mkpath(elsewhere));
+        QCOMPARE(runCli({u"organize"_s, m_origin, elsewhere, u"--journal"_s, journal}).exitCode, 0);
+        QFile file(journal);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray lines = file.readAll();
+        file.close();
+        const QStringList before = filesUnder(m_origin);
+
+        const Outcome refused = runCli({u"organize"_s, m_origin, m_destination, u"--move"_s, u"--journal"_s, journal});
+
+        QCOMPARE(refused.exitCode, 2);
+        QVERIFY2(refused.err.contains("keeps the runs from"), refused.err.constData());
+        QCOMPARE(filesUnder(m_origin), before);
+        QVERIFY(filesUnder(m_destination).isEmpty());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), lines);
+        file.close();
+        // The same folders again: the run is added to the journal.
+        QCOMPARE(runCli({u"organize"_s, m_origin, elsewhere, u"--skip-identical"_s, u"--journal"_s, journal}).exitCode,
+                 0);
+        QVERIFY(QFileInfo(journal).size() > lines.size());
     }
 
     void usageErrorsExitWithTwoAndSayWhy() {
@@ -348,6 +377,47 @@ private slots:
         // Once more: nothing is left to reverse, and every step says why.
         const Outcome again = runCli({u"undo"_s, journal});
         QCOMPARE(again.exitCode, 1);
+    }
+
+    void aJournalThatCannotBeWrittenStopsTheRunAndSaysWhich_data() {
+        QTest::addColumn<bool>("json");
+        QTest::newRow("summary") << false;
+        QTest::newRow("json") << true;
+    }
+
+    // The journal's disk fills up during a move: the run stops, exits with 1 and names the journal and
+    // the reason; the files after it stay, and the journal's undo gives back every file that went.
+    void aJournalThatCannotBeWrittenStopsTheRunAndSaysWhich() {
+        QFETCH(bool, json);
+        constexpr int files = 40;
+        for (int i = 0; i < files; ++i)
+            makeFile(m_origin + u"/many/photo-with-a-long-name-%1.jpg"_s.arg(i), QByteArray::number(i),
+                     QDateTime(QDate(2024, 5, 17), QTime(12, 0)));
+        const QString small = m_dir->filePath(u"small"_s);
+        const SmallDisk disk(small, "64k");
+        if (!disk.isMounted())
+            QSKIP("cannot mount a tmpfs here (needs root)");
+        // One page for the journal: its header and the first lines fit, the next do not.
+        QVERIFY(disk.fillLeaving(1));
+        const QString journal = small + u"/journal.jsonl"_s;
+        QStringList arguments{u"organize"_s, m_origin, m_destination, u"--move"_s, u"--journal"_s, journal};
+        if (json)
+            arguments.append(u"--json"_s);
+
+        const Outcome outcome = runCli(arguments);
+
+        QCOMPARE(outcome.exitCode, 1);
+        const QString said = json ? parseJson(outcome.out).value(u"journalFailure"_s).toString()
+                                  : QString::fromUtf8(outcome.out.trimmed().split('\n').last());
+        QVERIFY2(said.contains(u"'"_s + journal + u"'"_s), qPrintable(said));
+        QVERIFY2(said.contains(u"No space left on device"_s), qPrintable(said));
+        if (!json)
+            QVERIFY2(said.startsWith(u"Stopped: cannot write the journal"_s), qPrintable(said));
+        const qsizetype stayed = filesUnder(m_origin).size();
+        QVERIFY2(stayed > 0 && stayed < files + 4, qPrintable(QString::number(stayed)));
+        QCOMPARE(filesUnder(m_destination).size() + stayed, files + 4);
+        QCOMPARE(runCli({u"undo"_s, journal}).exitCode, 0);
+        QCOMPARE(filesUnder(m_origin).size(), files + 4);
     }
 
     void moveWithRemovalReportsTheRemovedFolders() {

@@ -26,6 +26,7 @@ enum class Tampering {
     movedLineToElsewhere,
     dateFolderReplacedByLink,
     originFolderReplacedByLink,
+    forgedHeaderNamingOtherFolders,
 };
 Q_DECLARE_METATYPE(Tampering)
 
@@ -558,6 +559,8 @@ private slots:
             << Tampering::dateFolderReplacedByLink << MoveOption::copy;
         QTest::newRow("an origin folder replaced by a link to a backup")
             << Tampering::originFolderReplacedByLink << MoveOption::move;
+        QTest::newRow("a header naming a backup as destination, with a moved line under it")
+            << Tampering::forgedHeaderNamingOtherFolders << MoveOption::move;
     }
 
     void undoTouchesOnlyWhatTheRunMade() {
@@ -609,6 +612,19 @@ private slots:
             QVERIFY(QFile::link(backup, m_origin + u"/a"_s));
             QVERIFY(QFile::remove(backup + u"/photo.jpg"_s));
             break;
+        case Tampering::forgedHeaderNamingOtherFolders: {
+            // The backup as a run's destination: its file stands in a date folder, as a line needs.
+            JournalHeader forged = JournalHeader::forJob(job());
+            forged.origin = forged.originReal = m_root + u"/restore"_s;
+            forged.destination = forged.destinationReal = backup;
+            watched = backup + u"/2024/05/17/photo.jpg"_s;
+            QVERIFY(QDir().mkpath(backup + u"/2024/05/17"_s));
+            QVERIFY(QDir().mkpath(m_root + u"/restore"_s));
+            QVERIFY(QFile::rename(backup + u"/photo.jpg"_s, watched));
+            QVERIFY(writeFile(journal, readFile(journal) + forged.line() + '\n'));
+            QVERIFY(appendLine(HandledFile::Action::moved, m_root + u"/restore/photo.jpg"_s, watched));
+            break;
+        }
         }
         const QSet<QString> backupBefore = entriesUnder(backup);
 
@@ -618,6 +634,7 @@ private slots:
         QCOMPARE(readFile(watched), QByteArray("the only bytes"));
         QCOMPARE(entriesUnder(backup), backupBefore);
         QVERIFY(!entryExists(m_root + u"/elsewhere.jpg"_s));
+        QVERIFY(!entryExists(m_root + u"/restore/photo.jpg"_s));
         QCOMPARE(readFile(outside), QByteArray("the only bytes"));
         QVERIFY(!reasons.isEmpty());
     }

@@ -1,11 +1,13 @@
 // The real plivra-cli under trouble: killed mid-run (and run again until it converges), out of space, without
 // permission, given names no one expects, run twice at once, fed files still being written, links out of the origin,
-// special files, a destination inside the origin and an exFAT destination. Afterwards every file must exist, whole, at
+// special files, a destination inside the origin and an exFAT destination; undone through links planted after the
+// run, or from a journal with hostile lines. Afterwards every file must exist, whole, at
 // its origin or at its target, every file that was not placed must be reported, and what the run said (--json) must
 // match the disk. The trees come from plivra_stress_tree, whose files carry their own index, so the check goes by
 // content and catches partial or mixed files; the reports are compared with the disk by stress/report_check.py, the
 // same check scripts/stress uses.
 #include "program_run.h"
+#include "small_disk.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -26,7 +28,6 @@
 #include <fcntl.h>
 #include <functional>
 #include <map>
-#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -110,6 +111,39 @@ QByteArray snapshot(const QString& folder, const QStringList& exclude = {}) {
         .out;
 }
 
+// stress/undo_tamper.py ARGUMENTS: what it did to the trees or the journal, as "name=number" pairs.
+QHash<QString, int> tamper(const QStringList& arguments) {
+    const Outcome tampered = run(u"python3"_s, QStringList{QStringLiteral(PLIVRA_UNDO_TAMPER_PATH)} + arguments);
+    if (tampered.exitCode != 0)
+        qWarning("undo_tamper.py: %s", tampered.err.left(2000).constData());
+    return countsOf(tampered);
+}
+
+// The steps of an undo's --json report on files (not date folders): how many were undone and how
+// many kept, with the reasons of those kept.
+struct UndoSteps {
+    int undone = 0;
+    int kept = 0;
+    QStringList reasons;
+};
+
+UndoSteps undoStepsOf(const QByteArray& json) {
+    UndoSteps steps;
+    const QJsonArray array = QJsonDocument::fromJson(json).object().value(u"steps"_s).toArray();
+    for (const QJsonValue& value : array) {
+        const QJsonObject step = value.toObject();
+        if (step.value(u"action"_s).toString() == u"folderMade"_s)
+            continue;
+        if (step.value(u"undone"_s).toBool()) {
+            ++steps.undone;
+        } else {
+            ++steps.kept;
+            steps.reasons.append(step.value(u"target"_s).toString() + u": "_s + step.value(u"reason"_s).toString());
+        }
+    }
+    return steps;
+}
+
 bool writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
@@ -141,27 +175,6 @@ QStringList failureTexts(const QByteArray& json) {
         texts.append(failure.toObject().value(u"text"_s).toString());
     return texts;
 }
-
-// A small tmpfs mounted for the life of this object; isMounted() is false where mounting is refused.
-class SmallDisk final {
-public:
-    SmallDisk(const QString& folder, const QByteArray& size)
-        : m_folder(QFile::encodeName(folder)) {
-        QDir().mkpath(folder);
-        const QByteArray options = QByteArray("size=") + size;
-        m_mounted = ::mount("tmpfs", m_folder.constData(), "tmpfs", 0, options.constData()) == 0;
-    }
-    ~SmallDisk() {
-        if (m_mounted)
-            ::umount2(m_folder.constData(), MNT_DETACH);
-    }
-    Q_DISABLE_COPY_MOVE(SmallDisk)
-    bool isMounted() const { return m_mounted; }
-
-private:
-    QByteArray m_folder;
-    bool m_mounted = false;
-};
 
 // A temporary folder removed by rm, which also removes names that are not valid UTF-8 and folders
 // left without permissions.
@@ -462,6 +475,102 @@ private slots:
             QCOMPARE(counts.value(u"destination"_s), files);
             QCOMPARE(counts.value(u"origin"_s), mode == u"move"_s ? 0 : files);
         });
+    }
+
+    void undoReachesNothingThroughPlantedLinks_data() {
+        QTest::addColumn<bool>("move");
+        QTest::newRow("copy") << false;
+        QTest::newRow("move") << true;
+    }
+
+    // After a run with a journal, a date folder is moved into a backup beside both trees with a link
+    // to it in its place, and an origin folder is replaced by a link into the backup: undo keeps every
+    // step behind a link, undoes every other, changes nothing in the backup, and every file, the run's
+    // and the backup's, is still there (once, after a move).
+    void undoReachesNothingThroughPlantedLinks() {
+        QFETCH(bool, move);
+        if (!hasPython())
+            QSKIP("needs python3 to plant the links and compare the trees");
+        ScratchDir dir;
+        QVERIFY(dir.isValid());
+        const QString base = dir.filePath(u"tree"_s);
+        const QString origin = base + u"/origin"_s;
+        const QString destination = base + u"/destination"_s;
+        const QString backup = base + u"/backup"_s;
+        const QString journal = dir.filePath(u"journal.jsonl"_s);
+        constexpr int files = 100;
+        constexpr int backupFiles = 20;
+        QVERIFY(makeTree(origin, files, 64, 5));
+        QVERIFY(makeTree(backup, backupFiles, 64, 2, files));
+        QVERIFY(QDir().mkpath(destination) && QDir().mkpath(dir.filePath(u"empty"_s)));
+        QStringList arguments{u"organize"_s, origin, destination, u"--journal"_s, journal};
+        if (move)
+            arguments.append(u"--move"_s);
+        QCOMPARE(runCli(arguments).exitCode, 0);
+        const int behind = tamper({u"links"_s, origin, destination, backup, u"5"_s}).value(u"behind"_s);
+        QVERIFY(behind > 0);
+        const QByteArray outsideBefore = snapshot(base, {origin, destination});
+
+        const Outcome undone = runCli({u"undo"_s, journal, u"--json"_s});
+
+        QCOMPARE(undone.exitCode, 1);
+        const auto [added, changed] = difference(outsideBefore, snapshot(base, {origin, destination}));
+        QVERIFY2(added.isEmpty() && changed.isEmpty(), readable(added + changed).constData());
+        const UndoSteps steps = undoStepsOf(undone.out);
+        QCOMPARE(steps.kept, behind);
+        QCOMPARE(steps.undone, files - behind);
+        // Every file under the trees and the backup, links not followed.
+        const QHash<QString, int> counts =
+            check(move ? u"move"_s : u"copy"_s, files + backupFiles, base, dir.filePath(u"empty"_s));
+        QCOMPARE(counts.value(u"lost"_s), 0);
+        QCOMPARE(counts.value(u"damaged"_s), 0);
+        if (move)
+            QCOMPARE(counts.value(u"duplicates"_s), 0);
+    }
+
+    void undoRefusesHostileJournalLines_data() { undoReachesNothingThroughPlantedLinks_data(); }
+
+    // After a run with a journal, hostile lines are written into it: a copied line whose source is its
+    // target, the same through "..", lines between files of a backup beside the trees, a moved line from
+    // a place outside to a file of the backup, a forged header naming the backup as a run's destination
+    // with lines under it, and the run's own lines of one file changed to name it twice. Undo keeps
+    // each of them, undoes every other line, changes nothing outside the trees, and loses no file.
+    void undoRefusesHostileJournalLines() {
+        QFETCH(bool, move);
+        if (!hasPython())
+            QSKIP("needs python3 to write the lines and compare the trees");
+        ScratchDir dir;
+        QVERIFY(dir.isValid());
+        const QString base = dir.filePath(u"tree"_s);
+        const QString origin = base + u"/origin"_s;
+        const QString destination = base + u"/destination"_s;
+        const QString backup = base + u"/backup"_s;
+        const QString journal = dir.filePath(u"journal.jsonl"_s);
+        constexpr int files = 100;
+        QVERIFY(makeTree(origin, files, 64, 5));
+        QVERIFY(makeTree(backup, 20, 64, 2, files));
+        QVERIFY(QDir().mkpath(destination));
+        QStringList arguments{u"organize"_s, origin, destination, u"--journal"_s, journal};
+        if (move)
+            arguments.append(u"--move"_s);
+        QCOMPARE(runCli(arguments).exitCode, 0);
+        const int hostile = tamper({u"lines"_s, journal, origin, destination, backup}).value(u"hostile"_s);
+        QVERIFY(hostile > 0);
+        const QByteArray outsideBefore = snapshot(base, {origin, destination});
+
+        const Outcome undone = runCli({u"undo"_s, journal, u"--json"_s});
+
+        QCOMPARE(undone.exitCode, 1);
+        const auto [added, changed] = difference(outsideBefore, snapshot(base, {origin, destination}));
+        QVERIFY2(added.isEmpty() && changed.isEmpty(), readable(added + changed).constData());
+        const UndoSteps steps = undoStepsOf(undone.out);
+        QVERIFY2(steps.kept == hostile, qPrintable(steps.reasons.join(u'\n')));
+        // The file whose lines were changed stays in the destination; every other goes back.
+        QCOMPARE(steps.undone, files - 1);
+        const QHash<QString, int> counts = check(move ? u"move"_s : u"copy"_s, files, origin, destination);
+        QVERIFY2(lossIn(counts).isEmpty(), lossIn(counts).constData());
+        QCOMPARE(counts.value(u"destination"_s), 1);
+        QCOMPARE(counts.value(u"origin"_s), move ? files - 1 : files);
     }
 
     void fullDiskPlacesWhatFits_data() {
