@@ -201,13 +201,8 @@ int runOrganizeCommand(const CliOptions& options) {
             if (journal->add(handled) != 0)
                 stopRequested = true;
         };
-        observer.originsGoing = [&journal](const QList<HandledFile>& going) {
-            for (const HandledFile& handled : going) {
-                if (const int error = journal->add(handled); error != 0)
-                    return error;
-            }
-            return 0;
-        };
+        // The intents of a window in one write, before any of its origins goes.
+        observer.originsGoing = [&journal](const QList<HandledFile>& going) { return journal->add(going); };
     }
     RunResult result = organizeSelectedFiles(job, observer, stopRequested);
     bar.finish(result.total, result.total);

@@ -27,6 +27,9 @@ void appendString(QByteArray& line, const QString& text) {
             // Surrogates too: a lone one stands for a byte of a name that is not UTF-8, and a pair
             // written as two escapes reads back as the same character.
             line += "\\u" + QByteArray::number(unit, 16).rightJustified(4, '0');
+        } else if (unit < 0x80) {
+            // Most of a path: its UTF-8 is itself, with no conversion per character.
+            line += char(unit);
         } else {
             line += QString(c).toUtf8();
         }

@@ -147,10 +147,19 @@ int RunJournal::add(const HandledFile& handled) {
     return write(lineOf(handled));
 }
 
+int RunJournal::add(const QList<HandledFile>& handled) {
+    if (handled.isEmpty())
+        return m_error;
+    QByteArray lines;
+    for (const HandledFile& file : handled)
+        lines += (lines.isEmpty() ? QByteArray() : QByteArray("\n")) + lineOf(file);
+    return write(lines);
+}
+
 int RunJournal::write(const QByteArray& text) {
     if (m_error != 0)
         return m_error;
-    // One write per line: a line is never held in the process, where a kill would lose it.
+    // Written at once: a line is never held in the process, where a kill would lose it.
     const QByteArray line = text + '\n';
     const char* data = line.constData();
     size_t length = size_t(line.size());

@@ -37,6 +37,9 @@ public:
 
     // Writes the line of `handled`. Gives 0 or the error number.
     int add(const HandledFile& handled);
+    // Writes the lines of `handled` in one write, as the intents of the origins about to go are given
+    // together. Gives 0 or the error number.
+    int add(const QList<HandledFile>& handled);
     // Writes the lines to the disk. Gives 0 or the error number.
     int sync();
 
