@@ -3,12 +3,10 @@
 // where DateTimeOriginal is; Exiv2 decodes it from the bytes alone.
 #include "capture_date_reader.h"
 #include "exif_metadata_date.h"
-#include "unique_fd.h"
+#include "media_content.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <fcntl.h>
 #include <optional>
 #include <vector>
 
@@ -57,31 +55,12 @@ std::optional<Box> findBox(const std::vector<unsigned char>& data, std::size_t f
     return std::nullopt;
 }
 
-// The first bytes of the file, at most canonHeadSize.
-std::vector<unsigned char> head(const char* nativePath) {
-    const UniqueFd fd(::open(nativePath, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (!fd.isValid())
-        return {};
-    std::vector<unsigned char> data(canonHeadSize);
-    std::size_t size = 0;
-    while (size < data.size()) {
-        const ssize_t got = ::pread(fd.get(), data.data() + size, data.size() - size, off_t(size));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        size += std::size_t(got);
-    }
-    data.resize(size);
-    return data;
-}
-
 } // namespace
 
 namespace captureDates {
 
 std::optional<CaptureDate> readCanonRaw3(const char* nativePath) {
-    const std::vector<unsigned char> data = head(nativePath);
+    const std::vector<unsigned char> data = firstBytesOf(nativePath, canonHeadSize);
     const std::optional<Box> moov = findBox(data, 0, data.size(), "moov");
     if (!moov)
         return std::nullopt;

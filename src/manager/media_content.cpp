@@ -132,20 +132,25 @@ MediaContent mediaContentOf(const unsigned char* data, std::size_t size) {
     return MediaContent::unknown;
 }
 
-MediaContent mediaContentOfFile(const char* nativePath) {
-    // Non-blocking, so that a FIFO put in the file's place meanwhile is not waited on.
+std::vector<unsigned char> firstBytesOf(const char* nativePath, std::size_t limit) {
     const UniqueFd fd(::open(nativePath, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!fd.isValid())
-        return MediaContent::unknown;
-    std::array<unsigned char, mediaContentHeadSize> head;
+        return {};
+    std::vector<unsigned char> data(limit);
     std::size_t size = 0;
-    while (size < head.size()) {
-        const ssize_t got = ::pread(fd.get(), head.data() + size, head.size() - size, off_t(size));
+    while (size < data.size()) {
+        const ssize_t got = ::pread(fd.get(), data.data() + size, data.size() - size, off_t(size));
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
             break;
         size += std::size_t(got);
     }
-    return mediaContentOf(head.data(), size);
+    data.resize(size);
+    return data;
+}
+
+MediaContent mediaContentOfFile(const char* nativePath) {
+    const std::vector<unsigned char> head = firstBytesOf(nativePath, mediaContentHeadSize);
+    return mediaContentOf(head.data(), head.size());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 // What a file holds, told by its first bytes whatever its name says, so that each metadata parser
 // sees only files of its own kind. A video renamed .jpg (or a damaged file from a card) handed to
@@ -23,3 +24,7 @@ MediaContent mediaContentOf(const unsigned char* head, std::size_t size);
 // The content of the file at `nativePath`, from one read of its first bytes; unknown when it cannot
 // be opened or read.
 MediaContent mediaContentOfFile(const char* nativePath);
+// At most `limit` of the first bytes of the file at `nativePath`, fewer when it is shorter; empty when
+// it cannot be opened. Opened without blocking, so that a FIFO put in the file's place meanwhile is
+// not waited on.
+std::vector<unsigned char> firstBytesOf(const char* nativePath, std::size_t limit);
