@@ -10,6 +10,7 @@
 #include "file_manager.h"
 #include "file_placement.h"
 #include "file_presentation.h"
+#include "file_system.h"
 #include "folder_overlap.h"
 #include "folder_scan.h"
 #include "journal_undo.h"
@@ -23,7 +24,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -50,10 +50,10 @@ int usageError(const QString& message) {
 // The folder exists and is a folder; otherwise a message naming it. Asked of the system with the
 // name's own bytes: QFileInfo would look for a name that is not UTF-8 under another one.
 std::optional<QString> folderProblem(const QString& role, const QString& path) {
-    struct stat status {};
-    if (::stat(nativePath(path).constData(), &status) != 0)
+    FileStatus status;
+    if (fileSystem::statusOf(path, status, fileSystem::Links::follow) != 0)
         return u"%1 folder '%2' does not exist"_s.arg(role, path);
-    if (!S_ISDIR(status.st_mode))
+    if (!status.isFolder())
         return u"%1 '%2' is not a folder"_s.arg(role, path);
     return std::nullopt;
 }
