@@ -55,7 +55,8 @@ private slots:
         QTest::newRow("a folder") << QStringList{u"--no-date"_s, u"Undated"_s}
                                   << UndatedFiles{UndatedFiles::Rule::folder, u"Undated"_s};
         QTest::newRow("a folder named with spaces and accents")
-            << QStringList{u"--no-date"_s, u"Sin fecha é"_s} << UndatedFiles{UndatedFiles::Rule::folder, u"Sin fecha é"_s};
+            << QStringList{u"--no-date"_s, u"Sin fecha é"_s}
+            << UndatedFiles{UndatedFiles::Rule::folder, u"Sin fecha é"_s};
         QTest::newRow("a folder starting with one dash")
             << QStringList{u"--no-date"_s, u"-undated"_s} << UndatedFiles{UndatedFiles::Rule::folder, u"-undated"_s};
     }
@@ -230,7 +231,8 @@ private slots:
             << u"--no-date needs --date taken"_s;
         QTest::newRow("no-date for a scan")
             << QStringList{u"scan"_s, u"/o"_s, u"--no-date=skip"_s} << scanTakesNoOption;
-        QTest::newRow("no-date without a value") << taken + QStringList{u"--no-date"_s} << u"option --no-date needs a value"_s;
+        QTest::newRow("no-date without a value")
+            << taken + QStringList{u"--no-date"_s} << u"option --no-date needs a value"_s;
         QTest::newRow("no-date folder ..") << taken + QStringList{u"--no-date=.."_s}
                                            << u"--no-date: the folder for files without a date cannot be '..'"_s;
         QTest::newRow("no-date folder .") << taken + QStringList{u"--no-date=."_s}
