@@ -298,7 +298,6 @@ private slots:
         QVERIFY(job.expired());
     }
 
-private:
     // A photo taken on 14 July 2019, copied on 17 May 2024: with the box ticked it lands under its
     // capture day.
     void copyRunByCaptureDate() {
@@ -387,6 +386,7 @@ private:
         QCOMPARE(text(complete, u"dateSourcesLabel"_s), line);
     }
 
+private:
     Screen* top() const { return m_root->app()->navigator()->topScreen(); }
 
     static QString text(Screen* screen, const QString& label) { return screen->findChild<QLabel*>(label)->text(); }
