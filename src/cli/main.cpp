@@ -1,12 +1,14 @@
 // plivra-cli: the organizing engine from a terminal, for scripts and benchmarks.
 #include "build_settings.h"
 #include "cli_options.h"
+#include "date_sources.h"
 #include "iso_time.h"
 #include "json_writer.h"
 #include "progress_bar.h"
 #include "run_report.h"
 #include "terminal_text.h"
 
+#include "date_source_counts.h"
 #include "file_manager.h"
 #include "file_placement.h"
 #include "file_presentation.h"
@@ -131,12 +133,21 @@ int runDryRun(FileManager& job, const CliOptions& options) {
         writeLine(stderr, u"plivra-cli: error: "_s + refusalText(overlap));
         return CliExit::usageError;
     }
-    // Printed as planned, so that a plan of a million files is never held whole.
+    // Printed as planned, so that a plan of a million files is never held whole; counted by the
+    // source of their dates as the run counts them.
+    DateSourceCounts dateSources;
     if (!options.json) {
-        planSelectedFiles(job, [](const Placement& placement) {
+        planSelectedFiles(job, [&dateSources](const Placement& placement) {
+            dateSources.add(placement.dateOrigin);
+            if (placement.skipped) {
+                writeLine(stdout, placement.source + u" (skipped: "_s + noCaptureDateReason() + u')');
+                return;
+            }
             writeLine(stdout, placement.source + u" -> "_s + placement.target +
                                   (placement.alreadyInDestination ? u" (already there)"_s : QString()));
         });
+        if (options.dateSource == DateSource::captureDate)
+            writeLine(stdout, dateSourcesLine(dateSources));
         return CliExit::allPlaced;
     }
     JsonWriter json(stdout);
@@ -145,17 +156,24 @@ int runDryRun(FileManager& job, const CliOptions& options) {
     json.member(u"total", qint64(job.destinationPath ? job.getSelectedFiles().size() : 0));
     json.key(u"placements");
     json.beginArray();
-    planSelectedFiles(job, [&json](const Placement& placement) {
+    planSelectedFiles(job, [&json, &dateSources](const Placement& placement) {
+        dateSources.add(placement.dateOrigin);
         json.beginObject();
         json.member(u"source", placement.source);
-        json.member(u"target", placement.target);
-        json.member(u"date", isoTime(placement.date));
+        if (placement.skipped) {
+            json.member(u"skipped", true);
+            json.member(u"reason", noCaptureDateReason());
+        } else {
+            json.member(u"target", placement.target);
+            writeDate(json, placement.date);
+        }
         json.member(u"dateSource", dateOriginKey(placement.dateOrigin));
         if (placement.alreadyInDestination)
             json.member(u"alreadyInDestination", true);
         json.endObject();
     });
     json.endArray();
+    writeDateSources(json, dateSources);
     json.endObject();
     return CliExit::allPlaced;
 }
@@ -169,6 +187,7 @@ int runOrganizeCommand(const CliOptions& options) {
     job.moveOption = options.move ? MoveOption::move : MoveOption::copy;
     job.deleteEmptyFolders = options.deleteEmptyFolders;
     job.dateSource = options.dateSource;
+    job.undatedFiles = options.undated;
     job.skipIdentical = options.skipIdentical;
     job.verifyCopies = options.verify;
 
