@@ -320,10 +320,12 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     applyTestTheme();
     const QStringList arguments = QApplication::arguments();
-    if (arguments.size() != 2) {
-        qWarning("usage: render_screens DIR");
+    if (arguments.size() < 2) {
+        qWarning("usage: render_screens DIR [SCREEN...]");
         return 2;
     }
+    // Only the screens named after DIR, when some are.
+    const QStringList only = arguments.mid(2);
     const QDir out(arguments.at(1));
     if (!QDir().mkpath(out.path())) {
         qWarning("render_screens: cannot make %s", qUtf8Printable(out.path()));
@@ -331,6 +333,8 @@ int main(int argc, char* argv[]) {
     }
     bool allRendered = true;
     for (const ScreenEntry& entry : screens()) {
+        if (!only.isEmpty() && !only.contains(entry.name))
+            continue;
         for (const QString& language : {u"en"_s, u"es"_s, u"ca"_s})
             allRendered = render(entry, language, out) && allRendered;
     }
