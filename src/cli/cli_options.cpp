@@ -292,7 +292,8 @@ Options:
   --help                   Show this text.
   --version                Print the version.
 
-On a terminal, organize shows a progress bar on standard error.
+On a terminal, organize shows a progress bar on standard error: files and bytes
+done, the rate and the time left.
 
 Exit status:
   0  every file was placed
