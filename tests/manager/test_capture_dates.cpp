@@ -199,23 +199,31 @@ private slots:
         QCOMPARE(readFile(placement->target), readFile(looked));
     }
 
-    // An XMP sidecar's date is the one it writes, with its offset or without a time, whatever the
-    // machine's zone: here the zones furthest east and west of UTC.
-    void xmpSidecarInAnyZone_data() {
+    // A date written as the camera's clock is that day whatever the machine's zone: here the zones
+    // furthest east and west of UTC. XMP sidecars with an offset or without a time, and Canon's CRW,
+    // whose time stamp is the camera's clock in seconds.
+    void wallClockInAnyZone_data() {
         QTest::addColumn<QByteArray>("zone");
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("folder");
+        QTest::addColumn<DateOrigin>("origin");
         for (const QByteArray& zone : {"Pacific/Kiritimati"_ba, "America/Adak"_ba}) {
-            QTest::addRow("%s, 23:30 at +02:00", zone.constData()) << zone << u"late_evening.xmp"_s << u"2019/07/14"_s;
-            QTest::addRow("%s, 00:30 at +02:00", zone.constData()) << zone << u"early_morning.xmp"_s << u"2019/07/14"_s;
-            QTest::addRow("%s, a day without a time", zone.constData()) << zone << u"day_only.xmp"_s << u"2017/05/06"_s;
+            QTest::addRow("%s, 23:30 at +02:00", zone.constData())
+                << zone << u"late_evening.xmp"_s << u"2019/07/14"_s << DateOrigin::xmp;
+            QTest::addRow("%s, 00:30 at +02:00", zone.constData())
+                << zone << u"early_morning.xmp"_s << u"2019/07/14"_s << DateOrigin::xmp;
+            QTest::addRow("%s, a day without a time", zone.constData())
+                << zone << u"day_only.xmp"_s << u"2017/05/06"_s << DateOrigin::xmp;
+            QTest::addRow("%s, CRW taken at 23:30", zone.constData())
+                << zone << u"powershot.crw"_s << u"2004/08/21"_s << DateOrigin::exif;
         }
     }
 
-    void xmpSidecarInAnyZone() {
+    void wallClockInAnyZone() {
         QFETCH(QByteArray, zone);
         QFETCH(QString, file);
         QFETCH(QString, folder);
+        QFETCH(DateOrigin, origin);
         qputenv("TZ", zone);
         ::tzset();
         const auto restoreZone = qScopeGuard([] {
@@ -234,7 +242,7 @@ private slots:
         const Placement* placement = placementOf(result, originPath + u'/' + file);
         QVERIFY(placement);
         QCOMPARE(placement->target, destination + u'/' + folder + u'/' + file);
-        QCOMPARE(placement->dateOrigin, DateOrigin::xmp);
+        QCOMPARE(placement->dateOrigin, origin);
     }
 
     // Cut and damaged copies of every fixture, under the names of photos, videos and sidecars: no
@@ -246,9 +254,11 @@ private slots:
         const QString originPath = root.filePath(u"origin"_s);
         const QString destination = root.filePath(u"destination"_s);
         QVERIFY(QDir().mkpath(destination));
-        const QStringList sources = {u"original.jpg"_s, u"xmp_only.jpg"_s, u"photo.heic"_s,       u"video.mp4"_s,
-                                     u"apple.mov"_s,    u"camera.avi"_s,   u"late_evening.xmp"_s, u"canon.cr3"_s};
-        const QStringList extensions = {u"jpg"_s, u"heic"_s, u"cr2"_s, u"cr3"_s, u"mp4"_s, u"avi"_s, u"xmp"_s};
+        const QStringList sources = {u"original.jpg"_s,     u"xmp_only.jpg"_s, u"photo.heic"_s,
+                                     u"video.mp4"_s,        u"apple.mov"_s,    u"camera.avi"_s,
+                                     u"late_evening.xmp"_s, u"canon.cr3"_s,    u"powershot.crw"_s};
+        const QStringList extensions = {u"jpg"_s, u"heic"_s, u"cr2"_s, u"cr3"_s,
+                                        u"crw"_s, u"mp4"_s,  u"avi"_s, u"xmp"_s};
         QRandomGenerator random(20240517);
         int count = 0;
         for (const QString& source : sources) {
