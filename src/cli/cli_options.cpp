@@ -239,7 +239,10 @@ Options:
                            May be given more than once. Default: every file.
   --date file|taken        Which date places each file: file (default), its file times as above;
                            taken: Exif DateTimeOriginal, DateTimeDigitized, XMP DateCreated, CreateDate,
-                           for video Apple's creationdate, creation_time; then a sidecar's photo; then file.
+                           for video Apple's creationdate, creation_time (none before 1904 or after
+                           the file's modification); then for a photo or video a cloud take-out's
+                           JSON (photoTakenTime), then a date in its name (IMG_20230213_184614.jpg,
+                           IMG-20190101-WA0001.jpg...); then a sidecar's photo; then file.
   --skip-identical         A file whose identical copy (same size, same bytes) already stands
                            in its target folder, under its name or a counter name, is not
                            placed again: a copy leaves it, a move removes its origin. Such
@@ -258,7 +261,7 @@ Options:
   --json                   Print one JSON document instead of text. scan: every file's name,
                            path, extension, size, modified and created time. organize: total,
                            each placement (source, target, date, dateSource: exif, xmp, video,
-                           sidecar or file), each failure (source, text),
+                           sidecar, takeout, name or file), each failure (source, text),
                            flushFailure when the copies could not be written out to the disk,
                            journalFailure when the journal could not be written
                            and, for a move with --delete-empty-folders, the folders removed;
