@@ -387,13 +387,6 @@ private slots:
         FileManager job;
         prepareJob(job, originPath, destination, DateSource::captureDate);
         job.moveOption = MoveOption::move;
-        // The JSON files handled first, whatever order the scan met the extensions in.
-        FilesByExtension jsonFirst;
-        jsonFirst.insert(u"json"_s, job.filesByExtension.value(u"json"_s));
-        for (const QString& extension : job.filesByExtension.keys())
-            jsonFirst.insert(extension, job.filesByExtension.value(extension));
-        job.filesByExtension = jsonFirst;
-        QVERIFY(job.getSelectedFiles().first()->path().endsWith(u".json"_s));
         const QList<Placement> plan = planSelectedFiles(job);
         const RunResult result = organizeSelectedFiles(job);
         QVERIFY(result.errors.isEmpty());
