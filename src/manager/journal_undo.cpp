@@ -145,7 +145,8 @@ int stillNames(const BeneathEntry& entry, const FileStatus& status) {
     return error != 0 ? error : now.identity == status.identity ? 0 : ENOENT;
 }
 
-// The identity and times of a copy's source, as PendingCopy gives its status.
+// The identity and times of a copy's source from PendingCopy::sourceStatus(), whether it gives the
+// file layer's FileStatus or the system's own record of the file.
 template <typename Status> FileIdentity identityOf(const Status& status) {
     if constexpr (requires { status.identity; })
         return status.identity;
@@ -171,7 +172,7 @@ template <typename Status> timespec accessedOf(const Status& status) {
 QString copyBack(const BeneathEntry& from, const FileStatus& fromStatus, const BeneathEntry& to, qint64 modified) {
     int error = 0;
     PendingCopy::Stage stage = PendingCopy::Stage::source;
-    // Paths through the descriptors of the folders opened without following links.
+    // Paths through the handles of the folders opened without following links.
     const auto copy = PendingCopy::start(from.heldPath(), to.heldFolder(), error, stage, CopyStaging::automatic,
                                          SourceLock::exclusive, CopyCheck::digest);
     if (!copy)
