@@ -1,54 +1,46 @@
 #include "beneath_folder.h"
 
-#include "native_path.h"
+#include "file_system.h"
 
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-
-UniqueFd openLevel(int at, const QByteArray& name, bool make, int& error) {
-    UniqueFd fd(::openat(at, name.constData(), folderFlags));
-    if (!fd.isValid() && errno == ENOENT && make) {
-        if (::mkdirat(at, name.constData(), 0777) != 0 && errno != EEXIST) {
-            error = errno;
-            return UniqueFd();
-        }
-        fd.reset(::openat(at, name.constData(), folderFlags));
+FileHandle openLevel(const FileHandle& at, const QString& name, bool make, int& error) {
+    using fileSystem::Opening;
+    FileHandle folder = fileSystem::openIn(at, name, Opening::folder, error);
+    if (!folder.isValid() && error == ENOENT && make) {
+        error = fileSystem::makeFolderIn(at, name);
+        if (error != 0 && error != EEXIST)
+            return FileHandle();
+        folder = fileSystem::openIn(at, name, Opening::folder, error);
     }
-    if (!fd.isValid())
-        error = errno;
-    return fd;
+    return folder;
 }
 
 } // namespace
 
 BeneathEntry BeneathEntry::open(const QString& realRoot, const QString& relative, bool make, int& error) {
     BeneathEntry entry;
-    const QList<QByteArray> rootLevels = nativePath(realRoot).split('/');
-    const QList<QByteArray> levels = nativePath(relative).split('/');
-    UniqueFd folder(::open("/", folderFlags));
-    if (!folder.isValid()) {
-        error = errno;
+    const QList<QString> rootLevels = realRoot.split(u'/');
+    const QList<QString> levels = relative.split(u'/');
+    FileHandle folder = fileSystem::openFolder(u"/"_s, error);
+    if (!folder.isValid())
         return entry;
-    }
     // The root was named by the run: nothing is made there, only below it.
-    const auto walk = [&](const QList<QByteArray>& names, qsizetype count, bool makeThem) {
+    const auto walk = [&](const QList<QString>& names, qsizetype count, bool makeThem) {
         for (qsizetype i = 0; i < count && folder.isValid(); ++i) {
-            const QByteArray& name = names.at(i);
+            const QString& name = names.at(i);
             if (name.isEmpty())
                 continue;
-            if (name == "." || name == "..") {
+            if (name == u"."_s || name == u".."_s) {
                 error = EINVAL;
                 folder.reset();
                 return;
             }
-            folder = openLevel(folder.get(), name, makeThem, error);
+            folder = openLevel(folder, name, makeThem, error);
         }
     };
     walk(rootLevels, rootLevels.size(), false);
@@ -57,17 +49,17 @@ BeneathEntry BeneathEntry::open(const QString& realRoot, const QString& relative
         return entry;
     entry.folder = std::move(folder);
     entry.name = levels.last();
-    if (entry.name.isEmpty() || entry.name == "." || entry.name == "..") {
+    if (entry.name.isEmpty() || entry.name == u"."_s || entry.name == u".."_s) {
         entry.folder.reset();
         error = EINVAL;
     }
     return entry;
 }
 
-QString BeneathEntry::procFolder() const {
-    return u"/proc/self/fd/"_s + QString::number(folder.get());
+QString BeneathEntry::heldFolder() const {
+    return fileSystem::heldPath(folder);
 }
 
-QString BeneathEntry::procPath() const {
-    return procFolder() + u'/' + pathFromNative(name);
+QString BeneathEntry::heldPath() const {
+    return heldFolder() + u'/' + name;
 }

@@ -55,6 +55,11 @@ FileHandle createUnnamedIn(const QString& folder, quint32 permissions, int& erro
 int nameUnnamed(const FileHandle& file, const QString& target);
 // Whether createUnnamedIn can work in this process at all.
 bool canCreateUnnamed();
+// Opens `name` inside `folder` for reading as openIn's Opening::fileToRead does, but following a link
+// at `name` (the links before it are still never followed).
+FileHandle openInFollowingLink(const FileHandle& folder, const QString& name, int& error);
+// A second handle to what `file` holds, closed on its own (it shares the offset of `file` on POSIX).
+FileHandle duplicate(const FileHandle& file, int& error);
 
 // --- Status ----------------------------------------------------------------------------------------
 
@@ -131,6 +136,10 @@ int makeFolder(const QString& path);
 int makeFolderIn(const FileHandle& folder, const QString& name);
 int readLink(const QString& path, QString& content);
 int makeLink(const QString& content, const QString& path);
+// A path naming what `handle` holds, for calls that take paths, reached without following any link
+// before it: /proc/self/fd/N on Linux; the path the handle was opened by on Windows, where the open
+// handle keeps it from being renamed or removed.
+QString heldPath(const FileHandle& handle);
 
 // --- The process ---------------------------------------------------------------------------------------
 

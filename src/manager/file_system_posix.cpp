@@ -214,6 +214,15 @@ int nameUnnamed(const FileHandle& file, const QString& target) {
     return result(::linkat(AT_FDCWD, link, AT_FDCWD, nativePath(target).constData(), AT_SYMLINK_FOLLOW));
 }
 
+FileHandle openInFollowingLink(const FileHandle& folder, const QString& name, int& error) {
+    return opened(::openat(folder.native(), nameOf(name).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK),
+                  error);
+}
+
+FileHandle duplicate(const FileHandle& file, int& error) {
+    return opened(::fcntl(file.native(), F_DUPFD_CLOEXEC, 0), error);
+}
+
 int statusOf(const FileHandle& file, FileStatus& status) {
     struct stat from;
     if (::fstat(file.native(), &from) != 0)
@@ -467,6 +476,10 @@ int readLink(const QString& path, QString& content) {
 
 int makeLink(const QString& content, const QString& path) {
     return result(::symlink(nativePath(content).constData(), nativePath(path).constData()));
+}
+
+QString heldPath(const FileHandle& handle) {
+    return QStringLiteral("/proc/self/fd/") + QString::number(handle.native());
 }
 
 qint64 processId() {

@@ -1,18 +1,18 @@
 #include "folder_reader.h"
 
-#include "unique_fd.h"
+#include "file_system.h"
+#include "folder_listing.h"
+#include "native_path.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
 
 namespace {
 
 // How many entries the reading thread may hold ready before it waits for the walk: enough to keep
 // it busy across a run of small folders, little beside the records (about 100 bytes each).
 constexpr std::size_t readAheadEntries = 8192;
-// Each folder read ahead may hold its descriptor open for the walk: few enough to stay far below
+// Each folder read ahead may hold its handle open for the walk: few enough to stay far below
 // the descriptor limit.
 constexpr std::size_t readAheadFolders = 128;
 
@@ -29,8 +29,8 @@ qint64 toMSecs(const timespec& time) {
     return qint64(time.tv_sec) * 1000 + time.tv_nsec / 1000000;
 }
 
-EntryKind kindOf(mode_t mode) {
-    return S_ISREG(mode) ? EntryKind::regularFile : EntryKind::special;
+EntryKind kindOf(const FileStatus& status) {
+    return status.isFile() ? EntryKind::regularFile : EntryKind::special;
 }
 
 QByteArray joinedNativePath(const QByteArray& folder, const QByteArray& name) {
@@ -52,14 +52,15 @@ ReadFolder failed(int code) {
 
 // Reads the status of `child` through the open folder, which spares the system a walk along the
 // whole path per entry. With `mayBecomeFolder` the status decides whether it is a folder.
-void readStatus(int folderFd, FolderChild& child, bool mayBecomeFolder) {
-    struct stat status;
-    if (::fstatat(folderFd, child.name.constData(), &status, 0) == 0) {
+void readStatus(const FileHandle& folder, const QString& name, FolderChild& child, bool mayBecomeFolder) {
+    FileStatus status;
+    const int error = fileSystem::statusIn(folder, name, status, fileSystem::Links::follow);
+    if (error == 0) {
         if (mayBecomeFolder)
-            child.isFolder = S_ISDIR(status.st_mode);
-        child.status = {qint64(status.st_size), toMSecs(status.st_mtim), toMSecs(status.st_ctim),
-                        kindOf(status.st_mode), child.status.isLink};
-    } else if (errno == ENOENT || errno == ELOOP) {
+            child.isFolder = status.isFolder();
+        child.status = {status.size, toMSecs(status.modified), toMSecs(status.changed), kindOf(status),
+                        child.status.isLink};
+    } else if (error == ENOENT || error == ELOOP) {
         // A link to nothing, or to itself; any other failure leaves the entry unread, so that the
         // run reports it instead of leaving it out unsaid.
         child.status.kind = EntryKind::dangling;
@@ -72,60 +73,56 @@ void readStatus(int folderFd, FolderChild& child, bool mayBecomeFolder) {
 // With `shareStatus`, every third entry listed as a plain file is left pending, with the folder
 // still open, for the walk's thread.
 ReadFolder readFolder(const QByteArray& nativePath, std::set<FolderIdentity>& listed, bool shareStatus) {
-    UniqueFd fd(::open(nativePath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!fd.isValid())
-        return failed(errno);
-    struct stat folderStatus;
-    if (::fstat(fd.get(), &folderStatus) != 0)
-        return failed(errno);
+    int error = 0;
+    FileHandle handle = fileSystem::openFolder(pathFromNative(nativePath), error);
+    if (!handle.isValid())
+        return failed(error);
+    FileStatus folderStatus;
+    if ((error = fileSystem::statusOf(handle, folderStatus)) != 0)
+        return failed(error);
     ReadFolder folder;
-    if (!listed.insert({folderStatus.st_dev, folderStatus.st_ino}).second) {
+    if (!listed.insert(folderStatus.identity).second) {
         folder.outcome = ReadFolder::Outcome::alreadyListed;
         return folder;
     }
 
-    const FolderStream dir = openFolderStream(fd);
-    if (!dir)
-        return failed(errno);
-    std::vector<FolderChild>& children = folder.children;
-    for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(dir.get());
-        if (!entry) {
-            if (errno != 0)
-                return failed(errno);
-            break;
-        }
-        const char* name = entry->d_name;
-        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
-            continue;
-        FolderChild& child = children.emplace_back();
-        child.name = QByteArray(name);
-        // The entry type rides in `isFolder` until the status is read, and whether the listing calls
+    FolderListing listing(std::move(handle));
+    if (listing.error() != 0)
+        return failed(listing.error());
+    // Each child's name as text, for the calls on it, kept beside the child through the sort.
+    std::vector<std::pair<FolderChild, QString>> entries;
+    FolderListing::Entry entry;
+    while (listing.next(entry)) {
+        auto& [child, name] = entries.emplace_back();
+        child.name = ::nativePath(entry.name);
+        // The entry's kind rides in `isFolder` until the status is read, and whether the listing calls
         // it a plain file (neither a folder nor a link nor unknown) in `statusPending`.
-        child.isFolder = entry->d_type == DT_DIR;
-        child.status.isLink = entry->d_type == DT_LNK;
-        child.statusPending = entry->d_type != DT_DIR && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN;
-        if (entry->d_type == DT_UNKNOWN) {
-            struct stat own;
+        child.isFolder = entry.kindKnown && entry.kind == FileKind::folder;
+        child.status.isLink = entry.kindKnown && entry.kind == FileKind::link;
+        child.statusPending = entry.kindKnown && entry.kind != FileKind::folder && entry.kind != FileKind::link;
+        if (!entry.kindKnown) {
+            FileStatus own;
             child.status.isLink =
-                ::fstatat(::dirfd(dir.get()), name, &own, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(own.st_mode);
+                fileSystem::statusIn(listing.folder(), entry.name, own, fileSystem::Links::leave) == 0 && own.isLink();
         }
+        name = std::move(entry.name);
     }
+    if (listing.error() != 0)
+        return failed(listing.error());
 
-    std::sort(children.begin(), children.end(),
-              [](const FolderChild& a, const FolderChild& b) { return a.name < b.name; });
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first.name < b.first.name; });
 
-    const int dirFd = ::dirfd(dir.get());
-    // The walk reads its share through a descriptor of its own; the listing's goes with the listing.
-    if (shareStatus && children.size() >= 3)
-        folder.folder = UniqueFd(::fcntl(dirFd, F_DUPFD_CLOEXEC, 0));
-    for (std::size_t i = 0; i < children.size(); ++i) {
-        FolderChild& child = children[i];
+    // The walk reads its share through a handle of its own; the listing's goes with the listing.
+    if (shareStatus && entries.size() >= 3)
+        folder.folder = fileSystem::duplicate(listing.folder(), error);
+    std::vector<FolderChild>& children = folder.children;
+    children.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        FolderChild& child = children.emplace_back(std::move(entries[i].first));
         if (child.statusPending && folder.folder.isValid() && i % 3 == 2)
             continue;
         child.statusPending = false;
-        readStatus(dirFd, child, true);
+        readStatus(listing.folder(), entries[i].second, child, true);
     }
     return folder;
 }
@@ -137,7 +134,7 @@ void readPendingStatus(ReadFolder& folder) {
         return;
     for (FolderChild& child : folder.children) {
         if (child.statusPending) {
-            readStatus(folder.folder.get(), child, false);
+            readStatus(folder.folder, pathFromNative(child.name), child, false);
             child.statusPending = false;
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "unique_fd.h"
+#include "file_handle.h"
+#include "file_status.h"
 
 #include <QByteArray>
 #include <QtGlobal>
@@ -11,7 +12,6 @@
 #include <mutex>
 #include <optional>
 #include <set>
-#include <sys/types.h>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -41,16 +41,16 @@ struct FolderChild {
 struct ReadFolder {
     enum class Outcome { listed, alreadyListed, failed };
     Outcome outcome = Outcome::listed;
-    int errorCode = 0; // errno, when the folder could not be listed
+    int errorCode = 0; // the error number, when the folder could not be listed
     std::vector<FolderChild> children;
-    UniqueFd folder; // open while some entries' status is pending
+    FileHandle folder; // open while some entries' status is pending
 };
 
 // Reads the status of the entries the reading thread left to the walk, through the folder still
 // open, and closes it. Those entries were listed as neither folders nor links, and stay no folders.
 void readPendingStatus(ReadFolder& folder);
 
-using FolderIdentity = std::pair<dev_t, ino_t>;
+using FolderIdentity = FileIdentity;
 
 // Reads the folders of a tree in the order a depth-first walk of it enters them: the root, then each
 // sub-folder (an entry whose status, links followed, is a folder) in name order, each followed by its
@@ -62,7 +62,7 @@ using FolderIdentity = std::pair<dev_t, ino_t>;
 // entry's status runs beside the walk's work on the records; it leaves the status of every third
 // plain file to the walk's thread (readPendingStatus()), which has room for them. Without it, next()
 // reads each folder, every status included, when it is asked for. Either way the folders come in the
-// same order with the same contents. Each folder's descriptor has one owner: the reading thread,
+// same order with the same contents. Each folder's handle has one owner: the reading thread,
 // then the ReadFolder it hands on.
 class FolderReader final {
 public:

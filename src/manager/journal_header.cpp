@@ -1,14 +1,11 @@
 #include "journal_header.h"
 
 #include "file_manager.h"
-#include "native_path.h"
+#include "file_system.h"
 
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
-
-#include <climits>
-#include <cstdlib>
 
 using namespace Qt::StringLiterals;
 
@@ -56,11 +53,12 @@ QString journalPath(const QString& path) {
     return QDir::cleanPath(path.startsWith(u'/') ? path : QDir::currentPath() + u'/' + path);
 }
 
-QString realFolder(const QString& path) {
-    char resolved[PATH_MAX];
-    if (::realpath(nativePath(path).constData(), resolved) == nullptr)
-        return QString();
-    return pathFromNative(resolved);
+QString realFolder(const QString& path, int* error) {
+    QString real;
+    const int failure = fileSystem::realPath(path, real);
+    if (error)
+        *error = failure;
+    return failure == 0 ? real : QString();
 }
 
 JournalHeader JournalHeader::forJob(const FileManager& job) {

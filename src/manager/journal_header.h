@@ -49,8 +49,8 @@ struct JournalHeader {
 
 // `path` made absolute against the working folder and cleaned, as a journal spells it.
 QString journalPath(const QString& path);
-// The folder with every link resolved; empty when it cannot be.
-QString realFolder(const QString& path);
+// The folder with every link resolved; empty, with the reason in `error` when asked, when it cannot be.
+QString realFolder(const QString& path, int* error = nullptr);
 // Appends `,"name":"text"` with `text` as JSON; a byte of a name that is not UTF-8 (a lone surrogate
 // in the text) is written as "\udcXX" and reads back as itself.
 void appendJsonMember(QByteArray& line, const char* name, const QString& text);

@@ -4,8 +4,8 @@
 #include "content_digest.h"
 #include "date_layout.h"
 #include "file_placement.h"
+#include "file_system.h"
 #include "identical_copy.h"
-#include "native_path.h"
 #include "run_journal.h"
 
 #include <QDir>
@@ -14,10 +14,7 @@
 #include <QJsonObject>
 
 #include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -103,13 +100,13 @@ BeneathEntry entryOf(const JournalHeader& header, const QString& path, bool make
 }
 
 // The status of the entry itself, not of what a link there names; the error number or 0.
-int statusOf(const BeneathEntry& entry, struct stat& status) {
-    return ::fstatat(entry.folder.get(), entry.name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+int statusOf(const BeneathEntry& entry, FileStatus& status) {
+    return fileSystem::statusIn(entry.folder, entry.name, status, fileSystem::Links::leave);
 }
 
-UniqueFd openFile(const BeneathEntry& entry, bool followLink) {
-    return UniqueFd(::openat(entry.folder.get(), entry.name.constData(),
-                             O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (followLink ? 0 : O_NOFOLLOW)));
+FileHandle openFile(const BeneathEntry& entry, bool followLink, int& error) {
+    return followLink ? fileSystem::openInFollowingLink(entry.folder, entry.name, error)
+                      : fileSystem::openIn(entry.folder, entry.name, fileSystem::Opening::fileToRead, error);
 }
 
 bool isLinkOnTheWay(int error) {
@@ -130,40 +127,63 @@ timespec timeOf(qint64 nanoseconds) {
 
 // Whether the regular file of `status` still has the size and modification time the run wrote down
 // for its source.
-bool unchangedSince(const HandledFile& file, const struct stat& status) {
-    if (!S_ISREG(status.st_mode) || status.st_size != file.size)
+bool unchangedSince(const HandledFile& file, const FileStatus& status) {
+    if (!status.isFile() || status.size != file.size)
         return false;
     if (file.action == Action::originRemoved && file.targetModifiedNs >= 0)
-        return nanoseconds(status.st_mtim) == file.targetModifiedNs;
+        return nanoseconds(status.modified) == file.targetModifiedNs;
     if (!file.modified.isValid())
         return true;
-    return nanoseconds(status.st_mtim) / 1000000 == file.modified.toMSecsSinceEpoch();
+    return nanoseconds(status.modified) / 1000000 == file.modified.toMSecsSinceEpoch();
 }
 
-// Whether `entry` still names the file of `status`, just before it goes.
-bool stillNames(const BeneathEntry& entry, const struct stat& status) {
-    struct stat now;
-    return statusOf(entry, now) == 0 && now.st_dev == status.st_dev && now.st_ino == status.st_ino;
+// Whether `entry` still names the file of `status`, just before it goes: 0, the error that kept its
+// status from being read, or ENOENT when the name leads to another file now.
+int stillNames(const BeneathEntry& entry, const FileStatus& status) {
+    FileStatus now;
+    const int error = statusOf(entry, now);
+    return error != 0 ? error : now.identity == status.identity ? 0 : ENOENT;
+}
+
+// The identity and times of a copy's source from PendingCopy::sourceStatus(), whether it gives the
+// file layer's FileStatus or the system's own record of the file.
+template <typename Status> FileIdentity identityOf(const Status& status) {
+    if constexpr (requires { status.identity; })
+        return status.identity;
+    else
+        return {quint64(status.st_dev), quint64(status.st_ino)};
+}
+template <typename Status> timespec modifiedOf(const Status& status) {
+    if constexpr (requires { status.modified; })
+        return status.modified;
+    else
+        return status.st_mtim;
+}
+template <typename Status> timespec accessedOf(const Status& status) {
+    if constexpr (requires { status.accessed; })
+        return status.accessed;
+    else
+        return status.st_atim;
 }
 
 // Copies the file at `from` to the free name `to`, with its times (or `modified`, when given) and,
 // where allowed, its owner, written to the disk and read back against the digest taken while copying.
 // Gives an empty text or the reason it failed.
-QString copyBack(const BeneathEntry& from, const struct stat& fromStatus, const BeneathEntry& to, qint64 modified) {
+QString copyBack(const BeneathEntry& from, const FileStatus& fromStatus, const BeneathEntry& to, qint64 modified) {
     int error = 0;
     PendingCopy::Stage stage = PendingCopy::Stage::source;
-    // Paths through the descriptors of the folders opened without following links.
-    const auto copy = PendingCopy::start(from.procPath(), to.procFolder(), error, stage, CopyStaging::automatic,
+    // Paths through the handles of the folders opened without following links.
+    const auto copy = PendingCopy::start(from.heldPath(), to.heldFolder(), error, stage, CopyStaging::automatic,
                                          SourceLock::exclusive, CopyCheck::digest);
     if (!copy)
         return stage == PendingCopy::Stage::changed ? u"The file changed while it was being copied back"_s
                                                     : systemReason(u"Cannot copy the file back"_s, error);
-    if (copy->sourceStatus().st_dev != fromStatus.st_dev || copy->sourceStatus().st_ino != fromStatus.st_ino)
+    if (identityOf(copy->sourceStatus()) != fromStatus.identity)
         return u"The file changed while it was being copied back"_s;
     copy->takeSourceOwner();
     bool accessFailed = false;
-    const timespec time = modified >= 0 ? timeOf(modified) : copy->sourceStatus().st_mtim;
-    error = copy->setTimes(time, modified >= 0 ? time : copy->sourceStatus().st_atim, accessFailed);
+    const timespec time = modified >= 0 ? timeOf(modified) : modifiedOf(copy->sourceStatus());
+    error = copy->setTimes(time, modified >= 0 ? time : accessedOf(copy->sourceStatus()), accessFailed);
     if (error == 0)
         error = copy->flush();
     if (error != 0)
@@ -173,10 +193,10 @@ QString copyBack(const BeneathEntry& from, const struct stat& fromStatus, const 
         return systemReason(u"Cannot read back the copy"_s, error);
     if (!same)
         return u"The copy read back from the disk differs from the file, which was kept"_s;
-    if ((error = copy->placeAs(to.procPath())) == EEXIST)
+    if ((error = copy->placeAs(to.heldPath())) == EEXIST)
         return u"The way back is taken by another file"_s;
     if (error == 0)
-        error = syncFolder(to.procFolder());
+        error = syncFolder(to.heldFolder());
     return error == 0 ? QString() : systemReason(u"Cannot copy the file back"_s, error);
 }
 
@@ -269,14 +289,14 @@ JournalUndo::Step JournalUndo::undo(const Line& line, bool dryRun, Simulation& s
     case Action::folderMade: {
         int error = 0;
         const BeneathEntry folder = entryOf(header, file.target, false, error);
-        struct stat status;
+        FileStatus status;
         if (folder.folder.isValid())
             error = statusOf(folder, status);
         if (error != 0)
             return kept(isLinkOnTheWay(error) ? linkOnTheWay : u"The folder is gone already"_s);
-        if (!S_ISDIR(status.st_mode))
+        if (!status.isFolder())
             return kept(u"The folder is a link or a file now: it is left alone"_s);
-        if (!dryRun && ::unlinkat(folder.folder.get(), folder.name.constData(), AT_REMOVEDIR) != 0)
+        if (!dryRun && fileSystem::removeFolderIn(folder.folder, folder.name) != 0)
             return kept(u"The folder is not empty"_s);
         step.done = true;
         return step;
@@ -288,42 +308,39 @@ JournalUndo::Step JournalUndo::undo(const Line& line, bool dryRun, Simulation& s
             return kept(u"The original is gone: the copy is kept"_s);
         int error = 0;
         const BeneathEntry target = entryOf(header, file.target, false, error);
-        const UniqueFd targetFd = target.folder.isValid() ? openFile(target, false) : UniqueFd();
-        if (!targetFd.isValid()) {
-            error = target.folder.isValid() ? errno : error;
+        const FileHandle targetFile = target.folder.isValid() ? openFile(target, false, error) : FileHandle();
+        if (!targetFile.isValid())
             return kept(isLinkOnTheWay(error) ? linkOnTheWay : u"The copy is gone already"_s);
-        }
         // A file that an earlier step of a dry run brings back from this copy holds its bytes.
         const QString sourceBytes = simulation.bytesOf(file.source);
         if (sourceBytes != file.target) {
             const BeneathEntry source = entryOf(header, sourceBytes, false, error);
             // Only a source the run itself read through a link is read through one now, and
             // never when it leads to the copy.
-            const UniqueFd sourceFd = source.folder.isValid()
-                                          ? openFile(source, file.sourceIsLink && sourceBytes == file.source)
-                                          : UniqueFd();
-            if (!sourceFd.isValid()) {
-                error = source.folder.isValid() ? errno : error;
+            const FileHandle sourceFile = source.folder.isValid()
+                                              ? openFile(source, file.sourceIsLink && sourceBytes == file.source, error)
+                                              : FileHandle();
+            if (!sourceFile.isValid()) {
                 return kept(error == ELOOP          ? u"The original is a link now: the copy is kept"_s
                             : isLinkOnTheWay(error) ? linkOnTheWay
                                                     : u"The original is gone: the copy is kept"_s);
             }
-            struct stat sourceStatus;
-            struct stat targetStatus;
-            if (::fstat(sourceFd.get(), &sourceStatus) == 0 && ::fstat(targetFd.get(), &targetStatus) == 0 &&
-                sourceStatus.st_dev == targetStatus.st_dev && sourceStatus.st_ino == targetStatus.st_ino)
+            FileStatus sourceStatus;
+            FileStatus targetStatus;
+            if (fileSystem::statusOf(sourceFile, sourceStatus) == 0 &&
+                fileSystem::statusOf(targetFile, targetStatus) == 0 && sourceStatus.identity == targetStatus.identity)
                 return kept(u"The original is the copy itself: it is kept"_s);
-            if (!IdenticalCopy::sameContent(sourceFd.get(), targetFd.get()))
+            if (!IdenticalCopy::sameContent(sourceFile.native(), targetFile.native()))
                 return kept(u"The copy differs from the original now: it is kept"_s);
         }
         if (dryRun) {
             simulation.gone.insert(file.target);
         } else {
-            struct stat status;
-            if (::fstat(targetFd.get(), &status) != 0 || !stillNames(target, status))
+            FileStatus status;
+            if (fileSystem::statusOf(targetFile, status) != 0 || stillNames(target, status) != 0)
                 return kept(u"The copy changed while it was compared: it is kept"_s);
-            if (::unlinkat(target.folder.get(), target.name.constData(), 0) != 0)
-                return kept(systemReason(u"Cannot delete the copy"_s, errno));
+            if (const int removeError = fileSystem::removeFileIn(target.folder, target.name); removeError != 0)
+                return kept(systemReason(u"Cannot delete the copy"_s, removeError));
         }
         step.done = true;
         return step;
@@ -347,7 +364,7 @@ JournalUndo::Step JournalUndo::undoFile(const Line& line, bool dryRun, Simulatio
     // The origin as the disk (or a dry run's earlier steps) has it.
     int error = 0;
     bool sourceStands = false;
-    struct stat sourceStatus {};
+    FileStatus sourceStatus;
     if (simulation.bytesFrom.contains(file.source)) {
         sourceStands = true;
     } else if (!simulation.gone.contains(file.source)) {
@@ -361,7 +378,7 @@ JournalUndo::Step JournalUndo::undoFile(const Line& line, bool dryRun, Simulatio
     // The file at the target, whose bytes go back.
     const QString bytes = simulation.bytesOf(file.target);
     BeneathEntry target;
-    struct stat targetStatus {};
+    FileStatus targetStatus;
     error = ENOENT;
     if (!simulation.gone.contains(file.target)) {
         target = entryOf(header, bytes, false, error);
@@ -384,8 +401,8 @@ JournalUndo::Step JournalUndo::undoFile(const Line& line, bool dryRun, Simulatio
     if (!unchangedSince(file, targetStatus))
         return kept(u"The file changed after the run: it is kept"_s);
     if (!file.digest.isEmpty()) {
-        const UniqueFd fd = openFile(target, false);
-        if (!fd.isValid() || ContentDigest::ofDescriptor(fd.get(), error) != file.digest)
+        const FileHandle digested = openFile(target, false, error);
+        if (!digested.isValid() || ContentDigest::ofDescriptor(digested.native(), error) != file.digest)
             return kept(u"The file changed after the run: it is kept"_s);
     }
     if (sourceStands)
@@ -403,10 +420,7 @@ JournalUndo::Step JournalUndo::undoFile(const Line& line, bool dryRun, Simulatio
         return kept(isLinkOnTheWay(error) ? linkOnTheWay
                                           : systemReason(u"Cannot make the origin folder again"_s, error));
     if (file.action == Action::moved) {
-        error = ::renameat2(target.folder.get(), target.name.constData(), source.folder.get(), source.name.constData(),
-                            RENAME_NOREPLACE) == 0
-                    ? 0
-                    : errno;
+        error = fileSystem::renameNoReplaceIn(target.folder, target.name, source.folder, source.name);
         if (error == EEXIST)
             return kept(u"The way back is taken by another file"_s);
         if (error != 0 && error != EXDEV)
@@ -422,8 +436,11 @@ JournalUndo::Step JournalUndo::undoFile(const Line& line, bool dryRun, Simulatio
         return kept(reason);
     // The destination held the file before the run when the run removed only the origin.
     if (file.action != Action::originRemoved) {
-        if (!stillNames(target, targetStatus) || ::unlinkat(target.folder.get(), target.name.constData(), 0) != 0)
-            return kept(systemReason(u"The file was copied back, but cannot be deleted from the destination"_s, errno));
+        error = stillNames(target, targetStatus);
+        if (error == 0)
+            error = fileSystem::removeFileIn(target.folder, target.name);
+        if (error != 0)
+            return kept(systemReason(u"The file was copied back, but cannot be deleted from the destination"_s, error));
     }
     step.done = true;
     return step;

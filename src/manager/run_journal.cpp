@@ -1,12 +1,10 @@
 #include "run_journal.h"
 
-#include "native_path.h"
+#include "file_system.h"
 #include "target_names.h"
 
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -25,17 +23,18 @@ QString reasonOf(int error) {
 }
 
 // Whether the start of an existing file is a journal's: its first line is a header of any version.
-bool startsAsJournal(int fd) {
+bool startsAsJournal(const FileHandle& file) {
     char start[32];
-    const ssize_t got = ::pread(fd, start, sizeof start, 0);
-    return got > 0 && JournalHeader::looksLikeHeader(QByteArrayView(start, got));
+    qint64 got = 0;
+    return fileSystem::readAt(file, 0, start, sizeof start, got) == 0 && got > 0 &&
+           JournalHeader::looksLikeHeader(QByteArrayView(start, got));
 }
 
 // The header on the first line of an existing journal; nullopt when that line is no header of this version.
-std::optional<JournalHeader> firstHeaderOf(int fd) {
+std::optional<JournalHeader> firstHeaderOf(const FileHandle& file) {
     QByteArray start(64 * 1024, Qt::Uninitialized);
-    const ssize_t got = ::pread(fd, start.data(), size_t(start.size()), 0);
-    if (got <= 0)
+    qint64 got = 0;
+    if (fileSystem::readAt(file, 0, start.data(), start.size(), got) != 0 || got <= 0)
         return std::nullopt;
     start.truncate(got);
     const qsizetype end = start.indexOf('\n');
@@ -44,8 +43,8 @@ std::optional<JournalHeader> firstHeaderOf(int fd) {
 
 } // namespace
 
-RunJournal::RunJournal(UniqueFd fd)
-    : m_fd(std::move(fd)) {}
+RunJournal::RunJournal(FileHandle file)
+    : m_file(std::move(file)) {}
 
 RunJournal::~RunJournal() = default;
 
@@ -53,9 +52,10 @@ std::unique_ptr<RunJournal> RunJournal::open(const QString& path, const JournalH
     // The journal's folder as the system sees it: a journal named through a link into the origin
     // would be moved as well.
     const QString absolute = journalPath(path);
-    const QString folder = realFolder(TargetNames::parentFolder(absolute));
+    int error = 0;
+    const QString folder = realFolder(TargetNames::parentFolder(absolute), &error);
     if (folder.isEmpty()) {
-        problem = u"the folder of the journal '%1' cannot be opened: %2"_s.arg(path, reasonOf(errno));
+        problem = u"the folder of the journal '%1' cannot be opened: %2"_s.arg(path, reasonOf(error));
         return nullptr;
     }
     const QString real =
@@ -65,23 +65,23 @@ std::unique_ptr<RunJournal> RunJournal::open(const QString& path, const JournalH
                   u"file outside '%2'"_s.arg(path, header.origin);
         return nullptr;
     }
-    UniqueFd fd(::open(nativePath(absolute).constData(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY, 0644));
-    if (!fd.isValid()) {
-        problem = u"cannot open the journal '%1': %2"_s.arg(path, reasonOf(errno));
+    FileHandle file = fileSystem::openToAppend(absolute, error);
+    if (!file.isValid()) {
+        problem = u"cannot open the journal '%1': %2"_s.arg(path, reasonOf(error));
         return nullptr;
     }
-    struct stat status;
-    if (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    FileStatus status;
+    if (fileSystem::statusOf(file, status) != 0 || !status.isFile()) {
         problem = u"the journal '%1' is not a regular file"_s.arg(path);
         return nullptr;
     }
-    if (status.st_size > 0 && !startsAsJournal(fd.get())) {
+    if (status.size > 0 && !startsAsJournal(file)) {
         problem = u"'%1' exists and is not a journal: it is left as it is; name a new file"_s.arg(path);
         return nullptr;
     }
     // Undo trusts the folders of a journal's first header only: a run of others gets a journal of its own.
-    if (status.st_size > 0) {
-        const std::optional<JournalHeader> first = firstHeaderOf(fd.get());
+    if (status.size > 0) {
+        const std::optional<JournalHeader> first = firstHeaderOf(file);
         if (!first) {
             problem = u"the journal '%1' starts with a header this plivra-cli cannot read: it is left as it is; name "
                       u"a new file"_s.arg(path);
@@ -93,7 +93,7 @@ std::unique_ptr<RunJournal> RunJournal::open(const QString& path, const JournalH
             return nullptr;
         }
     }
-    std::unique_ptr<RunJournal> journal(new RunJournal(std::move(fd)));
+    std::unique_ptr<RunJournal> journal(new RunJournal(std::move(file)));
     if (journal->write(header.line()) != 0 || journal->sync() != 0) {
         problem = u"cannot write the journal '%1': %2"_s.arg(path, reasonOf(journal->error()));
         return nullptr;
@@ -161,24 +161,16 @@ int RunJournal::write(const QByteArray& text) {
         return m_error;
     // Written at once: a line is never held in the process, where a kill would lose it.
     const QByteArray line = text + '\n';
-    const char* data = line.constData();
-    size_t length = size_t(line.size());
-    while (length > 0) {
-        const ssize_t written = ::write(m_fd.get(), data, length);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            m_error = errno;
-            break;
-        }
-        data += written;
-        length -= size_t(written);
-    }
+    m_error = fileSystem::writeAll(m_file, line.constData(), line.size());
     return m_error;
 }
 
 int RunJournal::sync() {
-    if (m_error == 0 && ::fdatasync(m_fd.get()) != 0 && errno != EINVAL)
-        m_error = errno;
+    if (m_error == 0) {
+        // EINVAL: a file that cannot be flushed at all; its lines are written as far as they can be.
+        const int error = fileSystem::flushData(m_file);
+        if (error != EINVAL)
+            m_error = error;
+    }
     return m_error;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "file_handle.h"
 #include "handled_file.h"
 #include "journal_header.h"
-#include "unique_fd.h"
 
 #include <QByteArray>
 #include <QString>
@@ -48,9 +48,9 @@ public:
     static QByteArray lineOf(const HandledFile& handled);
 
 private:
-    explicit RunJournal(UniqueFd fd);
+    explicit RunJournal(FileHandle file);
     int write(const QByteArray& line);
 
-    UniqueFd m_fd;
+    FileHandle m_file;
     int m_error = 0;
 };

@@ -1,13 +1,12 @@
 #include "sidecar_dates.h"
 #include "capture_date_reader.h"
+#include "folder_listing.h"
 #include "name_date.h"
-#include "native_path.h"
 #include "takeout_sidecar.h"
 
 #include <QFileInfo>
 
 #include <algorithm>
-#include <dirent.h>
 #include <iterator>
 
 namespace {
@@ -44,17 +43,15 @@ const SidecarDates::Folder& SidecarDates::folder(const QString& path) {
     }
     Folder listed{path, {}, {}};
     // Listed with the names' own bytes, as the scan lists them.
-    if (DIR* dir = ::opendir(nativePath(path.isEmpty() ? QStringLiteral(".") : path).constData())) {
-        while (const dirent* entry = ::readdir(dir)) {
-            const QString name = pathFromNative(entry->d_name);
-            if (takeoutSidecar::isJsonName(name))
-                listed.jsonNames.insert(name);
-            if (!captureDates::isMediaFile(name))
-                continue;
-            listed.mediaByStem[stemOf(name)].append(name);
-            listed.mediaByStem[name].append(name);
-        }
-        ::closedir(dir);
+    FolderListing listing(path.isEmpty() ? QStringLiteral(".") : path);
+    FolderListing::Entry entry;
+    while (listing.next(entry)) {
+        if (takeoutSidecar::isJsonName(entry.name))
+            listed.jsonNames.insert(entry.name);
+        if (!captureDates::isMediaFile(entry.name))
+            continue;
+        listed.mediaByStem[stemOf(entry.name)].append(entry.name);
+        listed.mediaByStem[entry.name].append(entry.name);
     }
     for (QStringList& names : listed.mediaByStem)
         names.sort();
