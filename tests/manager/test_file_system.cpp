@@ -11,6 +11,8 @@
 
 #ifdef Q_OS_WIN
 #include <windows.h>
+#else
+#include "fuse_image_mount.h"
 #endif
 
 using namespace Qt::StringLiterals;
@@ -46,8 +48,14 @@ class TestFileSystem final : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_root; // the folder each case works in: m_dir's, or a case-folding card's
+#ifndef Q_OS_WIN
+    std::unique_ptr<FuseImageMount> m_card;
+#endif
 
-    QString path(const QString& name) const { return m_dir->path() + u'/' + name; }
+    QString path(const QString& name) const {
+        return m_root + u'/' + name;
+    }
 
     static void write(const QString& file, const QByteArray& bytes) {
         int error = 0;
@@ -74,13 +82,30 @@ class TestFileSystem final : public QObject {
         return fileSystem::statusOf(file, status, fileSystem::Links::leave) == 0;
     }
 
-    // Whether the temporary folder's file system takes names differing only in case for one another.
+    // Whether the file system of m_root takes names differing only in case for one another.
     bool foldsCase() const {
         const QString probe = path(u"CaseProbe"_s);
         write(probe, "probe");
         const bool folds = exists(path(u"cASEpROBE"_s));
         fileSystem::removeFile(probe);
         return folds;
+    }
+
+    // Makes m_root a folder whose file system folds case: the temporary folder where it does (Windows),
+    // an exFAT card's root otherwise. The reason it cannot, if it cannot.
+    QString useCaseFoldingFolder() {
+        if (foldsCase())
+            return {};
+#ifdef Q_OS_WIN
+        return u"the temporary folder's file system tells names apart by case"_s;
+#else
+        m_card = std::make_unique<FuseImageMount>();
+        QString whyNot;
+        if (!m_card->mount(FuseImageMount::Kind::exfat, 8, whyNot))
+            return u"no case-folding file system here: "_s + whyNot;
+        m_root = m_card->path();
+        return foldsCase() ? QString() : u"exFAT tells names apart by case here"_s;
+#endif
     }
 
     // Makes a symbolic link the layer sees as one, or says why it cannot.
@@ -121,16 +146,22 @@ class TestFileSystem final : public QObject {
 
 private slots:
     void init() {
+#ifndef Q_OS_WIN
+        m_card.reset();
+#endif
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
+        m_root = m_dir->path();
     }
 
-    void createNewRefusesATakenName_data() { takenNameRows(); }
+    void createNewRefusesATakenName_data() {
+        takenNameRows();
+    }
     void createNewRefusesATakenName() {
         QFETCH(Taker, taker);
         QFETCH(bool, otherCase);
-        if (otherCase && !foldsCase())
-            QSKIP("the temporary folder's file system tells names apart by case");
+        if (const QString reason = otherCase ? useCaseFoldingFolder() : QString(); !reason.isEmpty())
+            QSKIP(qPrintable(reason));
         if (const QString reason = take(u"photo.jpg"_s, taker); !reason.isEmpty())
             QSKIP(qPrintable(reason));
         int error = 0;
@@ -143,12 +174,14 @@ private slots:
             QCOMPARE(contentOf(path(u"elsewhere"_s)), "elsewhere");
     }
 
-    void renameNoReplaceRefusesATakenName_data() { takenNameRows(); }
+    void renameNoReplaceRefusesATakenName_data() {
+        takenNameRows();
+    }
     void renameNoReplaceRefusesATakenName() {
         QFETCH(Taker, taker);
         QFETCH(bool, otherCase);
-        if (otherCase && !foldsCase())
-            QSKIP("the temporary folder's file system tells names apart by case");
+        if (const QString reason = otherCase ? useCaseFoldingFolder() : QString(); !reason.isEmpty())
+            QSKIP(qPrintable(reason));
         if (const QString reason = take(u"photo.jpg"_s, taker); !reason.isEmpty())
             QSKIP(qPrintable(reason));
         write(path(u"source.jpg"_s), "source");
@@ -156,7 +189,7 @@ private slots:
         QCOMPARE(fileSystem::renameNoReplace(path(u"source.jpg"_s), path(target)), EEXIST);
 
         int error = 0;
-        const FileHandle folder = fileSystem::openFolder(m_dir->path(), error);
+        const FileHandle folder = fileSystem::openFolder(m_root, error);
         QVERIFY(folder.isValid());
         QCOMPARE(fileSystem::renameNoReplaceIn(folder, u"source.jpg"_s, folder, target), EEXIST);
 
@@ -173,7 +206,7 @@ private slots:
         QCOMPARE(fileSystem::renameNoReplace(path(u"source.jpg"_s), path(u"day/moved.jpg"_s)), 0);
         int error = 0;
         const FileHandle from = fileSystem::openFolder(path(u"day"_s), error);
-        const FileHandle to = fileSystem::openFolder(m_dir->path(), error);
+        const FileHandle to = fileSystem::openFolder(m_root, error);
         QVERIFY(from.isValid() && to.isValid());
         QCOMPARE(fileSystem::renameNoReplaceIn(from, u"moved.jpg"_s, to, u"back.jpg"_s), 0);
         QVERIFY(!exists(path(u"source.jpg"_s)));
@@ -297,7 +330,7 @@ private slots:
     }
 
     void pathLongerThan260Characters() {
-        QString folder = m_dir->path();
+        QString folder = m_root;
         for (const QChar letter : {u'a', u'b', u'c'}) {
             folder += u'/' + QString(100, letter);
             QCOMPARE(fileSystem::makeFolder(folder), 0);
@@ -326,11 +359,11 @@ private slots:
         QCOMPARE(contentOf(renamed), "long");
 
         QCOMPARE(fileSystem::removeFile(renamed), 0);
-        while (folder != m_dir->path()) {
+        while (folder != m_root) {
             QCOMPARE(fileSystem::removeFolder(folder), 0);
             folder = folder.section(u'/', 0, -2);
         }
-        QVERIFY(!exists(m_dir->path() + u"/a"_s));
+        QVERIFY(!exists(m_root + u"/a"_s));
     }
 
     void listingGivesKinds() {
@@ -344,7 +377,7 @@ private slots:
             expected.insert(u"link to day"_s, FileKind::link);
         }
 
-        FolderListing listing(m_dir->path());
+        FolderListing listing(m_root);
         QMap<QString, FileKind> listed;
         FolderListing::Entry entry;
         while (listing.next(entry)) {
@@ -382,7 +415,7 @@ private slots:
         QCOMPARE(content, u"target"_s);
 
         int error = 0;
-        const FileHandle folder = fileSystem::openFolder(m_dir->path(), error);
+        const FileHandle folder = fileSystem::openFolder(m_root, error);
         QVERIFY(folder.isValid());
         const FileHandle opened = fileSystem::openIn(folder, u"link"_s, opening, error);
         QVERIFY(!opened.isValid());
