@@ -17,6 +17,7 @@ add_library(plivra_engine_portable STATIC)
 target_sources(plivra_engine_portable PRIVATE
     ${PLIVRA_MANAGER_DIR}/windows_names.cpp ${PLIVRA_MANAGER_DIR}/windows_names.h
     ${PLIVRA_MANAGER_DIR}/capture_date.cpp ${PLIVRA_MANAGER_DIR}/capture_date.h
+    ${PLIVRA_MANAGER_DIR}/undated_files.cpp ${PLIVRA_MANAGER_DIR}/undated_files.h
     ${PLIVRA_MANAGER_DIR}/file_records.cpp ${PLIVRA_MANAGER_DIR}/file_records.h
     ${PLIVRA_MANAGER_DIR}/file_presentation.cpp ${PLIVRA_MANAGER_DIR}/file_presentation.h
     ${PLIVRA_MANAGER_DIR}/planned_changes.cpp ${PLIVRA_MANAGER_DIR}/planned_changes.h

@@ -39,20 +39,22 @@ struct OptionTable final {
     const QCommandLineOption layout{u"layout"_s, QString(), u"LAYOUT"_s};
     const QCommandLineOption extension{u"ext"_s, QString(), u"EXT"_s};
     const QCommandLineOption date{u"date"_s, QString(), u"SOURCE"_s};
+    const QCommandLineOption noDate{u"no-date"_s, QString(), u"RULE"_s};
     const QCommandLineOption skipIdentical{u"skip-identical"_s};
     const QCommandLineOption verify{u"verify"_s};
     const QCommandLineOption journal{u"journal"_s, QString(), u"FILE"_s};
     QCommandLineParser parser;
 
     OptionTable() {
-        parser.addOptions({help, version, json, move, deleteEmptyFolders, dryRun, layout, extension, date,
+        parser.addOptions({help, version, json, move, deleteEmptyFolders, dryRun, layout, extension, date, noDate,
                            skipIdentical, verify, journal});
     }
 
     // The argument names an option that takes its value from the next argument.
     bool takesNextValue(const QString& argument) const {
         return argument.startsWith(u"--") &&
-               (layout.names() + extension.names() + date.names() + journal.names()).contains(argument.mid(2));
+               (layout.names() + extension.names() + date.names() + noDate.names() + journal.names())
+                   .contains(argument.mid(2));
     }
 
     std::optional<QString> dateProblem() const {
@@ -140,8 +142,10 @@ CliParseResult parseCommandLine(const QStringList& arguments) {
     options.verify = parser.isSet(table.verify);
     if (parser.isSet(table.journal))
         options.journal = original(parser.value(table.journal));
-    const bool organizeOnly =
-        options.skipIdentical || options.verify || !options.journal.isEmpty() || parser.isSet(table.date);
+    if (parser.isSet(table.noDate))
+        options.undated = UndatedFiles::ofKey(original(parser.value(table.noDate)));
+    const bool organizeOnly = options.skipIdentical || options.verify || !options.journal.isEmpty() ||
+                              parser.isSet(table.date) || parser.isSet(table.noDate);
 
     QStringList positional = originals(parser.positionalArguments());
     if (positional.isEmpty()) {
@@ -179,6 +183,17 @@ CliParseResult parseCommandLine(const QStringList& arguments) {
             result.error = u"--journal cannot be used with --dry-run"_s;
             return result;
         }
+        // Only capture dates leave files without a date: with file times, every file has one.
+        if (parser.isSet(table.noDate) && options.dateSource != DateSource::captureDate) {
+            result.error = u"--no-date needs --date taken"_s;
+            return result;
+        }
+        if (options.undated.rule == UndatedFiles::Rule::folder) {
+            if (const std::optional<QString> problem = undatedFolderProblem(options.undated.folder)) {
+                result.error = u"--no-date: "_s + *problem;
+                return result;
+            }
+        }
         options.origin = positional.at(0);
         options.destination = positional.at(1);
     } else if (command == u"undo"_s) {
@@ -205,7 +220,8 @@ QString usageText() {
     return uR"(Usage:
   plivra-cli scan ORIGIN [--json]
   plivra-cli organize ORIGIN DESTINATION [--layout LAYOUT] [--move [--delete-empty-folders]]
-                      [--ext EXT]... [--date file|taken] [--skip-identical] [--verify]
+                      [--ext EXT]... [--date file|taken [--no-date file|skip|FOLDER]]
+                      [--skip-identical] [--verify]
                       [--journal FILE] [--dry-run] [--json]
   plivra-cli undo FILE [--dry-run] [--json]
 
@@ -240,6 +256,13 @@ Options:
   --date file|taken        Which date places each file: file (default), its file times as above;
                            taken: Exif DateTimeOriginal, DateTimeDigitized, XMP DateCreated, CreateDate,
                            for video Apple's creationdate, creation_time; then a sidecar's photo; then file.
+  --no-date file|skip|FOLDER
+                           With --date taken, what becomes of a file that has no capture date:
+                           file (default), placed by its file times; skip, left where it is (a move
+                           leaves it in ORIGIN) and listed as skipped, "No capture date", not as a
+                           failure; any other value names one folder right under DESTINATION
+                           (e.g. Undated) that takes such files with their own names. The summary
+                           and --json count the files by the source of their dates.
   --skip-identical         A file whose identical copy (same size, same bytes) already stands
                            in its target folder, under its name or a counter name, is not
                            placed again: a copy leaves it, a move removes its origin. Such
@@ -258,7 +281,9 @@ Options:
   --json                   Print one JSON document instead of text. scan: every file's name,
                            path, extension, size, modified and created time. organize: total,
                            each placement (source, target, date, dateSource: exif, xmp, video,
-                           sidecar or file), each failure (source, text),
+                           sidecar, file, or none in the folder of --no-date, whose date is
+                           null), each failure (source, text), skipped (source, reason) and
+                           dateSources (the count of files by dateSource; also with --dry-run),
                            flushFailure when the copies could not be written out to the disk,
                            journalFailure when the journal could not be written
                            and, for a move with --delete-empty-folders, the folders removed;

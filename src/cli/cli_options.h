@@ -2,6 +2,7 @@
 
 #include "capture_date.h"
 #include "date_layout.h"
+#include "undated_files.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,6 +20,7 @@ struct CliOptions {
     bool move = false;
     bool deleteEmptyFolders = false;
     DateSource dateSource = DateSource::fileTimes;
+    UndatedFiles undated; // --no-date: with --date taken, what becomes of a file without a capture date
     bool dryRun = false;
     bool json = false;
     bool skipIdentical = false;

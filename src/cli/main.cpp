@@ -1,15 +1,18 @@
 // plivra-cli: the organizing engine from a terminal, for scripts and benchmarks.
 #include "build_settings.h"
 #include "cli_options.h"
+#include "date_sources.h"
 #include "iso_time.h"
 #include "json_writer.h"
 #include "progress_bar.h"
 #include "run_report.h"
 #include "terminal_text.h"
 
+#include "date_source_counts.h"
 #include "file_manager.h"
 #include "file_placement.h"
 #include "file_presentation.h"
+#include "file_system.h"
 #include "folder_overlap.h"
 #include "folder_scan.h"
 #include "journal_undo.h"
@@ -23,7 +26,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -50,10 +52,10 @@ int usageError(const QString& message) {
 // The folder exists and is a folder; otherwise a message naming it. Asked of the system with the
 // name's own bytes: QFileInfo would look for a name that is not UTF-8 under another one.
 std::optional<QString> folderProblem(const QString& role, const QString& path) {
-    struct stat status {};
-    if (::stat(nativePath(path).constData(), &status) != 0)
+    FileStatus status;
+    if (fileSystem::statusOf(path, status, fileSystem::Links::follow) != 0)
         return u"%1 folder '%2' does not exist"_s.arg(role, path);
-    if (!S_ISDIR(status.st_mode))
+    if (!status.isFolder())
         return u"%1 '%2' is not a folder"_s.arg(role, path);
     return std::nullopt;
 }
@@ -131,12 +133,21 @@ int runDryRun(FileManager& job, const CliOptions& options) {
         writeLine(stderr, u"plivra-cli: error: "_s + refusalText(overlap));
         return CliExit::usageError;
     }
-    // Printed as planned, so that a plan of a million files is never held whole.
+    // Printed as planned, so that a plan of a million files is never held whole; counted by the
+    // source of their dates as the run counts them.
+    DateSourceCounts dateSources;
     if (!options.json) {
-        planSelectedFiles(job, [](const Placement& placement) {
+        planSelectedFiles(job, [&dateSources](const Placement& placement) {
+            dateSources.add(placement.dateOrigin);
+            if (placement.skipped) {
+                writeLine(stdout, placement.source + u" (skipped: "_s + noCaptureDateReason() + u')');
+                return;
+            }
             writeLine(stdout, placement.source + u" -> "_s + placement.target +
                                   (placement.alreadyInDestination ? u" (already there)"_s : QString()));
         });
+        if (options.dateSource == DateSource::captureDate)
+            writeLine(stdout, dateSourcesLine(dateSources));
         return CliExit::allPlaced;
     }
     JsonWriter json(stdout);
@@ -145,17 +156,24 @@ int runDryRun(FileManager& job, const CliOptions& options) {
     json.member(u"total", qint64(job.destinationPath ? job.getSelectedFiles().size() : 0));
     json.key(u"placements");
     json.beginArray();
-    planSelectedFiles(job, [&json](const Placement& placement) {
+    planSelectedFiles(job, [&json, &dateSources](const Placement& placement) {
+        dateSources.add(placement.dateOrigin);
         json.beginObject();
         json.member(u"source", placement.source);
-        json.member(u"target", placement.target);
-        json.member(u"date", isoTime(placement.date));
+        if (placement.skipped) {
+            json.member(u"skipped", true);
+            json.member(u"reason", noCaptureDateReason());
+        } else {
+            json.member(u"target", placement.target);
+            writeDate(json, placement.date);
+        }
         json.member(u"dateSource", dateOriginKey(placement.dateOrigin));
         if (placement.alreadyInDestination)
             json.member(u"alreadyInDestination", true);
         json.endObject();
     });
     json.endArray();
+    writeDateSources(json, dateSources);
     json.endObject();
     return CliExit::allPlaced;
 }
@@ -169,6 +187,7 @@ int runOrganizeCommand(const CliOptions& options) {
     job.moveOption = options.move ? MoveOption::move : MoveOption::copy;
     job.deleteEmptyFolders = options.deleteEmptyFolders;
     job.dateSource = options.dateSource;
+    job.undatedFiles = options.undated;
     job.skipIdentical = options.skipIdentical;
     job.verifyCopies = options.verify;
 

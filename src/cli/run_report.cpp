@@ -1,7 +1,7 @@
 #include "run_report.h"
 
 #include "cli_options.h"
-#include "iso_time.h"
+#include "date_sources.h"
 #include "json_writer.h"
 #include "terminal_text.h"
 
@@ -23,11 +23,21 @@ void writeJson(const RunResult& result, const CliOptions& options, FILE* out) {
         json.beginObject();
         json.member(u"source", placement.source);
         json.member(u"target", placement.target);
-        json.member(u"date", isoTime(placement.date));
+        writeDate(json, placement.date);
         json.member(u"dateSource", dateOriginKey(placement.dateOrigin));
         json.endObject();
     }
     json.endArray();
+    json.key(u"skipped");
+    json.beginArray();
+    for (const Placement& placement : result.skipped) {
+        json.beginObject();
+        json.member(u"source", placement.source);
+        json.member(u"reason", noCaptureDateReason());
+        json.endObject();
+    }
+    json.endArray();
+    writeDateSources(json, result.dateSources);
     if (options.skipIdentical) {
         json.key(u"alreadyInDestination");
         json.beginArray();
@@ -71,12 +81,21 @@ void writeSummary(const RunResult& result, const CliOptions& options, FILE* out)
                           : options.verify ? u"Copied and checked on the disk: "_s
                                            : u"Copied: "_s;
     const qsizetype alreadyThere = result.alreadyInDestination.size();
-    writeLine(out, label + QString::number(result.total - result.errors.size() - alreadyThere));
+    const qsizetype skipped = result.skipped.size();
+    writeLine(out, label + QString::number(result.total - result.errors.size() - alreadyThere - skipped));
     if (options.skipIdentical)
         writeLine(out, u"Already in the destination: "_s + QString::number(alreadyThere));
+    // Neither placed nor failed: listed with the reason, as failures are, under their own count.
+    if (options.undated.skips(options.dateSource)) {
+        writeLine(out, u"Skipped: "_s + QString::number(skipped));
+        for (const Placement& placement : result.skipped)
+            writeLine(out, placement.source + u": "_s + noCaptureDateReason());
+    }
     writeLine(out, u"Error files: "_s + QString::number(result.errors.size()));
     for (const FileFailure& failure : result.errors)
         writeLine(out, failure.text());
+    if (options.dateSource == DateSource::captureDate)
+        writeLine(out, dateSourcesLine(result.dateSources));
     // Part of the summary: a run that goes on without its journal would move files undo cannot reverse.
     if (result.journalFailure) {
         const QString stopped = u"Stopped: cannot write the journal '%1' (%2); the files after the first %3 stay "

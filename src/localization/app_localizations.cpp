@@ -247,6 +247,41 @@ QString AppLocalizations::pageSelectOrganizationCaptureDate() const {
     return text(QT_TRID_NOOP("pageSelectOrganizationCaptureDate"));
 }
 
+QString AppLocalizations::pageSelectOrganizationUndatedFiles() const {
+    //% "Files without a capture date:"
+    return text(QT_TRID_NOOP("pageSelectOrganizationUndatedFiles"));
+}
+
+QString AppLocalizations::pageSelectOrganizationUndatedByFileTimes() const {
+    //% "Place them by the file's own dates"
+    return text(QT_TRID_NOOP("pageSelectOrganizationUndatedByFileTimes"));
+}
+
+QString AppLocalizations::pageSelectOrganizationUndatedSkip() const {
+    //% "Leave them where they are"
+    return text(QT_TRID_NOOP("pageSelectOrganizationUndatedSkip"));
+}
+
+QString AppLocalizations::pageSelectOrganizationUndatedFolder() const {
+    //% "Put them in the folder"
+    return text(QT_TRID_NOOP("pageSelectOrganizationUndatedFolder"));
+}
+
+QString AppLocalizations::pageSelectOrganizationUndatedFolderName() const {
+    //% "Folder for files without a capture date"
+    return text(QT_TRID_NOOP("pageSelectOrganizationUndatedFolderName"));
+}
+
+QString AppLocalizations::pageSelectOrganizationUndatedFolderDefault() const {
+    //% "Undated"
+    return text(QT_TRID_NOOP("pageSelectOrganizationUndatedFolderDefault"));
+}
+
+QString AppLocalizations::pageSelectOrganizationUndatedFolderInvalid() const {
+    //% "This name cannot be used for a folder."
+    return text(QT_TRID_NOOP("pageSelectOrganizationUndatedFolderInvalid"));
+}
+
 QString AppLocalizations::pageMoveTitle() const {
     //% "Select the move option"
     return text(QT_TRID_NOOP("pageMoveTitle"));
@@ -372,6 +407,26 @@ QString AppLocalizations::pageCompleteRefused() const {
 QString AppLocalizations::pageCompleteAlreadyInDestination() const {
     //% "Already in the destination"
     return text(QT_TRID_NOOP("pageCompleteAlreadyInDestination"));
+}
+
+QString AppLocalizations::pageCompleteSkippedUndated() const {
+    //% "Skipped, no capture date"
+    return text(QT_TRID_NOOP("pageCompleteSkippedUndated"));
+}
+
+QString AppLocalizations::pageCompleteByCaptureDate() const {
+    //% "by capture date"
+    return text(QT_TRID_NOOP("pageCompleteByCaptureDate"));
+}
+
+QString AppLocalizations::pageCompleteByFileTimes() const {
+    //% "by file times"
+    return text(QT_TRID_NOOP("pageCompleteByFileTimes"));
+}
+
+QString AppLocalizations::pageCompleteWithoutDate() const {
+    //% "without a capture date"
+    return text(QT_TRID_NOOP("pageCompleteWithoutDate"));
 }
 
 QString AppLocalizations::pageErrorFilesShow() const {

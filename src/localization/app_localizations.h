@@ -72,6 +72,17 @@ public:
     QString pageSelectOrganizationWillBe() const;
     // The check box that places files by the date their photo or video was taken.
     QString pageSelectOrganizationCaptureDate() const;
+    // The caption of the choices for files that have no capture date, under the capture-date check box.
+    QString pageSelectOrganizationUndatedFiles() const;
+    QString pageSelectOrganizationUndatedByFileTimes() const;
+    QString pageSelectOrganizationUndatedSkip() const;
+    // Followed by the field that holds the folder's name.
+    QString pageSelectOrganizationUndatedFolder() const;
+    // The folder-name field, as a screen reader names it.
+    QString pageSelectOrganizationUndatedFolderName() const;
+    // The name the folder-name field starts with.
+    QString pageSelectOrganizationUndatedFolderDefault() const;
+    QString pageSelectOrganizationUndatedFolderInvalid() const;
     // Label of a date-layout key ("yearMonthDay", "yearMonth", "monthDay", "year", "month", "day"); "-" for
     // any other code.
     QString pageSelectOrganizationDropdownValues(const QString& code) const;
@@ -106,6 +117,12 @@ public:
     QString pageCompleteWriteOutFailed() const;
     QString pageCompleteRefused() const;
     QString pageCompleteAlreadyInDestination() const;
+    // The count of files left where they were because they have no capture date.
+    QString pageCompleteSkippedUndated() const;
+    // The counts of files by the source of their dates follow a number: "1204 by capture date".
+    QString pageCompleteByCaptureDate() const;
+    QString pageCompleteByFileTimes() const;
+    QString pageCompleteWithoutDate() const;
     QString pageErrorFilesShow() const;
     // The error screen's list, as a screen reader names it.
     QString pageErrorFilesList() const;

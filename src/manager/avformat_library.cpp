@@ -3,8 +3,13 @@
 #include <QByteArray>
 #include <QtGlobal>
 
-#include <dlfcn.h>
 #include <memory>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
 
 extern "C" {
 #include <libavutil/log.h>
@@ -14,13 +19,43 @@ namespace {
 
 // The name of the library whose interface the headers describe, as the system's loader knows it.
 QByteArray libraryName() {
+#ifdef Q_OS_WIN
+    return QByteArray("avformat-").append(QByteArray::number(LIBAVFORMAT_VERSION_MAJOR)).append(".dll");
+#else
     return QByteArray("libavformat.so.").append(QByteArray::number(LIBAVFORMAT_VERSION_MAJOR));
+#endif
+}
+
+#ifdef Q_OS_WIN
+// Only the folder of the program and the system's own: never the current folder, which may be the
+// user's origin with a planted DLL in it.
+void* loadLibrary(const char* name) {
+    return ::LoadLibraryExA(name, nullptr, LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
+
+const char* loadError() {
+    return "the library or one of its functions is missing";
+}
+
+template <typename Function> bool resolve(void* library, const char* name, Function& function) {
+    function =
+        reinterpret_cast<Function>(reinterpret_cast<void (*)()>(::GetProcAddress(static_cast<HMODULE>(library), name)));
+    return function != nullptr;
+}
+#else
+void* loadLibrary(const char* name) {
+    return ::dlopen(name, RTLD_NOW | RTLD_LOCAL);
+}
+
+const char* loadError() {
+    return ::dlerror();
 }
 
 template <typename Function> bool resolve(void* library, const char* name, Function& function) {
     function = reinterpret_cast<Function>(::dlsym(library, name));
     return function != nullptr;
 }
+#endif
 
 } // namespace
 
@@ -39,16 +74,16 @@ const AvformatLibrary* AvformatLibrary::instance() {
 
 bool AvformatLibrary::open(const char*& error) {
     // Kept open for the life of the process: the functions below point into it.
-    void* library = ::dlopen(libraryName().constData(), RTLD_NOW | RTLD_LOCAL);
+    void* library = loadLibrary(libraryName().constData());
     if (!library) {
-        error = ::dlerror();
+        error = loadError();
         return false;
     }
     // libavutil comes with libavformat; the handle finds its functions too.
     decltype(&::av_log_set_level) setLogLevel = nullptr;
     if (!resolve(library, "av_log_set_level", setLogLevel) || !resolve(library, "avformat_open_input", openInput) ||
         !resolve(library, "avformat_close_input", closeInput) || !resolve(library, "av_dict_get", dictGet)) {
-        error = ::dlerror();
+        error = loadError();
         return false;
     }
     setLogLevel(AV_LOG_QUIET);

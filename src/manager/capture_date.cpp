@@ -24,6 +24,8 @@ QString dateOriginKey(DateOrigin origin) {
         return u"video"_s;
     case DateOrigin::sidecar:
         return u"sidecar"_s;
+    case DateOrigin::none:
+        return u"none"_s;
     case DateOrigin::file:
         break;
     }

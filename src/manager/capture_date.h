@@ -11,14 +11,15 @@
 enum class DateSource : quint8 { fileTimes, captureDate };
 
 // Where the date that placed one file came from: its file times, its own metadata, or (sidecar) the
-// capture date of the photo or video it belongs to.
-enum class DateOrigin : quint8 { file, exif, xmp, video, sidecar };
+// capture date of the photo or video it belongs to; none: the file has no capture date, and the rule
+// for undated files (undated_files.h) decides where it goes instead of a date.
+enum class DateOrigin : quint8 { file, exif, xmp, video, sidecar, none };
 
 // "file" or "taken", as the command line writes the date source.
 QString dateSourceKey(DateSource source);
 // The source whose key is exactly `key`; nullopt for any other text.
 std::optional<DateSource> dateSourceOfKey(QStringView key);
-// "file", "exif", "xmp", "video" or "sidecar".
+// "file", "exif", "xmp", "video", "sidecar" or "none".
 QString dateOriginKey(DateOrigin origin);
 
 // A capture date and the metadata it was read from.

@@ -4,6 +4,7 @@
 #include "date_layout.h"
 #include "file_records.h"
 #include "folder_scan.h"
+#include "undated_files.h"
 
 #include <QObject>
 #include <QString>
@@ -42,6 +43,8 @@ public:
     bool deleteEmptyFolders = false;
     // Which date places each file: the file times, or the capture date where the file has one.
     DateSource dateSource = DateSource::fileTimes;
+    // With capture dates: what becomes of a file that has none.
+    UndatedFiles undatedFiles;
     // A file whose identical copy already stands in its target folder is not placed again (a move
     // removes its origin instead).
     bool skipIdentical = false;

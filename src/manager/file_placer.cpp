@@ -30,7 +30,9 @@ FilePlacer::FilePlacer(const RunJob& job, CopyReadAhead* readAhead, RunReports& 
     : m_job(job)
     , m_readAhead(readAhead)
     , m_reports(reports)
-    , m_names(job.destinationPath.value_or(QString()), job.organization) {}
+    , m_names(job.destinationPath.value_or(QString()), job.organization) {
+    m_names.setUndatedFolder(job.undated.folderFor(job.dateSource));
+}
 
 FilePlacer::~FilePlacer() {
     if (m_readWindow)

@@ -53,7 +53,7 @@ HandledFile originRemovedFile(const FileRecord& record, const IdenticalCopy& cop
 std::unique_ptr<IdenticalCopy> alreadyInDestination(const RunJob& job, const TargetNames& names,
                                                     const FileRecord& record, const QDateTime& date,
                                                     RunReports& reports, FileFailure& failure) {
-    if (!job.skipIdentical || !job.destinationPath || !isFolderDate(date))
+    if (!job.skipIdentical || !job.destinationPath || !names.hasFolderFor(date))
         return nullptr;
     std::unique_ptr<IdenticalCopy> copy = IdenticalCopy::find(record.path(), names.folderOf(date), record.name());
     if (!copy || job.moveOption == MoveOption::copy)
@@ -66,6 +66,11 @@ std::unique_ptr<IdenticalCopy> alreadyInDestination(const RunJob& job, const Tar
     else if (error != 0)
         failure = FileFailure::fromErrno(source, u"Cannot delete file"_s, source, error);
     return copy;
+}
+
+// A file left where it was because it has no capture date.
+Placement skippedPlacement(const FileRecord& record) {
+    return Placement{record.path(), QString(), QDateTime(), DateOrigin::none, false, true};
 }
 
 // The first name a file would get: its own name in its date folder, no disk access.
@@ -85,6 +90,7 @@ RunJob RunJob::of(FileManager& job) {
                   job.deleteEmptyFolders,
                   linksOf(job.filesByExtension),
                   job.dateSource,
+                  job.undatedFiles,
                   job.skipIdentical,
                   job.verifyCopies,
                   defaultCopyWorkers};
@@ -122,8 +128,10 @@ RunResult organizeSelectedFiles(const RunJob& job, const RunObserver& observer, 
                             std::nullopt});
         });
     SourceChecks checks(job.originPath, job.destinationPath, job.moveOption, job.catalogueLinks);
-    const TargetNames firstNames(job.destinationPath.value_or(QString()), job.organization);
-    PlacementDates dates(job.files, job.dateSource, PlacementDates::Keep::ahead);
+    TargetNames firstNames(job.destinationPath.value_or(QString()), job.organization);
+    firstNames.setUndatedFolder(job.undated.folderFor(job.dateSource));
+    const bool skipsUndated = job.undated.skips(job.dateSource);
+    PlacementDates dates(job.files, job.dateSource, PlacementDates::Keep::ahead, job.undated.rule);
     const auto failed = [&reports](const FileFailure& failure) {
         if (!failure.operation.isEmpty())
             reports.report({std::nullopt, std::nullopt, failure});
@@ -137,9 +145,10 @@ RunResult organizeSelectedFiles(const RunJob& job, const RunObserver& observer, 
         }
         ++attempted;
         const PlacedDate date = dates.of(attempted - 1);
+        const bool leftUndated = skipsUndated && date.origin == DateOrigin::none;
         FileFailure failure;
         // The look for an identical copy sees the disk as the files before this one left it.
-        if (job.skipIdentical && job.destinationPath &&
+        if (job.skipIdentical && job.destinationPath && !leftUndated &&
             (placer.holdsMovesWith(firstNames.folderOf(date.date)) ||
              placer.holdsMovesWith(TargetNames::parentFolder(record->path()))))
             placer.finishHeldMoves();
@@ -149,7 +158,11 @@ RunResult organizeSelectedFiles(const RunJob& job, const RunObserver& observer, 
             if (observer.progress)
                 observer.progress(record->path(), attempted, total);
             failed(*refused);
-        } else if (job.destinationPath && isFolderDate(date.date) &&
+        } else if (leftUndated) {
+            if (observer.progress)
+                observer.progress(record->path(), attempted, total);
+            reports.report({skippedPlacement(*record), std::nullopt, std::nullopt});
+        } else if (job.destinationPath && firstNames.hasFolderFor(date.date) &&
                    checks.isInPlace(*record, firstChoice(firstNames, *record, date.date))) {
             if (observer.progress)
                 observer.progress(record->path(), attempted, total);
@@ -247,8 +260,10 @@ void planSelectedFiles(const FileManager& job, const std::function<void(const Pl
     const QList<FileRecordPtr> files = job.getSelectedFiles();
     Q_ASSERT(files.size() <= std::numeric_limits<qint32>::max());
     TargetNames names(*job.destinationPath, job.organization);
+    names.setUndatedFolder(job.undatedFiles.folderFor(job.dateSource));
+    const bool skipsUndated = job.undatedFiles.skips(job.dateSource);
     SourceChecks checks(job.originPath, job.destinationPath, job.moveOption, linksOf(job.filesByExtension));
-    PlacementDates dates(files, job.dateSource, PlacementDates::Keep::all);
+    PlacementDates dates(files, job.dateSource, PlacementDates::Keep::all, job.undatedFiles.rule);
     const auto targetOf = [&names, &dates](qint32 index, const FileRecord& record, int counter) -> QString {
         return names.folderOf(dates.of(index).date) + u'/' + counterName(record.name(), counter);
     };
@@ -278,9 +293,15 @@ void planSelectedFiles(const FileManager& job, const std::function<void(const Pl
         const FileRecord& record = *files.at(index);
         const QString path = record.path();
         // What the run decides before placing the file: refused, or a date without folders, fails
-        // it; already at its target, it stays.
+        // it; without a capture date it may be left; already at its target, it stays.
         const PlacedDate date = dates.of(index);
-        if (checks.refusal(record) || !isFolderDate(date.date))
+        if (checks.refusal(record))
+            continue;
+        if (skipsUndated && date.origin == DateOrigin::none) {
+            onPlacement(skippedPlacement(record));
+            continue;
+        }
+        if (!names.hasFolderFor(date.date))
             continue;
         if (checks.isInPlace(record, firstChoice(names, record, date.date))) {
             onPlacement(Placement{path, path, date.date, date.origin});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "date_source_counts.h"
 #include "file_failure.h"
 #include "file_manager.h"
 #include "file_records.h"
@@ -29,6 +30,9 @@ struct Placement {
     DateOrigin dateOrigin = DateOrigin::file; // where that date came from
     // The file was not placed: an identical copy already stood at `target` (a move removed the origin).
     bool alreadyInDestination = false;
+    // The file was not placed and stays where it was: it has no capture date and undated files are
+    // left (UndatedFiles::Rule::skip); `target` is empty, `dateOrigin` none.
+    bool skipped = false;
     friend bool operator==(const Placement&, const Placement&) = default;
 };
 
@@ -50,6 +54,11 @@ struct RunResult {
     // Files not placed because an identical copy stood in their target folder already, in order;
     // neither placed nor failed.
     QList<Placement> alreadyInDestination;
+    // Files left where they were because they have no capture date (noCaptureDateReason), in order;
+    // neither placed nor failed.
+    QList<Placement> skipped;
+    // The files above, placed, already there or skipped, by where their dates came from.
+    DateSourceCounts dateSources;
     QStringList removedFolders; // origin folders deleted after a move, deepest first
     // The copies could not be written out to the disk at the end of a copy run.
     std::optional<FileFailure> flushFailure;
@@ -77,6 +86,7 @@ struct RunJob {
     // files they lead to in place.
     QList<FileRecordPtr> catalogueLinks;
     DateSource dateSource = DateSource::fileTimes;
+    UndatedFiles undated;
     bool skipIdentical = false;
     bool verifyCopies = false;
     // Threads that copy files: with more than one, the copies are made ahead of the run on a second
@@ -117,7 +127,8 @@ RunResult organizeSelectedFiles(FileManager& job, const RunObserver& observer = 
 
 // The placements the run would make on the disk as it is now, assuming every file succeeds,
 // without touching the disk. Empty without a destination. A file the run leaves where it is for a
-// reason (source_checks.h) or for its date has no placement; a file already at its target has the
+// reason (source_checks.h) or for a date without folders has no placement; a file left for want of a
+// capture date has a placement marked skipped; a file already at its target has the
 // placement from its path to the same path, as in the run.
 QList<Placement> planSelectedFiles(const FileManager& job);
 // The same plan, handed over one placement at a time in run order and not kept, so that the plan of

@@ -26,9 +26,11 @@ QDateTime decodeWallClock(qint64 wallClock) {
 
 } // namespace
 
-PlacementDates::PlacementDates(const QList<FileRecordPtr>& files, DateSource source, Keep keep)
+PlacementDates::PlacementDates(const QList<FileRecordPtr>& files, DateSource source, Keep keep,
+                               UndatedFiles::Rule undated)
     : m_files(files)
-    , m_source(source) {
+    , m_source(source)
+    , m_undated(undated) {
     if (m_source != DateSource::captureDate || m_files.isEmpty())
         return;
     m_slots.resize(size_t(keep == Keep::all ? m_files.size() : std::min(m_files.size(), aheadWindow)));
@@ -64,7 +66,10 @@ void PlacementDates::readAll() {
         if (!captured)
             captured = sidecars.dateFor(path);
         Slot& slot = m_slots[size_t(index % window)];
-        slot = captured ? Slot{encodeWallClock(captured->date), captured->origin} : Slot{};
+        if (captured)
+            slot = Slot{encodeWallClock(captured->date), captured->origin};
+        else
+            slot = Slot{0, m_undated == UndatedFiles::Rule::fileTimes ? DateOrigin::file : DateOrigin::none};
         m_read.store(index + 1, std::memory_order_release);
         m_read.notify_all();
     }
@@ -85,5 +90,7 @@ PlacedDate PlacementDates::of(qsizetype index) {
     }
     if (slot.origin == DateOrigin::file)
         return PlacedDate{placementDate(record), DateOrigin::file};
+    if (slot.origin == DateOrigin::none)
+        return PlacedDate{QDateTime(), DateOrigin::none};
     return PlacedDate{decodeWallClock(slot.wallClock), slot.origin};
 }

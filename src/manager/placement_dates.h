@@ -2,6 +2,7 @@
 
 #include "capture_date.h"
 #include "file_records.h"
+#include "undated_files.h"
 
 #include <QDateTime>
 #include <QList>
@@ -23,7 +24,8 @@ struct PlacedDate {
 // With the file times, the record's placementDate and nothing more. With capture dates, a second
 // thread reads the files' metadata ahead of the caller, in file order, while the caller places the
 // files before them; a file with no capture date of its own takes that of the photo or video it
-// belongs to (sidecar_dates.h), or else its file times.
+// belongs to (sidecar_dates.h), or else its file times; or, when undated files do not go by their
+// file times, no date (DateOrigin::none, an invalid date).
 class PlacementDates final {
 public:
     // How many read dates stay at hand: those of every file, for a plan that asks again for the
@@ -31,7 +33,8 @@ public:
     // for a run that asks for each once, in order.
     enum class Keep { all, ahead };
 
-    PlacementDates(const QList<FileRecordPtr>& files, DateSource source, Keep keep);
+    PlacementDates(const QList<FileRecordPtr>& files, DateSource source, Keep keep,
+                   UndatedFiles::Rule undated = UndatedFiles::Rule::fileTimes);
     // Stops the reading thread, which finishes the file it is reading.
     ~PlacementDates();
     Q_DISABLE_COPY_MOVE(PlacementDates)
@@ -45,13 +48,14 @@ private:
     // the epoch, which keeps the day of the place where the picture was taken in 16 bytes.
     struct Slot {
         qint64 wallClock = 0;
-        DateOrigin origin = DateOrigin::file; // file: the record's own placementDate
+        DateOrigin origin = DateOrigin::file; // file: the record's own placementDate; none: no date
     };
 
     void readAll();
 
     const QList<FileRecordPtr> m_files;
     const DateSource m_source;
+    const UndatedFiles::Rule m_undated;
     std::vector<Slot> m_slots;          // files[i] in m_slots[i % m_slots.size()]
     std::atomic<qsizetype> m_read = 0;  // dates read so far, by the reading thread
     std::atomic<qsizetype> m_taken = 0; // dates asked for so far, with Keep::ahead

@@ -51,8 +51,11 @@ void RunReports::tell(const Outcome& outcome) {
     if (outcome.placement) {
         if (outcome.placement->alreadyInDestination)
             m_result.alreadyInDestination.append(*outcome.placement);
+        else if (outcome.placement->skipped)
+            m_result.skipped.append(*outcome.placement);
         else
             m_result.placements.append(*outcome.placement);
+        m_result.dateSources.add(outcome.placement->dateOrigin);
     }
     if (outcome.handled && m_observer.handled)
         m_observer.handled(*outcome.handled);

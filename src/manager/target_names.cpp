@@ -17,7 +17,17 @@ TargetNames::TargetNames(QString destination, DateLayout organization)
     : m_destination(std::move(destination))
     , m_organization(organization) {}
 
+void TargetNames::setUndatedFolder(const QString& name) {
+    m_undatedFolder = name.isEmpty() ? QString() : m_destination + u'/' + name;
+}
+
+bool TargetNames::hasFolderFor(const QDateTime& date) const {
+    return isFolderDate(date) || (!date.isValid() && !m_undatedFolder.isEmpty());
+}
+
 QString TargetNames::folderOf(const QDateTime& date) const {
+    if (!date.isValid() && !m_undatedFolder.isEmpty())
+        return m_undatedFolder;
     QString path = m_destination;
     for (const QString& level : dateFolderNames(m_organization, date))
         path += u'/' + level;
@@ -25,6 +35,9 @@ QString TargetNames::folderOf(const QDateTime& date) const {
 }
 
 QString TargetNames::makeFolders(const QDateTime& date, FileFailure& failure) {
+    if (!date.isValid() && !m_undatedFolder.isEmpty())
+        return m_knownFolders.contains(m_undatedFolder) || makeLevel(m_undatedFolder, failure) ? m_undatedFolder
+                                                                                               : QString();
     if (!isFolderDate(date)) {
         failure = FileFailure{QString(), u"The file's date cannot be used for a folder"_s, QString(), QString(), 0};
         return QString();
@@ -36,18 +49,22 @@ QString TargetNames::makeFolders(const QDateTime& date, FileFailure& failure) {
     QString path = m_destination;
     for (const QString& level : dateFolderNames(m_organization, date)) {
         path += u'/' + level;
-        if (m_knownFolders.contains(path))
-            continue;
-        // Asked only when someone listens: a journal keeps the folders its run made, for undo.
-        const bool existed = m_folderMade && entryExists(path);
-        if (!makeFolderLevel(path, &failure))
+        if (!m_knownFolders.contains(path) && !makeLevel(path, failure))
             return QString();
-        if (m_folderMade && !existed)
-            m_folderMade(path);
-        m_knownFolders.insert(path);
     }
     m_folderOfDay.insert(day, path);
     return path;
+}
+
+bool TargetNames::makeLevel(const QString& path, FileFailure& failure) {
+    // Asked only when someone listens: a journal keeps the folders its run made, for undo.
+    const bool existed = m_folderMade && entryExists(path);
+    if (!makeFolderLevel(path, &failure))
+        return false;
+    if (m_folderMade && !existed)
+        m_folderMade(path);
+    m_knownFolders.insert(path);
+    return true;
 }
 
 void TargetNames::forgetFolders() {

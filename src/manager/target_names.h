@@ -26,11 +26,17 @@ class TargetNames final {
 public:
     TargetNames(QString destination, DateLayout organization);
 
+    // A file with no date (an invalid date, DateOrigin::none) goes into this one folder right under
+    // the destination (UndatedFiles::folderFor); without it such a file has no folder.
+    void setUndatedFolder(const QString& name);
+    // Whether a file dated `date` has a folder: a folder date, or no date and an undated folder.
+    bool hasFolderFor(const QDateTime& date) const;
+
     // The deepest date folder of `date`, joined with "/" under the destination; no disk access.
     QString folderOf(const QDateTime& date) const;
 
     // Makes the date folders of `date` that this run has not yet seen and gives the deepest one,
-    // or an empty text with the reason in `failure` (also when isFolderDate(date) is false).
+    // or an empty text with the reason in `failure` (also when hasFolderFor(date) is false).
     QString makeFolders(const QDateTime& date, FileFailure& failure);
     // Told the path of each folder level that makeFolders makes (not those it finds).
     void setFolderMadeHook(std::function<void(const QString& folder)> hook) { m_folderMade = std::move(hook); }
@@ -53,8 +59,12 @@ private:
     // The same folder however it is spelled ("a//b/", "a/b").
     static QString folderKey(const QString& folder);
 
+    // Makes one folder level this run has not seen yet; false with `failure` set.
+    bool makeLevel(const QString& path, FileFailure& failure);
+
     QString m_destination;
     DateLayout m_organization;
+    QString m_undatedFolder; // the path of the folder of undated files; empty when the run has none
     QSet<QString> m_knownFolders;
     // Julian day -> its deepest date folder, made or seen in this run.
     QHash<qint64, QString> m_folderOfDay;

@@ -12,6 +12,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -45,14 +46,16 @@ QWidget* makeRow(const QList<QWidget*>& widgets, QWidget* parent) {
 
 MyComplete::MyComplete(std::shared_ptr<FileManager> fileManager_, std::shared_ptr<const QList<FileFailure>> errors_,
                        qsizetype total_, std::optional<FileFailure> writeOutFailure_, qsizetype alreadyInDestination_,
-                       bool refused_, QWidget* parent)
+                       bool refused_, qsizetype skippedUndated_, DateSourceCounts dateSources_, QWidget* parent)
     : Screen(parent)
     , fileManager(std::move(fileManager_))
     , errors(errors_ ? std::move(errors_) : std::make_shared<const QList<FileFailure>>())
     , total(total_)
     , writeOutFailure(std::move(writeOutFailure_))
     , alreadyInDestination(alreadyInDestination_)
-    , refused(refused_) {
+    , refused(refused_)
+    , skippedUndated(skippedUndated_)
+    , dateSources(std::move(dateSources_)) {
     setObjectName(u"complete"_s);
     setShowsBackArrow(false);
     setTitleCentered(true);
@@ -77,6 +80,21 @@ MyComplete::MyComplete(std::shared_ptr<FileManager> fileManager_, std::shared_pt
         QLabel* number = makeCountText(u"alreadyInDestinationNumber"_s, Qt::black, true, page);
         number->setText(QString::number(alreadyInDestination));
         alreadyThereRow = makeRow({m_alreadyThereLabel, number}, page);
+    }
+    // Likewise for the files left for want of a capture date.
+    QWidget* skippedRow = nullptr;
+    if (skippedUndated > 0) {
+        m_skippedLabel = makeCountText(u"skippedUndatedLabel"_s, Qt::black, false, page);
+        QLabel* number = makeCountText(u"skippedUndatedNumber"_s, Qt::black, true, page);
+        number->setText(QString::number(skippedUndated));
+        skippedRow = makeRow({m_skippedLabel, number}, page);
+    }
+    // Which dates placed the files, when they went by capture dates: the files that had none stand out.
+    if (fileManager && fileManager->dateSource == DateSource::captureDate && !dateSources.isEmpty()) {
+        m_dateSourcesLabel = makeTextLabel(
+            u"dateSourcesLabel"_s, TextLabelStyle(AppTheme::font(18)).withColor(AppTheme::textSecondary()), page);
+        m_dateSourcesLabel->setWordWrap(true);
+        m_dateSourcesLabel->setAlignment(Qt::AlignCenter);
     }
 
     m_errorLabel = makeCountText(u"errorLabel"_s, Qt::black, false, page);
@@ -134,6 +152,10 @@ MyComplete::MyComplete(std::shared_ptr<FileManager> fileManager_, std::shared_pt
     layout->addWidget(countRow);
     if (alreadyThereRow)
         layout->addWidget(alreadyThereRow);
+    if (skippedRow)
+        layout->addWidget(skippedRow);
+    if (m_dateSourcesLabel)
+        layout->addWidget(m_dateSourcesLabel);
     layout->addStretch(1);
     layout->addWidget(errorRow);
     if (m_writeOutLabel)
@@ -159,6 +181,10 @@ void MyComplete::retranslate() {
     m_errorLabel->setText(texts.pageCompleteErrorFiles());
     if (m_alreadyThereLabel)
         m_alreadyThereLabel->setText(texts.pageCompleteAlreadyInDestination() + u": "_s);
+    if (m_skippedLabel)
+        m_skippedLabel->setText(texts.pageCompleteSkippedUndated() + u": "_s);
+    if (m_dateSourcesLabel)
+        m_dateSourcesLabel->setText(dateSourcesText(texts));
     if (m_writeOutLabel)
         m_writeOutLabel->setText(texts.pageCompleteWriteOutFailed());
     if (m_refusedLabel)
@@ -168,6 +194,17 @@ void MyComplete::retranslate() {
         m_showErrorsButton->setAccessibleName(texts.pageErrorFilesShow());
     }
     m_returnButton->setText(texts.pageCompleteReturnHome());
+}
+
+QString MyComplete::dateSourcesText(const AppLocalizations& texts) const {
+    // "1,204 by capture date, 37 by file times": the numbers as the language writes them.
+    const QLocale locale(texts.languageCode());
+    QStringList parts{locale.toString(qint64(dateSources.byCaptureDate())) + u' ' + texts.pageCompleteByCaptureDate(),
+                      locale.toString(qint64(dateSources.of(DateOrigin::file))) + u' ' +
+                          texts.pageCompleteByFileTimes()};
+    if (const qsizetype undated = dateSources.of(DateOrigin::none); undated > 0)
+        parts.append(locale.toString(qint64(undated)) + u' ' + texts.pageCompleteWithoutDate());
+    return parts.join(u", "_s);
 }
 
 void MyComplete::showErrorFiles() {

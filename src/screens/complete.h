@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/screen.h"
+#include "manager/date_source_counts.h"
 #include "manager/file_failure.h"
 
 #include <QList>
@@ -8,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+class AppLocalizations;
 class FileManager;
 class QLabel;
 class QPushButton;
@@ -26,10 +28,13 @@ public:
     // set when the copies could not be written out to the disk at its end; `alreadyInDestination`:
     // the files left because their identical copy stood in the destination, neither placed nor failed;
     // `refused`: the run did not start, because the destination is the origin (or lies inside it)
-    // reached another way, and touched nothing.
+    // reached another way, and touched nothing; `skippedUndated`: the files left where they were for
+    // want of a capture date, neither placed nor failed; `dateSources`: the run's files by the source
+    // of their dates, shown when the job went by capture dates.
     MyComplete(std::shared_ptr<FileManager> fileManager, std::shared_ptr<const QList<FileFailure>> errors,
                qsizetype total, std::optional<FileFailure> writeOutFailure = std::nullopt,
-               qsizetype alreadyInDestination = 0, bool refused = false, QWidget* parent = nullptr);
+               qsizetype alreadyInDestination = 0, bool refused = false, qsizetype skippedUndated = 0,
+               DateSourceCounts dateSources = {}, QWidget* parent = nullptr);
     ~MyComplete() override;
 
     bool acceptsBackRequest() const override { return false; }
@@ -40,8 +45,10 @@ public:
     const std::optional<FileFailure> writeOutFailure;
     const qsizetype alreadyInDestination;
     const bool refused;
+    const qsizetype skippedUndated;
+    const DateSourceCounts dateSources;
 
-    qsizetype numberPlaced() const { return total - numberFailed() - alreadyInDestination; }
+    qsizetype numberPlaced() const { return total - numberFailed() - alreadyInDestination - skippedUndated; }
     qsizetype numberFailed() const { return errors ? errors->size() : 0; }
     bool hasErrors() const { return numberFailed() > 0; }
     // Every file may have been copied and the run still have failed: the copies may not be on the disk.
@@ -51,6 +58,7 @@ protected:
     void retranslate() override;
 
 private:
+    QString dateSourcesText(const AppLocalizations& texts) const;
     void showErrorFiles();
     void returnHome();
 
@@ -63,6 +71,8 @@ private:
     QLabel* m_writeOutLabel = nullptr;
     QLabel* m_refusedLabel = nullptr;
     QLabel* m_alreadyThereLabel = nullptr;
+    QLabel* m_skippedLabel = nullptr;
+    QLabel* m_dateSourcesLabel = nullptr;
     QPushButton* m_showErrorsButton = nullptr;
     QPushButton* m_returnButton;
 };

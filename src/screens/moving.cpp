@@ -176,12 +176,15 @@ void MyMoving::runFinished(const RunResult& result) {
     const qsizetype total = result.total;
     const qsizetype alreadyThere = result.alreadyInDestination.size();
     const bool refused = refusesRun(result.refusal);
-    QTimer::singleShot(
-        seams().pauseBeforeSummary, this, [this, errors, total, alreadyThere, refused, writeOut = result.flushFailure] {
-            if (!isInInterface() || m_closeWhenFinished)
-                return;
-            navigator()->push(new MyComplete(fileManager, errors, total, writeOut, alreadyThere, refused));
-        });
+    const qsizetype skipped = result.skipped.size();
+    QTimer::singleShot(seams().pauseBeforeSummary, this,
+                       [this, errors, total, alreadyThere, refused, skipped, writeOut = result.flushFailure,
+                        dateSources = result.dateSources] {
+                           if (!isInInterface() || m_closeWhenFinished)
+                               return;
+                           navigator()->push(new MyComplete(fileManager, errors, total, writeOut, alreadyThere, refused,
+                                                            skipped, dateSources));
+                       });
 }
 
 bool MyMoving::handleWindowCloseRequest() {

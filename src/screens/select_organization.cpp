@@ -12,6 +12,7 @@
 #include "manager/file_manager.h"
 #include "screens/elided_label.h"
 #include "screens/move.h"
+#include "screens/undated_files_choice.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -140,7 +141,13 @@ MySelectOrganization::MySelectOrganization(std::shared_ptr<FileManager> fileMana
     // toggled, not clicked: the keyboard, a screen reader's toggle action and setChecked all reach the job.
     connect(m_captureDate, &QCheckBox::toggled, this, [this](bool checked) {
         fileManager->dateSource = checked ? DateSource::captureDate : DateSource::fileTimes;
+        m_undatedFiles->setEnabled(checked);
+        updateContinue();
     });
+    // Only capture dates leave files without a date: the choice waits for the check box.
+    m_undatedFiles = new UndatedFilesChoice(fileManager, page);
+    m_undatedFiles->setEnabled(m_captureDate->isChecked());
+    connect(m_undatedFiles, &UndatedFilesChoice::validityChanged, this, &MySelectOrganization::updateContinue);
 
     m_sentence = new QLabel(page);
     m_sentence->setObjectName(u"exampleSentence"_s);
@@ -178,6 +185,7 @@ MySelectOrganization::MySelectOrganization(std::shared_ptr<FileManager> fileMana
     layout->addWidget(field);
     layout->addSpacing(12);
     layout->addWidget(m_captureDate, 0, Qt::AlignLeft);
+    layout->addWidget(m_undatedFiles, 0, Qt::AlignLeft);
     layout->addStretch(1);
     layout->addSpacing(24);
     layout->addWidget(m_sentence);
@@ -226,6 +234,7 @@ void MySelectOrganization::retranslate() {
         m_dropdown->setItemText(i, texts.pageSelectOrganizationDropdownValues(m_dropdown->itemData(i).toString()));
     m_fieldLabel->parentWidget()->update();
     m_captureDate->setText(texts.pageSelectOrganizationCaptureDate());
+    m_undatedFiles->retranslate();
     redraw();
 }
 
@@ -259,6 +268,11 @@ void MySelectOrganization::rebuildTree() {
     }
     m_treeLayout->addWidget(makeTreeLine(u"exampleFileLine"_s, fileLineIndent(static_cast<int>(folders.size())),
                                          MaterialIcon::image, u"file.jpg"_s, m_tree));
+}
+
+void MySelectOrganization::updateContinue() {
+    // A folder name that cannot be made is not taken into the job: the run would not be the one shown.
+    m_continueButton->setEnabled(!m_captureDate->isChecked() || m_undatedFiles->isValid());
 }
 
 void MySelectOrganization::onContinuePressed() {

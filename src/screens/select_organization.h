@@ -14,11 +14,12 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
+class UndatedFilesChoice;
 
 // The third step of the wizard: the date layout of the folders the run makes under the destination, chosen in
 // a drop-down and shown as an example tree from the destination down to a sample file. Continue writes the
 // layout into the job. Under the drop-down, a check box writes into the job at once whether files go by the
-// date their photo or video was taken.
+// date their photo or video was taken, and under it what becomes of a file that has no such date.
 class MySelectOrganization final : public Screen {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MySelectOrganization)
@@ -53,12 +54,14 @@ private:
     void selectOrganization(const QString& key);
     void redraw();
     void rebuildTree();
+    void updateContinue();
     void onContinuePressed();
 
     QString m_selectedOrganization;
     QLabel* m_fieldLabel;
     QComboBox* m_dropdown;
     QCheckBox* m_captureDate;
+    UndatedFilesChoice* m_undatedFiles;
     QLabel* m_sentence;
     ElidedLabel* m_destination;
     QWidget* m_tree;

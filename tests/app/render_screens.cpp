@@ -168,6 +168,12 @@ bool reachMove(Scenario& scenario) {
     return reachSelectOrganization(scenario) && clickTo(scenario, u"nextStepButton"_s, u"move"_s);
 }
 
+// The capture-date box ticked, with the choices for files that have no capture date open under it.
+bool reachSelectOrganizationByCaptureDate(Scenario& scenario, const QString& undatedChoice) {
+    return reachSelectOrganization(scenario) && click(scenario, u"captureDateCheckBox"_s) &&
+           click(scenario, undatedChoice);
+}
+
 // The loopback backend of the pictures: no version is published unless a scenario publishes one.
 PostgrestServer& backend() {
     static PostgrestServer* server = [] {
@@ -235,6 +241,12 @@ bool reachCompleteWithErrors(Scenario& scenario) {
            QFile::remove(origin + u"/Documents/notes.txt"_s) && clickTo(scenario, u"copyButton"_s, u"complete"_s);
 }
 
+// A run by capture dates that leaves the files without one where they are: the summary counts them.
+bool reachCompleteByCaptureDate(Scenario& scenario) {
+    return reachSelectOrganizationByCaptureDate(scenario, u"undatedSkipButton"_s) &&
+           clickTo(scenario, u"nextStepButton"_s, u"move"_s) && clickTo(scenario, u"copyButton"_s, u"complete"_s);
+}
+
 bool reachErrorFiles(Scenario& scenario) {
     return reachCompleteWithErrors(scenario) && clickTo(scenario, u"showErrorFilesButton"_s, u"errorFiles"_s);
 }
@@ -250,6 +262,9 @@ QList<ScreenEntry> screens() {
         {u"moving"_s, reachMoving},
         {u"complete"_s, reachComplete},
         {u"complete-errors"_s, reachCompleteWithErrors},
+        {u"complete-capture-date"_s, reachCompleteByCaptureDate},
+        {u"select-organization-capture-date"_s,
+         [](Scenario& scenario) { return reachSelectOrganizationByCaptureDate(scenario, u"undatedFolderButton"_s); }},
         {u"error-files"_s, reachErrorFiles},
         {u"settings"_s, reachSettings},
         {u"update-dialog"_s, reachUpdateDialog},
@@ -320,10 +335,12 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     applyTestTheme();
     const QStringList arguments = QApplication::arguments();
-    if (arguments.size() != 2) {
-        qWarning("usage: render_screens DIR");
+    if (arguments.size() < 2) {
+        qWarning("usage: render_screens DIR [SCREEN...]");
         return 2;
     }
+    // Named screens only, when some are named: a change to one screen need not render them all.
+    const QStringList only = arguments.mid(2);
     const QDir out(arguments.at(1));
     if (!QDir().mkpath(out.path())) {
         qWarning("render_screens: cannot make %s", qUtf8Printable(out.path()));
@@ -331,6 +348,8 @@ int main(int argc, char* argv[]) {
     }
     bool allRendered = true;
     for (const ScreenEntry& entry : screens()) {
+        if (!only.isEmpty() && !only.contains(entry.name))
+            continue;
         for (const QString& language : {u"en"_s, u"es"_s, u"ca"_s})
             allRendered = render(entry, language, out) && allRendered;
     }

@@ -56,6 +56,13 @@ QJsonObject parseJson(const QByteArray& bytes) {
     return document.object();
 }
 
+QByteArray fixture(const QString& name) {
+    QFile file(QStringLiteral(PLIVRA_CAPTURE_FIXTURES) + u'/' + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(name));
+    return file.readAll();
+}
+
 QStringList filesUnder(const QString& root) {
     QStringList files;
     QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
@@ -110,6 +117,12 @@ private slots:
         QTest::newRow("journal of a dry run")
             << QStringList{u"organize"_s, u"@o"_s, u"@d"_s, u"--dry-run"_s, u"--journal"_s, u"@d/j"_s}
             << u"--journal cannot be used with --dry-run"_s;
+        QTest::newRow("no-date without --date taken")
+            << QStringList{u"organize"_s, u"@o"_s, u"@d"_s, u"--no-date"_s, u"Undated"_s}
+            << u"--no-date needs --date taken"_s;
+        QTest::newRow("no-date folder outside the destination")
+            << QStringList{u"organize"_s, u"@o"_s, u"@d"_s, u"--date=taken"_s, u"--no-date"_s, u".."_s}
+            << u"cannot be '..'"_s;
         QTest::newRow("journal inside the origin")
             << QStringList{u"organize"_s, u"@o"_s, u"@d"_s, u"--move"_s, u"--journal"_s, u"@o/journal.jsonl"_s}
             << u"inside the origin"_s;
@@ -330,6 +343,123 @@ private slots:
                                                                            : u"2024-05-17T12:00:00.000"_s),
                      qPrintable(date));
         }
+    }
+
+    // A photo taken in 2019 and two files without a capture date (a text and a JPEG whose Exif date is
+    // zero): --no-date decides where the two go, the plan shows what the run does, and both count the
+    // files by the source of their dates. A skipped file stays in the origin, also in a move.
+    void noDateDecidesWhatBecomesOfFilesWithoutACaptureDate_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("takenName"); // an entry already in the destination, or empty
+        QTest::addColumn<QStringList>("destinationAfter");
+        QTest::addColumn<QStringList>("originAfter");
+        QTest::addColumn<QStringList>("skipped");
+        QTest::addColumn<QVariantMap>("dateSources");
+        const QStringList everything{u"notes.txt"_s, u"photo.jpg"_s, u"scan.jpg"_s};
+        const QVariantMap byFileTimes{{u"exif"_s, 1}, {u"file"_s, 2}};
+        const QVariantMap withoutDate{{u"exif"_s, 1}, {u"none"_s, 2}};
+        QTest::newRow("by file times unless asked")
+            << QStringList{} << QString()
+            << QStringList{u"2019/07/14/photo.jpg"_s, u"2023/01/02/scan.jpg"_s, u"2024/05/17/notes.txt"_s} << everything
+            << QStringList{} << byFileTimes;
+        QTest::newRow("file") << QStringList{u"--no-date"_s, u"file"_s} << QString()
+                              << QStringList{u"2019/07/14/photo.jpg"_s, u"2023/01/02/scan.jpg"_s,
+                                             u"2024/05/17/notes.txt"_s}
+                              << everything << QStringList{} << byFileTimes;
+        QTest::newRow("skip, copy") << QStringList{u"--no-date"_s, u"skip"_s} << QString()
+                                    << QStringList{u"2019/07/14/photo.jpg"_s} << everything
+                                    << QStringList{u"notes.txt"_s, u"scan.jpg"_s} << withoutDate;
+        QTest::newRow("skip, move: they stay in the origin")
+            << QStringList{u"--no-date=skip"_s, u"--move"_s, u"--delete-empty-folders"_s} << QString()
+            << QStringList{u"2019/07/14/photo.jpg"_s} << QStringList{u"notes.txt"_s, u"scan.jpg"_s}
+            << QStringList{u"notes.txt"_s, u"scan.jpg"_s} << withoutDate;
+        QTest::newRow("a folder, copy") << QStringList{u"--no-date"_s, u"Undated"_s} << QString()
+                                        << QStringList{u"2019/07/14/photo.jpg"_s, u"Undated/notes.txt"_s,
+                                                       u"Undated/scan.jpg"_s}
+                                        << everything << QStringList{} << withoutDate;
+        QTest::newRow("a folder, move") << QStringList{u"--no-date"_s, u"Sin fecha"_s, u"--move"_s} << QString()
+                                        << QStringList{u"2019/07/14/photo.jpg"_s, u"Sin fecha/notes.txt"_s,
+                                                       u"Sin fecha/scan.jpg"_s}
+                                        << QStringList{} << QStringList{} << withoutDate;
+        QTest::newRow("a folder holding a file of the same name already")
+            << QStringList{u"--no-date"_s, u"Undated"_s} << u"Undated/scan.jpg"_s
+            << QStringList{u"2019/07/14/photo.jpg"_s, u"Undated/notes.txt"_s, u"Undated/scan(1).jpg"_s,
+                           u"Undated/scan.jpg"_s}
+            << everything << QStringList{} << withoutDate;
+    }
+
+    void noDateDecidesWhatBecomesOfFilesWithoutACaptureDate() {
+        QFETCH(QStringList, options);
+        QFETCH(QString, takenName);
+        QFETCH(QStringList, destinationAfter);
+        QFETCH(QStringList, originAfter);
+        QFETCH(QStringList, skipped);
+        QFETCH(QVariantMap, dateSources);
+        const QString origin = m_dir->filePath(u"photos"_s);
+        const QDateTime may17(QDate(2024, 5, 17), QTime(12, 0));
+        makeFile(origin + u"/photo.jpg"_s, fixture(u"original.jpg"_s), may17);
+        makeFile(origin + u"/scan.jpg"_s, fixture(u"zero_date.jpg"_s), QDateTime(QDate(2023, 1, 2), QTime(9, 0)));
+        makeFile(origin + u"/notes.txt"_s, "n", may17);
+        if (!takenName.isEmpty())
+            makeFile(m_destination + u'/' + takenName, "older", may17);
+
+        const QStringList organize =
+            QStringList{u"organize"_s, origin, m_destination, u"--json"_s, u"--date"_s, u"taken"_s} + options;
+        const Outcome plan = runCli(organize + QStringList{u"--dry-run"_s});
+        QCOMPARE(plan.exitCode, 0);
+        const Outcome run = runCli(organize);
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        QCOMPARE(filesUnder(m_destination), destinationAfter);
+        QCOMPARE(filesUnder(origin), originAfter);
+
+        const QJsonObject planned = parseJson(plan.out);
+        const QJsonObject done = parseJson(run.out);
+        QCOMPARE(done.value(u"failures"_s).toArray(), QJsonArray());
+        QStringList skippedNames;
+        for (const QJsonValue& value : done.value(u"skipped"_s).toArray()) {
+            QCOMPARE(value[u"reason"_s].toString(), u"No capture date"_s);
+            skippedNames.append(QFileInfo(value[u"source"_s].toString()).fileName());
+        }
+        QCOMPARE(skippedNames, skipped);
+        // The plan holds the same decisions: every placement of the run, and each skipped file.
+        QJsonArray plannedPlacements;
+        QStringList plannedSkips;
+        for (const QJsonValue& value : planned.value(u"placements"_s).toArray()) {
+            if (value[u"skipped"_s].toBool()) {
+                QCOMPARE(value[u"reason"_s].toString(), u"No capture date"_s);
+                QCOMPARE(value[u"dateSource"_s].toString(), u"none"_s);
+                plannedSkips.append(QFileInfo(value[u"source"_s].toString()).fileName());
+            } else {
+                plannedPlacements.append(value);
+            }
+        }
+        QCOMPARE(plannedPlacements, done.value(u"placements"_s).toArray());
+        QCOMPARE(plannedSkips, skipped);
+        for (const QJsonValue& value : plannedPlacements) {
+            const bool undated = value[u"dateSource"_s].toString() == u"none"_s;
+            QCOMPARE(value[u"date"_s].isNull(), undated);
+        }
+        QCOMPARE(planned.value(u"dateSources"_s).toObject().toVariantMap(), dateSources);
+        QCOMPARE(done.value(u"dateSources"_s).toObject().toVariantMap(), dateSources);
+    }
+
+    // The text forms: the plan marks a skipped file and ends with the counts by date source, the
+    // summary lists the skipped files with the reason and the same counts.
+    void theTextSummaryListsSkippedFilesAndCountsDateSources() {
+        const QString origin = m_dir->filePath(u"photos"_s);
+        const QDateTime may17(QDate(2024, 5, 17), QTime(12, 0));
+        makeFile(origin + u"/photo.jpg"_s, fixture(u"original.jpg"_s), may17);
+        makeFile(origin + u"/notes.txt"_s, "n", may17);
+        const QStringList organize{u"organize"_s, origin,         m_destination, u"--date"_s,
+                                   u"taken"_s,    u"--no-date"_s, u"skip"_s};
+        const Outcome plan = runCli(organize + QStringList{u"--dry-run"_s});
+        QCOMPARE(plan.exitCode, 0);
+        QVERIFY2(plan.out.contains((origin + u"/notes.txt (skipped: No capture date)\n"_s).toUtf8()), plan.out);
+        QVERIFY2(plan.out.endsWith("Date sources: exif 1, none 1\n"), plan.out);
+        const Outcome run = runCli(organize);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(QString::fromUtf8(run.out), u"Copied: 1\nSkipped: 1\n%1/notes.txt: No capture date\nError files: 0\n"
+                                             u"Date sources: exif 1, none 1\n"_s.arg(origin));
     }
 
     void aSecondRunWithSkipIdenticalPlacesNothingAgain() {

@@ -7,6 +7,8 @@
 
 using namespace Qt::StringLiterals;
 
+Q_DECLARE_METATYPE(UndatedFiles)
+
 namespace {
 const QString everyLayout = u"yearMonthDay, yearMonth, monthDay, year, month, day"_s;
 } // namespace
@@ -42,6 +44,29 @@ private slots:
         const CliParseResult parsed = parseCommandLine(QStringList{u"organize"_s, u"/o"_s, u"/d"_s} + arguments);
         QVERIFY2(parsed.options, qPrintable(parsed.error));
         QTEST(parsed.options->dateSource, "source");
+    }
+
+    void undatedFiles_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<UndatedFiles>("undated");
+        QTest::newRow("by file times unless asked") << QStringList{} << UndatedFiles{};
+        QTest::newRow("file") << QStringList{u"--no-date"_s, u"file"_s} << UndatedFiles{};
+        QTest::newRow("skip") << QStringList{u"--no-date=skip"_s} << UndatedFiles{UndatedFiles::Rule::skip, {}};
+        QTest::newRow("a folder") << QStringList{u"--no-date"_s, u"Undated"_s}
+                                  << UndatedFiles{UndatedFiles::Rule::folder, u"Undated"_s};
+        QTest::newRow("a folder named with spaces and accents")
+            << QStringList{u"--no-date"_s, u"Sin fecha é"_s}
+            << UndatedFiles{UndatedFiles::Rule::folder, u"Sin fecha é"_s};
+        QTest::newRow("a folder starting with one dash")
+            << QStringList{u"--no-date"_s, u"-undated"_s} << UndatedFiles{UndatedFiles::Rule::folder, u"-undated"_s};
+    }
+
+    void undatedFiles() {
+        QFETCH(QStringList, arguments);
+        const CliParseResult parsed =
+            parseCommandLine(QStringList{u"organize"_s, u"/o"_s, u"/d"_s, u"--date"_s, u"taken"_s} + arguments);
+        QVERIFY2(parsed.options, qPrintable(parsed.error));
+        QTEST(parsed.options->undated, "undated");
     }
 
     void rerunOptions() {
@@ -198,6 +223,41 @@ private slots:
         QTest::newRow("removal without move")
             << QStringList{u"organize"_s, u"/o"_s, u"/d"_s, u"--delete-empty-folders"_s}
             << u"--delete-empty-folders needs --move"_s;
+        const QStringList taken{u"organize"_s, u"/o"_s, u"/d"_s, u"--date=taken"_s};
+        QTest::newRow("no-date without --date taken")
+            << QStringList{u"organize"_s, u"/o"_s, u"/d"_s, u"--no-date=skip"_s} << u"--no-date needs --date taken"_s;
+        QTest::newRow("no-date with file times")
+            << QStringList{u"organize"_s, u"/o"_s, u"/d"_s, u"--date=file"_s, u"--no-date=skip"_s}
+            << u"--no-date needs --date taken"_s;
+        QTest::newRow("no-date for a scan")
+            << QStringList{u"scan"_s, u"/o"_s, u"--no-date=skip"_s} << scanTakesNoOption;
+        QTest::newRow("no-date without a value")
+            << taken + QStringList{u"--no-date"_s} << u"option --no-date needs a value"_s;
+        QTest::newRow("no-date folder ..") << taken + QStringList{u"--no-date=.."_s}
+                                           << u"--no-date: the folder for files without a date cannot be '..'"_s;
+        QTest::newRow("no-date folder .") << taken + QStringList{u"--no-date=."_s}
+                                          << u"--no-date: the folder for files without a date cannot be '.'"_s;
+        QTest::newRow("no-date empty folder")
+            << taken + QStringList{u"--no-date="_s} << u"--no-date: the folder for files without a date needs a name"_s;
+        QTest::newRow("no-date absolute path")
+            << taken + QStringList{u"--no-date"_s, u"/tmp/Undated"_s}
+            << u"--no-date: the folder for files without a date must be one name, not a path: '/tmp/Undated'"_s;
+        QTest::newRow("no-date path of two folders")
+            << taken + QStringList{u"--no-date"_s, u"a/b"_s}
+            << u"--no-date: the folder for files without a date must be one name, not a path: 'a/b'"_s;
+        QTest::newRow("no-date path with a backslash")
+            << taken + QStringList{u"--no-date"_s, u"..\\x"_s}
+            << u"--no-date: the folder for files without a date must be one name, not a path: '..\\x'"_s;
+        QTest::newRow("no-date reserved name")
+            << taken + QStringList{u"--no-date"_s, u"con.txt"_s}
+            << u"--no-date: the folder name 'con.txt' is reserved by Windows for a device"_s;
+        QTest::newRow("no-date name with a colon")
+            << taken + QStringList{u"--no-date"_s, u"No date: 2024"_s}
+            << u"--no-date: the folder name 'No date: 2024' holds a character that Windows does not allow (< > : \" "
+               u"| ? * or a control character)"_s;
+        QTest::newRow("no-date name ending with a dot")
+            << taken + QStringList{u"--no-date"_s, u"Undated."_s}
+            << u"--no-date: the folder name 'Undated.' ends with a dot or a space, which Windows drops"_s;
     }
 
     void rejectedLines() {

@@ -33,6 +33,7 @@
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(MoveOption)
+Q_DECLARE_METATYPE(DateSource)
 
 namespace {
 using Failures = std::shared_ptr<const QList<FileFailure>>;
@@ -278,6 +279,61 @@ private slots:
         const auto top = [complete](QWidget* widget) { return widget->mapTo(complete, QPoint(0, 0)).y(); };
         QLabel* count = label(complete, u"countLabel"_s);
         QVERIFY(top(count) + count->height() <= top(label(complete, u"alreadyInDestinationLabel"_s)));
+    }
+
+    void dateSourcesShowWhenCaptureDatesPlacedTheFiles_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<DateSource>("source");
+        QTest::addColumn<qsizetype>("skipped");
+        QTest::addColumn<QString>("placed");
+        QTest::newRow("English, capture dates, some skipped")
+            << u"en"_s << DateSource::captureDate << qsizetype(3) << u"1241"_s;
+        QTest::newRow("Spanish, capture dates") << u"es"_s << DateSource::captureDate << qsizetype(0) << u"1241"_s;
+        QTest::newRow("Catalan, capture dates, some skipped")
+            << u"ca"_s << DateSource::captureDate << qsizetype(3) << u"1241"_s;
+        QTest::newRow("file times: no line") << u"en"_s << DateSource::fileTimes << qsizetype(0) << u"1241"_s;
+    }
+
+    // "1,204 by capture date, 37 by file times": the sidecar's date is a capture date too; the files
+    // left for want of one are counted on their own line, neither placed nor failed.
+    void dateSourcesShowWhenCaptureDatesPlacedTheFiles() {
+        QFETCH(QString, language);
+        QFETCH(DateSource, source);
+        QFETCH(qsizetype, skipped);
+        QFETCH(QString, placed);
+        auto job = jobOf(MoveOption::copy);
+        job->dateSource = source;
+        DateSourceCounts counts;
+        for (int i = 0; i < 1200; ++i)
+            counts.add(DateOrigin::exif);
+        for (int i = 0; i < 4; ++i)
+            counts.add(DateOrigin::sidecar);
+        for (int i = 0; i < 37; ++i)
+            counts.add(DateOrigin::file);
+        for (qsizetype i = 0; i < skipped; ++i)
+            counts.add(DateOrigin::none);
+        auto* complete = new MyComplete(job, failures(0), 1241 + skipped, std::nullopt, 0, false, skipped, counts);
+        navigator()->push(complete);
+        m_root->app()->localeModel().set(QLocale(language));
+        QCOMPARE(label(complete, u"countNumber"_s)->text(), placed);
+        QLabel* skippedLabel = label(complete, u"skippedUndatedLabel"_s);
+        QCOMPARE(skippedLabel != nullptr, skipped > 0);
+        const AppLocalizations& texts = textsIn(language);
+        if (skippedLabel) {
+            QCOMPARE(skippedLabel->text(), texts.pageCompleteSkippedUndated() + u": "_s);
+            QCOMPARE(label(complete, u"skippedUndatedNumber"_s)->text(), QString::number(skipped));
+        }
+        QLabel* line = label(complete, u"dateSourcesLabel"_s);
+        QCOMPARE(line != nullptr, source == DateSource::captureDate);
+        if (!line)
+            return;
+        const QLocale locale(language);
+        QString expected = locale.toString(1204) + u' ' + texts.pageCompleteByCaptureDate() + u", 37 "_s +
+                           texts.pageCompleteByFileTimes();
+        if (skipped > 0)
+            expected += u", 3 "_s + texts.pageCompleteWithoutDate();
+        QCOMPARE(line->text(), expected);
+        QTRY_VERIFY(line->isVisible());
     }
 
     void noAlreadyInDestinationLineWhenNoFileWasSkipped() {

@@ -4,6 +4,8 @@
 #include "common/title_bar.h"
 #include "language_texts.h"
 #include "manager/date_layout.h"
+#include "manager/file_manager.h"
+#include "manager/undated_files.h"
 #include "screens/elided_label.h"
 #include "screens/move.h"
 #include "screens/select_organization.h"
@@ -12,11 +14,14 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(UndatedFiles)
 
 namespace {
 std::shared_ptr<FileManager> makeJob(const QString& destination = u"C:\\Data\\Family\\Photos"_s) {
@@ -155,6 +160,89 @@ private slots:
         QCOMPARE(screen->fileManager->dateSource, DateSource::fileTimes);
     }
 
+    void undatedFilesChoiceWaitsForTheCaptureDateBox_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<UndatedFiles>("undated");
+        QTest::newRow("by file times") << u"undatedByFileTimesButton"_s << UndatedFiles{};
+        QTest::newRow("left where they are")
+            << u"undatedSkipButton"_s << UndatedFiles{UndatedFiles::Rule::skip, QString()};
+        QTest::newRow("in a folder") << u"undatedFolderButton"_s
+                                     << UndatedFiles{UndatedFiles::Rule::folder,
+                                                     textsIn(u"en"_s).pageSelectOrganizationUndatedFolderDefault()};
+    }
+
+    void undatedFilesChoiceWaitsForTheCaptureDateBox() {
+        QFETCH(QString, button);
+        QFETCH(UndatedFiles, undated);
+        MySelectOrganization* screen = open(makeJob());
+        const AppLocalizations& english = textsIn(u"en"_s);
+        QCOMPARE(screen->findChild<QLabel*>(u"undatedFilesLabel"_s)->text(),
+                 english.pageSelectOrganizationUndatedFiles());
+        QVERIFY(choice(u"undatedByFileTimesButton"_s)->isChecked());
+        for (const QString& name : {u"undatedByFileTimesButton"_s, u"undatedSkipButton"_s, u"undatedFolderButton"_s})
+            QVERIFY2(!choice(name)->isEnabled(), qPrintable(name));
+        QTRY_VERIFY(captureDateBox()->isVisible());
+        QTest::mouseClick(captureDateBox(), Qt::LeftButton);
+        QVERIFY(choice(button)->isEnabled());
+        QTest::mouseClick(choice(button), Qt::LeftButton);
+        QVERIFY(choice(button)->isChecked());
+        QCOMPARE(screen->fileManager->undatedFiles, undated);
+        // The folder's name can be typed only when the folder is chosen.
+        QCOMPARE(folderName()->isEnabled(), undated.rule == UndatedFiles::Rule::folder);
+        // Unticked, the choice waits again, as it was.
+        QTest::mouseClick(captureDateBox(), Qt::LeftButton);
+        QVERIFY(!choice(button)->isEnabled());
+        QCOMPARE(screen->fileManager->undatedFiles, undated);
+    }
+
+    // A name that cannot be one folder under the destination is not taken into the job, says so and
+    // holds Continue back until it is mended.
+    void aFolderNameThatCannotBeMadeHoldsContinueBack() {
+        MySelectOrganization* screen = open(makeJob());
+        QTRY_VERIFY(captureDateBox()->isVisible());
+        QTest::mouseClick(captureDateBox(), Qt::LeftButton);
+        QTest::mouseClick(choice(u"undatedFolderButton"_s), Qt::LeftButton);
+        auto* next = screen->findChild<QPushButton*>(u"nextStepButton"_s);
+        auto* problem = screen->findChild<QLabel*>(u"undatedFolderProblem"_s);
+        QVERIFY(next->isEnabled());
+        QVERIFY(!problem->isVisible());
+        folderName()->selectAll();
+        QTest::keyClicks(folderName(), u"../Sin fecha"_s);
+        QVERIFY(!next->isEnabled());
+        QVERIFY(problem->isVisible());
+        QCOMPARE(problem->text(), textsIn(u"en"_s).pageSelectOrganizationUndatedFolderInvalid());
+        const UndatedFiles before{UndatedFiles::Rule::folder,
+                                  textsIn(u"en"_s).pageSelectOrganizationUndatedFolderDefault()};
+        QCOMPARE(screen->fileManager->undatedFiles, before);
+        // Without the capture dates, no file lacks a date: Continue goes on.
+        QTest::mouseClick(captureDateBox(), Qt::LeftButton);
+        QVERIFY(next->isEnabled());
+        QTest::mouseClick(captureDateBox(), Qt::LeftButton);
+        QVERIFY(!next->isEnabled());
+        folderName()->selectAll();
+        QTest::keyClicks(folderName(), u"Sin fecha"_s);
+        QVERIFY(next->isEnabled());
+        QVERIFY(!problem->isVisible());
+        QCOMPARE(screen->fileManager->undatedFiles, (UndatedFiles{UndatedFiles::Rule::folder, u"Sin fecha"_s}));
+        // A typed name stays when the language changes; the texts follow it.
+        m_wizard.setLanguage(u"ca"_s);
+        QCOMPARE(folderName()->text(), u"Sin fecha"_s);
+        QCOMPARE(choice(u"undatedSkipButton"_s)->text(), textsIn(u"ca"_s).pageSelectOrganizationUndatedSkip());
+    }
+
+    // The folder's name, until typed, is that of the language in effect.
+    void theDefaultFolderNameFollowsTheLanguage() {
+        MySelectOrganization* screen = open(makeJob());
+        QCOMPARE(folderName()->text(), textsIn(u"en"_s).pageSelectOrganizationUndatedFolderDefault());
+        m_wizard.setLanguage(u"es"_s);
+        const AppLocalizations& spanish = textsIn(u"es"_s);
+        QCOMPARE(folderName()->text(), spanish.pageSelectOrganizationUndatedFolderDefault());
+        QCOMPARE(folderName()->accessibleName(), spanish.pageSelectOrganizationUndatedFolderName());
+        QCOMPARE(choice(u"undatedFolderButton"_s)->text(), spanish.pageSelectOrganizationUndatedFolder());
+        QCOMPARE(screen->findChild<QLabel*>(u"undatedFilesLabel"_s)->text(),
+                 spanish.pageSelectOrganizationUndatedFiles());
+    }
+
     void leavingByTheBackArrowLeavesTheJobAlone() {
         auto job = makeJob();
         MySelectOrganization* screen = open(job);
@@ -176,7 +264,7 @@ private slots:
         QTRY_VERIFY(shown->text().contains(u"…"_s));
         QCOMPARE(shown->fullText(), destination);
         QCOMPARE(shown->toolTip(), destination);
-        QVERIFY(scroll->widget()->width() <= scroll->viewport()->width());
+        QTRY_VERIFY(scroll->widget()->width() <= scroll->viewport()->width());
         for (QWidget* control : {static_cast<QWidget*>(dropdown()), static_cast<QWidget*>(shown),
                                  screen->findChild<QWidget*>(u"nextStepButton"_s)}) {
             const QRect area(control->mapTo(scroll->viewport(), QPoint(0, 0)), control->size());
@@ -232,6 +320,12 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), captureDateBox());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         QCOMPARE(screen->fileManager->dateSource, DateSource::captureDate);
+        // The choices for undated files, now open: the arrow keys move between them.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), choice(u"undatedByFileTimesButton"_s));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QVERIFY(choice(u"undatedSkipButton"_s)->isChecked());
+        QCOMPARE(screen->fileManager->undatedFiles.rule, UndatedFiles::Rule::skip);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), screen->findChild<QPushButton*>(u"nextStepButton"_s));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -248,6 +342,14 @@ private:
 
     QCheckBox* captureDateBox() const {
         return m_wizard.navigator()->topScreen()->findChild<QCheckBox*>(u"captureDateCheckBox"_s);
+    }
+
+    QAbstractButton* choice(const QString& name) const {
+        return m_wizard.navigator()->topScreen()->findChild<QAbstractButton*>(name);
+    }
+
+    QLineEdit* folderName() const {
+        return m_wizard.navigator()->topScreen()->findChild<QLineEdit*>(u"undatedFolderName"_s);
     }
 
     QComboBox* dropdown() const {

@@ -5,6 +5,8 @@
 #include "common/my_app.h"
 #include "common/navigator.h"
 #include "common/title_bar.h"
+#include "language_texts.h"
+#include "localization/app_localizations.h"
 #include "model/locale_model.h"
 #include "os_identity.h"
 #include "platform_services.h"
@@ -296,7 +298,6 @@ private slots:
         QVERIFY(job.expired());
     }
 
-private:
     // A photo taken on 14 July 2019, copied on 17 May 2024: with the box ticked it lands under its
     // capture day.
     void copyRunByCaptureDate() {
@@ -322,6 +323,70 @@ private:
         QCOMPARE(text(complete, u"errorNumber"_s), u"0"_s);
     }
 
+    // A photo taken on 14 July 2019 and a note with no capture date: the choice under the ticked box
+    // decides where the note goes, and the summary counts the files by the source of their dates.
+    void undatedFilesGoAsChosenUnderTheCaptureDateBox_data() {
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QString>("moveButton");
+        QTest::addColumn<QStringList>("destinationAfter");
+        QTest::addColumn<QStringList>("originAfter");
+        QTest::addColumn<QString>("placed");
+        QTest::addColumn<QString>("skipped");         // the number on the skipped line, empty when it is not shown
+        QTest::addColumn<QList<qsizetype>>("counts"); // by capture date, by file times, without a date
+        const QStringList both{u"phone/original.jpg"_s, u"phone/notes.txt"_s};
+        QTest::newRow("by file times, copy") << u"undatedByFileTimesButton"_s << u"copyButton"_s
+                                             << QStringList{u"2019/07/14/original.jpg"_s, u"2024/05/17/notes.txt"_s}
+                                             << both << u"2"_s << QString() << QList<qsizetype>{1, 1, 0};
+        QTest::newRow("left where they are, move")
+            << u"undatedSkipButton"_s << u"moveButton"_s << QStringList{u"2019/07/14/original.jpg"_s}
+            << QStringList{u"phone/notes.txt"_s} << u"1"_s << u"1"_s << QList<qsizetype>{1, 0, 1};
+        QTest::newRow("in a folder of their own, copy")
+            << u"undatedFolderButton"_s << u"copyButton"_s
+            << QStringList{u"2019/07/14/original.jpg"_s, u"Undated/notes.txt"_s} << both << u"2"_s << QString()
+            << QList<qsizetype>{1, 0, 1};
+    }
+
+    void undatedFilesGoAsChosenUnderTheCaptureDateBox() {
+        QFETCH(QString, choice);
+        QFETCH(QString, moveButton);
+        QFETCH(QStringList, destinationAfter);
+        QFETCH(QStringList, originAfter);
+        QFETCH(QString, placed);
+        QFETCH(QString, skipped);
+        QFETCH(QList<qsizetype>, counts);
+        const QByteArray photo = readFile(QStringLiteral(PLIVRA_CAPTURE_FIXTURES "/original.jpg"));
+        QVERIFY(!photo.isEmpty());
+        QVERIFY(writeTree(m_origin, {{u"phone/original.jpg"_s, photo, may17}, {u"phone/notes.txt"_s, "n", may17}}));
+        walkToSelectFiles();
+        continueTo<MySelectOrganization>();
+        auto* choiceButton = top()->findChild<QAbstractButton*>(choice);
+        QVERIFY(choiceButton);
+        QVERIFY(!choiceButton->isEnabled());
+        clickOn(u"captureDateCheckBox"_s);
+        clickOn(choice);
+        QVERIFY(choiceButton->isChecked());
+        continueTo<MyMove>();
+        clickOn(moveButton);
+        MyComplete* complete = waitForSummary();
+        QVERIFY(complete);
+
+        QCOMPARE(entriesUnder(m_destination), treeOf(destinationAfter));
+        QCOMPARE(entriesUnder(m_origin), treeOf(originAfter));
+        QCOMPARE(text(complete, u"countNumber"_s), placed);
+        QCOMPARE(text(complete, u"errorNumber"_s), u"0"_s);
+        auto* skippedNumber = complete->findChild<QLabel*>(u"skippedUndatedNumber"_s);
+        QCOMPARE(skippedNumber ? skippedNumber->text() : QString(), skipped);
+        const AppLocalizations& texts = textsIn(u"en"_s);
+        QString line = u"%1 %2, %3 %4"_s.arg(counts[0])
+                           .arg(texts.pageCompleteByCaptureDate())
+                           .arg(counts[1])
+                           .arg(texts.pageCompleteByFileTimes());
+        if (counts[2] > 0)
+            line += u", %1 %2"_s.arg(counts[2]).arg(texts.pageCompleteWithoutDate());
+        QCOMPARE(text(complete, u"dateSourcesLabel"_s), line);
+    }
+
+private:
     Screen* top() const { return m_root->app()->navigator()->topScreen(); }
 
     static QString text(Screen* screen, const QString& label) { return screen->findChild<QLabel*>(label)->text(); }

@@ -187,6 +187,34 @@
         <source>Use the date the photo or video was taken</source>
         <translation>Fes servir la data en què es va fer la foto o el vídeo</translation>
     </message>
+    <message id="pageSelectOrganizationUndatedFiles">
+        <source>Files without a capture date:</source>
+        <translation>Fitxers sense data de captura:</translation>
+    </message>
+    <message id="pageSelectOrganizationUndatedByFileTimes">
+        <source>Place them by the file&apos;s own dates</source>
+        <translation>Col·loca&apos;ls segons les dates del mateix fitxer</translation>
+    </message>
+    <message id="pageSelectOrganizationUndatedSkip">
+        <source>Leave them where they are</source>
+        <translation>Deixa&apos;ls on són</translation>
+    </message>
+    <message id="pageSelectOrganizationUndatedFolder">
+        <source>Put them in the folder</source>
+        <translation>Posa&apos;ls a la carpeta</translation>
+    </message>
+    <message id="pageSelectOrganizationUndatedFolderName">
+        <source>Folder for files without a capture date</source>
+        <translation>Carpeta per als fitxers sense data de captura</translation>
+    </message>
+    <message id="pageSelectOrganizationUndatedFolderDefault">
+        <source>Undated</source>
+        <translation>Sense data</translation>
+    </message>
+    <message id="pageSelectOrganizationUndatedFolderInvalid">
+        <source>This name cannot be used for a folder.</source>
+        <translation>Aquest nom no es pot fer servir per a una carpeta.</translation>
+    </message>
     <message id="pageMoveTitle">
         <source>Select the move option</source>
         <translation>Selecciona l&apos;opció de moviment</translation>
@@ -286,6 +314,22 @@
     <message id="pageCompleteAlreadyInDestination">
         <source>Already in the destination</source>
         <translation>Ja eren a la destinació</translation>
+    </message>
+    <message id="pageCompleteSkippedUndated">
+        <source>Skipped, no capture date</source>
+        <translation>Omesos, sense data de captura</translation>
+    </message>
+    <message id="pageCompleteByCaptureDate">
+        <source>by capture date</source>
+        <translation>per data de captura</translation>
+    </message>
+    <message id="pageCompleteByFileTimes">
+        <source>by file times</source>
+        <translation>per dates del fitxer</translation>
+    </message>
+    <message id="pageCompleteWithoutDate">
+        <source>without a capture date</source>
+        <translation>sense data de captura</translation>
     </message>
     <message id="pageErrorFilesShow">
         <source>Show error files</source>

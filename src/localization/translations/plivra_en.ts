@@ -187,6 +187,34 @@
         <source>Use the date the photo or video was taken</source>
         <translation>Use the date the photo or video was taken</translation>
     </message>
+    <message id="pageSelectOrganizationUndatedFiles">
+        <source>Files without a capture date:</source>
+        <translation>Files without a capture date:</translation>
+    </message>
+    <message id="pageSelectOrganizationUndatedByFileTimes">
+        <source>Place them by the file&apos;s own dates</source>
+        <translation>Place them by the file&apos;s own dates</translation>
+    </message>
+    <message id="pageSelectOrganizationUndatedSkip">
+        <source>Leave them where they are</source>
+        <translation>Leave them where they are</translation>
+    </message>
+    <message id="pageSelectOrganizationUndatedFolder">
+        <source>Put them in the folder</source>
+        <translation>Put them in the folder</translation>
+    </message>
+    <message id="pageSelectOrganizationUndatedFolderName">
+        <source>Folder for files without a capture date</source>
+        <translation>Folder for files without a capture date</translation>
+    </message>
+    <message id="pageSelectOrganizationUndatedFolderDefault">
+        <source>Undated</source>
+        <translation>Undated</translation>
+    </message>
+    <message id="pageSelectOrganizationUndatedFolderInvalid">
+        <source>This name cannot be used for a folder.</source>
+        <translation>This name cannot be used for a folder.</translation>
+    </message>
     <message id="pageMoveTitle">
         <source>Select the move option</source>
         <translation>Select the move option</translation>
@@ -286,6 +314,22 @@
     <message id="pageCompleteAlreadyInDestination">
         <source>Already in the destination</source>
         <translation>Already in the destination</translation>
+    </message>
+    <message id="pageCompleteSkippedUndated">
+        <source>Skipped, no capture date</source>
+        <translation>Skipped, no capture date</translation>
+    </message>
+    <message id="pageCompleteByCaptureDate">
+        <source>by capture date</source>
+        <translation>by capture date</translation>
+    </message>
+    <message id="pageCompleteByFileTimes">
+        <source>by file times</source>
+        <translation>by file times</translation>
+    </message>
+    <message id="pageCompleteWithoutDate">
+        <source>without a capture date</source>
+        <translation>without a capture date</translation>
     </message>
     <message id="pageErrorFilesShow">
         <source>Show error files</source>

@@ -187,6 +187,34 @@
         <source>Use the date the photo or video was taken</source>
         <translation>Usar la fecha en que se tomó la foto o el vídeo</translation>
     </message>
+    <message id="pageSelectOrganizationUndatedFiles">
+        <source>Files without a capture date:</source>
+        <translation>Archivos sin fecha de captura:</translation>
+    </message>
+    <message id="pageSelectOrganizationUndatedByFileTimes">
+        <source>Place them by the file&apos;s own dates</source>
+        <translation>Colocarlos según las fechas del propio archivo</translation>
+    </message>
+    <message id="pageSelectOrganizationUndatedSkip">
+        <source>Leave them where they are</source>
+        <translation>Dejarlos donde están</translation>
+    </message>
+    <message id="pageSelectOrganizationUndatedFolder">
+        <source>Put them in the folder</source>
+        <translation>Ponerlos en la carpeta</translation>
+    </message>
+    <message id="pageSelectOrganizationUndatedFolderName">
+        <source>Folder for files without a capture date</source>
+        <translation>Carpeta para los archivos sin fecha de captura</translation>
+    </message>
+    <message id="pageSelectOrganizationUndatedFolderDefault">
+        <source>Undated</source>
+        <translation>Sin fecha</translation>
+    </message>
+    <message id="pageSelectOrganizationUndatedFolderInvalid">
+        <source>This name cannot be used for a folder.</source>
+        <translation>Este nombre no se puede usar para una carpeta.</translation>
+    </message>
     <message id="pageMoveTitle">
         <source>Select the move option</source>
         <translation>Seleccionar opción de movimiento</translation>
@@ -286,6 +314,22 @@
     <message id="pageCompleteAlreadyInDestination">
         <source>Already in the destination</source>
         <translation>Ya estaban en el destino</translation>
+    </message>
+    <message id="pageCompleteSkippedUndated">
+        <source>Skipped, no capture date</source>
+        <translation>Omitidos, sin fecha de captura</translation>
+    </message>
+    <message id="pageCompleteByCaptureDate">
+        <source>by capture date</source>
+        <translation>por fecha de captura</translation>
+    </message>
+    <message id="pageCompleteByFileTimes">
+        <source>by file times</source>
+        <translation>por fechas del archivo</translation>
+    </message>
+    <message id="pageCompleteWithoutDate">
+        <source>without a capture date</source>
+        <translation>sin fecha de captura</translation>
     </message>
     <message id="pageErrorFilesShow">
         <source>Show error files</source>
