@@ -106,6 +106,9 @@ std::wstring extendedPath(const QString& path) {
 }
 
 std::wstring joined(const std::wstring& folder, const QString& name) {
+    // A handle that holds no folder gives no path, never one relative to the current folder.
+    if (folder.empty())
+        return {};
     std::wstring path = folder;
     if (!path.empty() && path.back() != L'\\')
         path += L'\\';

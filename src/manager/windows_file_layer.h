@@ -24,7 +24,7 @@ FileKind kindFrom(unsigned long attributes, unsigned long reparseTag);
 // The engine's text path as Windows' extended-length path: absolute, backslashes, behind \\?\ (or
 // \\?\UNC\ for a share), so that its length is not held to 260 characters.
 std::wstring extendedPath(const QString& path);
-// `name` joined to the path of a folder's handle.
+// `name` joined to the path of a folder's handle; empty (which no call opens) for a handle without one.
 std::wstring joined(const std::wstring& folder, const QString& name);
 
 } // namespace windowsFileLayer
