@@ -255,7 +255,10 @@ Options:
                            May be given more than once. Default: every file.
   --date file|taken        Which date places each file: file (default), its file times as above;
                            taken: Exif DateTimeOriginal, DateTimeDigitized, XMP DateCreated, CreateDate,
-                           for video Apple's creationdate, creation_time; then a sidecar's photo; then file.
+                           for video Apple's creationdate, creation_time (none before 1904 or after
+                           the file's modification); then for a photo or video a cloud take-out's
+                           JSON (photoTakenTime), then a date in its name (IMG_20230213_184614.jpg,
+                           IMG-20190101-WA0001.jpg...); then a sidecar's photo; then file.
   --no-date file|skip|FOLDER
                            With --date taken, what becomes of a file that has no capture date:
                            file (default), placed by its file times; skip, left where it is (a move
@@ -281,9 +284,10 @@ Options:
   --json                   Print one JSON document instead of text. scan: every file's name,
                            path, extension, size, modified and created time. organize: total,
                            each placement (source, target, date, dateSource: exif, xmp, video,
-                           sidecar, file, or none in the folder of --no-date, whose date is
-                           null), each failure (source, text), skipped (source, reason) and
-                           dateSources (the count of files by dateSource; also with --dry-run),
+                           sidecar, takeout, name, file, or none in the folder of --no-date,
+                           whose date is null), each failure (source, text), skipped (source,
+                           reason) and dateSources (the count of files by dateSource; also with
+                           --dry-run),
                            flushFailure when the copies could not be written out to the disk,
                            journalFailure when the journal could not be written
                            and, for a move with --delete-empty-folders, the folders removed;
@@ -292,7 +296,8 @@ Options:
   --help                   Show this text.
   --version                Print the version.
 
-On a terminal, organize shows a progress bar on standard error.
+On a terminal, organize shows a progress bar on standard error: files and bytes
+done, the rate and the time left.
 
 Exit status:
   0  every file was placed

@@ -205,6 +205,7 @@ int runOrganizeCommand(const CliOptions& options) {
     ProgressBar bar(stderr);
     RunObserver observer;
     observer.progress = [&bar](const QString&, qsizetype processed, qsizetype total) { bar.update(processed, total); };
+    observer.bytes = [&bar](qint64 bytesDone, qint64 bytesTotal) { bar.updateBytes(bytesDone, bytesTotal); };
     // Opened, checked and begun with its header before anything moves.
     std::unique_ptr<RunJournal> journal;
     if (!options.journal.isEmpty()) {

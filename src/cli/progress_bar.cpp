@@ -1,11 +1,74 @@
 #include "progress_bar.h"
 
+#include "file_presentation.h"
+
+#include <QList>
+
+#include <algorithm>
+
+#include <sys/ioctl.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
-constexpr int barWidth = 30;
+constexpr int widestBar = 30;
+constexpr int narrowestBar = 10;
 constexpr qint64 redrawIntervalMs = 100;
+// Where the terminal does not say: the width every terminal has.
+constexpr int assumedColumns = 80;
+
+int columnsOf(FILE* out) {
+    winsize size{};
+    if (::ioctl(::fileno(out), TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
+        return size.ws_col;
+    bool ok = false;
+    const int columns = qEnvironmentVariableIntValue("COLUMNS", &ok);
+    return ok && columns > 0 ? columns : assumedColumns;
+}
+
+QByteArray barOf(const ProgressState& state, int width) {
+    const double fraction = state.total > 0 ? double(state.processed) / double(state.total) : 0.0;
+    const int filled = qBound(0, int(fraction * width), width);
+    return '[' + QByteArray(filled, '#') + QByteArray(width - filled, '-') + ']';
+}
+
+// One piece of the line, and how long it stays when the line is too long: the highest last.
+struct Part {
+    QByteArray text;
+    int keep;
+};
+
+qsizetype lengthOf(const QList<Part>& parts) {
+    qsizetype length = 0;
+    for (const Part& part : parts)
+        length += part.text.size() + (length > 0 ? 2 : 0);
+    return length;
+}
 } // namespace
+
+QByteArray progressLine(const ProgressState& state, int columns) {
+    QList<Part> parts{{QByteArray::number(state.processed) + '/' + QByteArray::number(state.total) + " files", 3}};
+    if (state.bytesTotal > 0)
+        parts.append({(bytesToSize(state.bytesDone) + u'/' + bytesToSize(state.bytesTotal)).toUtf8(), 2});
+    if (state.bytesPerSecond)
+        parts.append({(bytesToSize(qint64(*state.bytesPerSecond)) + u"/s"_s).toUtf8(), 0});
+    if (state.secondsLeft)
+        parts.append({(formatDuration(*state.secondsLeft) + u" left"_s).toUtf8(), 1});
+
+    // The last column stays empty: a terminal that wraps there would break the redraw in place.
+    const int room = columns - 1;
+    const int narrowBar = narrowestBar + 3; // with its brackets and a space
+    while (parts.size() > 1 && lengthOf(parts) + narrowBar > room)
+        parts.removeAt(std::ranges::min_element(parts, {}, &Part::keep) - parts.begin());
+    QByteArray text;
+    for (const Part& part : std::as_const(parts))
+        text += (text.isEmpty() ? QByteArray() : QByteArray("  ")) + part.text;
+    const int barWidth = int(qMin<qsizetype>(widestBar, room - text.size() - 3));
+    QByteArray line = barWidth >= narrowestBar ? barOf(state, barWidth) + ' ' + text : text;
+    line.truncate(qMax(0, room));
+    return line;
+}
 
 ProgressBar::ProgressBar(FILE* out)
     : m_out(out)
@@ -25,36 +88,42 @@ bool ProgressBar::isTerminal(FILE* out) {
 void ProgressBar::update(qint64 processed, qint64 total) {
     if (!m_enabled)
         return;
-    const qint64 now = m_clock.elapsed();
-    if (now - m_lastDrawMs < redrawIntervalMs)
+    m_state.processed = processed;
+    m_state.total = total;
+    drawAtMostTenTimesASecond();
+}
+
+void ProgressBar::updateBytes(qint64 bytesDone, qint64 bytesTotal) {
+    if (!m_enabled)
         return;
-    m_lastDrawMs = now;
-    draw(processed, total);
+    m_rate.record(m_clock.elapsed(), bytesDone, bytesTotal);
+    m_state.bytesDone = bytesDone;
+    m_state.bytesTotal = bytesTotal;
+    drawAtMostTenTimesASecond();
 }
 
 void ProgressBar::finish(qint64 processed, qint64 total) {
     if (!m_enabled)
         return;
-    draw(processed, total);
+    m_state.processed = processed;
+    m_state.total = total;
+    draw();
     std::fputc('\n', m_out);
     m_drawn = false;
 }
 
-void ProgressBar::draw(qint64 processed, qint64 total) {
-    const double fraction = total > 0 ? double(processed) / double(total) : 0.0;
-    const int filled = int(fraction * barWidth);
-    const double seconds = m_clock.elapsed() / 1000.0;
-    const double rate = seconds > 0 ? processed / seconds : 0.0;
-    const QString left =
-        rate > 0 && processed < total ? formatDuration(qint64((total - processed) / rate)) : u"0:00"_qs;
+void ProgressBar::drawAtMostTenTimesASecond() {
+    const qint64 now = m_clock.elapsed();
+    if (now - m_lastDrawMs < redrawIntervalMs)
+        return;
+    m_lastDrawMs = now;
+    draw();
+}
 
-    QByteArray line = "\r[";
-    line.append(QByteArray(filled, '#'));
-    line.append(QByteArray(barWidth - filled, '-'));
-    line.append("] ");
-    line.append(QByteArray::number(processed) + '/' + QByteArray::number(total));
-    line.append("  " + QByteArray::number(rate, 'f', 0) + " files/s");
-    line.append("  " + left.toUtf8() + " left\x1b[K");
+void ProgressBar::draw() {
+    m_state.bytesPerSecond = m_rate.bytesPerSecond();
+    m_state.secondsLeft = m_rate.secondsLeft();
+    const QByteArray line = '\r' + progressLine(m_state, columnsOf(m_out)) + "\x1b[K";
     std::fwrite(line.constData(), 1, size_t(line.size()), m_out);
     std::fflush(m_out);
     m_drawn = true;
@@ -65,6 +134,6 @@ QString formatDuration(qint64 seconds) {
     const qint64 minutes = (seconds % 3600) / 60;
     const qint64 rest = seconds % 60;
     if (hours > 0)
-        return u"%1:%2:%3"_qs.arg(hours).arg(minutes, 2, 10, QLatin1Char('0')).arg(rest, 2, 10, QLatin1Char('0'));
-    return u"%1:%2"_qs.arg(minutes).arg(rest, 2, 10, QLatin1Char('0'));
+        return u"%1:%2:%3"_s.arg(hours).arg(minutes, 2, 10, QLatin1Char('0')).arg(rest, 2, 10, QLatin1Char('0'));
+    return u"%1:%2"_s.arg(minutes).arg(rest, 2, 10, QLatin1Char('0'));
 }

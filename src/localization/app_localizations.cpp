@@ -368,6 +368,36 @@ QString AppLocalizations::pageMovingKeepGoing() const {
     return text(QT_TRID_NOOP("pageMovingKeepGoing"));
 }
 
+QString AppLocalizations::pageMovingFilesOf(const QString& done, const QString& total) const {
+    //% "%1 of %2 files"
+    return text(QT_TRID_NOOP("pageMovingFilesOf")).arg(done, total);
+}
+
+QString AppLocalizations::pageMovingBytesOf(const QString& done, const QString& total) const {
+    //% "%1 of %2"
+    return text(QT_TRID_NOOP("pageMovingBytesOf")).arg(done, total);
+}
+
+QString AppLocalizations::pageMovingLeftUnderAMinute() const {
+    //% "less than a minute left"
+    return text(QT_TRID_NOOP("pageMovingLeftUnderAMinute"));
+}
+
+QString AppLocalizations::pageMovingLeftAboutAMinute() const {
+    //% "about a minute left"
+    return text(QT_TRID_NOOP("pageMovingLeftAboutAMinute"));
+}
+
+QString AppLocalizations::pageMovingLeftMinutes(const QString& minutes) const {
+    //% "about %1 min left"
+    return text(QT_TRID_NOOP("pageMovingLeftMinutes")).arg(minutes);
+}
+
+QString AppLocalizations::pageMovingLeftHours(const QString& hours, const QString& minutes) const {
+    //% "about %1 h %2 min left"
+    return text(QT_TRID_NOOP("pageMovingLeftHours")).arg(hours, minutes);
+}
+
 QString AppLocalizations::pageCompleteTitle() const {
     //% "Complete"
     return text(QT_TRID_NOOP("pageCompleteTitle"));

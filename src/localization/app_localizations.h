@@ -13,7 +13,8 @@ class AppLocalizationsDelegate;
 
 // The texts of the interface in one language. Each accessor answers one key; the texts themselves live in the
 // Qt Linguist catalogues under translations/ (one per language), keyed by the accessor's name, and are embedded
-// in the program. No text holds a placeholder: screens put values beside the texts.
+// in the program. A text that holds values takes them as arguments of its accessor, which puts them where the
+// language wants them (the catalogue's %1, %2); the screens format the values.
 class AppLocalizations {
 public:
     virtual ~AppLocalizations();
@@ -107,6 +108,14 @@ public:
     QString pageMovingStopQuestion() const;
     QString pageMovingStop() const;
     QString pageMovingKeepGoing() const;
+    // "3 of 120 files", "1.20 GB of 3.40 GB", with the numbers and sizes as the screen formats them.
+    QString pageMovingFilesOf(const QString& done, const QString& total) const;
+    QString pageMovingBytesOf(const QString& done, const QString& total) const;
+    // The time left, worded as an estimate: under a minute, about a minute, minutes, hours and minutes.
+    QString pageMovingLeftUnderAMinute() const;
+    QString pageMovingLeftAboutAMinute() const;
+    QString pageMovingLeftMinutes(const QString& minutes) const;
+    QString pageMovingLeftHours(const QString& hours, const QString& minutes) const;
 
     // Complete and error-files screens.
     QString pageCompleteTitle() const;

@@ -24,6 +24,10 @@ QString dateOriginKey(DateOrigin origin) {
         return u"video"_s;
     case DateOrigin::sidecar:
         return u"sidecar"_s;
+    case DateOrigin::takeout:
+        return u"takeout"_s;
+    case DateOrigin::name:
+        return u"name"_s;
     case DateOrigin::none:
         return u"none"_s;
     case DateOrigin::file:
@@ -79,4 +83,13 @@ std::optional<QDateTime> wallClockTime(QStringView text, bool timeOptional) {
             return std::nullopt;
     }
     return localWallClock(date, time);
+}
+
+bool isPlausibleCaptureDate(const QDateTime& date, const QDateTime& modified) {
+    const QDate day = date.date();
+    if (!day.isValid() || day < QDate(1904, 1, 2) || day == QDate(1969, 12, 31) || day == QDate(1970, 1, 1))
+        return false;
+    const bool clockSet = modified.isValid() && modified.date().year() >= 1990;
+    const QDateTime latest = (clockSet ? modified : QDateTime::currentDateTime()).addDays(1);
+    return date <= latest;
 }

@@ -64,6 +64,8 @@ std::optional<CaptureDate> read(const QString& path) {
         return readWithAvformat(native.constData());
     case MediaContent::canonRaw3:
         return readCanonRaw3(native.constData());
+    case MediaContent::canonRaw:
+        return readCanonRaw(path);
     case MediaContent::unknown:
         break;
     }

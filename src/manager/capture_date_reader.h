@@ -11,8 +11,8 @@
 // cost no read at all; the first bytes say which library looks, so that none parses a kind it was
 // not made for: Exiv2 for JPEG, TIFF, RAW, PNG and WebP (never its video parsers); libheif for HEIC,
 // HEIF and AVIF, whose Exif block Exiv2 decodes, as it decodes the Exif boxes found here in Canon's
-// CR3; libavformat for the container tags of MP4, MOV, 3GP, MKV and AVI, without probing the
-// streams; Exiv2's XMP parser alone for XMP sidecars. The libraries' own messages are silenced: a
+// CR3; Canon's CRW read here, its clock as it stands; libavformat for the container tags of MP4, MOV, 3GP, MKV and AVI,
+// without probing the streams; Exiv2's XMP parser alone for XMP sidecars. The libraries' own messages are silenced: a
 // damaged file prints nothing and gives nullopt, as does a file without a date or of another kind.
 namespace captureDates {
 
@@ -35,5 +35,7 @@ std::optional<CaptureDate> readWithHeif(const char* nativePath);
 std::optional<CaptureDate> readWithAvformat(const char* nativePath);
 std::optional<CaptureDate> readXmpSidecar(const char* nativePath);
 std::optional<CaptureDate> readCanonRaw3(const char* nativePath);
+// Canon's CRW, read with QFile: its time stamp is the camera's clock.
+std::optional<CaptureDate> readCanonRaw(const QString& path);
 
 } // namespace captureDates

@@ -1,6 +1,7 @@
 #include "file_presentation.h"
 
 #include <QLatin1StringView>
+#include <QLocale>
 
 #include <algorithm>
 #include <array>
@@ -29,6 +30,10 @@ template <std::size_t N> bool listed(const std::array<QLatin1StringView, N>& lis
 } // namespace
 
 QString bytesToSize(qint64 bytes) {
+    return bytesToSize(bytes, QLocale::c());
+}
+
+QString bytesToSize(qint64 bytes, const QLocale& locale) {
     if (bytes == 0)
         return QStringLiteral("0 Byte");
     // Work on the magnitude, unsigned, so that even the smallest qint64 has one.
@@ -41,8 +46,8 @@ QString bytesToSize(qint64 bytes) {
     const quint64 whole = magnitude / divisor;
     const quint64 remainder = magnitude % divisor;
     const quint64 hundredths = whole * 100 + (remainder * 100 + divisor / 2) / divisor;
-    const QString number =
-        QString::number(hundredths / 100) + u'.' + QStringLiteral("%1").arg(hundredths % 100, 2, 10, QLatin1Char('0'));
+    const QString number = QString::number(hundredths / 100) + locale.decimalPoint() +
+                           QStringLiteral("%1").arg(hundredths % 100, 2, 10, QLatin1Char('0'));
     return (bytes < 0 ? QStringLiteral("-") : QString()) + number + u' ' + sizeUnits[std::size_t(unit)];
 }
 

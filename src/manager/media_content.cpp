@@ -89,9 +89,6 @@ bool isStillImage(Bytes head) {
         if (startsWith(head, magic))
             return true;
     }
-    // Canon CRW: a little-endian CIFF heap.
-    if (startsWith(head, "II") && startsWith(head, "HEAPCCDR", 6))
-        return true;
     // WebP: a RIFF file of form WEBP.
     return startsWith(head, "RIFF") && startsWith(head, "WEBP", 8);
 }
@@ -123,6 +120,8 @@ MediaContent mediaContentOf(const unsigned char* data, std::size_t size) {
     const Bytes head(data, std::min(size, mediaContentHeadSize));
     if (head.size() >= 16 && startsWith(head, "ftyp", 4))
         return isoBaseMedia(head);
+    if (startsWith(head, "II") && startsWith(head, "HEAPCCDR", 6))
+        return MediaContent::canonRaw;
     if (isStillImage(head))
         return MediaContent::stillImage;
     if (isVideo(head))

@@ -9,10 +9,11 @@
 // would get no date from libheif.
 enum class MediaContent {
     unknown,
-    stillImage, // JPEG, TIFF and the TIFF-based RAWs, PNG, WebP, CRW, MRW, RAF, PSD, JPEG 2000, GIF, BMP
+    stillImage, // JPEG, TIFF and the TIFF-based RAWs, PNG, WebP, MRW, RAF, PSD, JPEG 2000, GIF, BMP
     xmpPacket,  // an XMP sidecar's text
     heif,       // ISO base media with a HEIF or AVIF brand
     canonRaw3,  // ISO base media with Canon's "crx " brand (CR3)
+    canonRaw,   // Canon's CRW: a little-endian CIFF heap
     video,      // any other ISO base media or QuickTime, RIFF AVI, Matroska/WebM, MPEG-TS, MPEG-PS, ASF, FLV
 };
 

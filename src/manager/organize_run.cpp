@@ -35,6 +35,14 @@ QList<FileRecordPtr> linksOf(const FilesByExtension& catalogue) {
     return links;
 }
 
+// What the scan measured of the files; an entry whose size it could not read counts nothing.
+qint64 sizeOf(const QList<FileRecordPtr>& files) {
+    qint64 bytes = 0;
+    for (const FileRecordPtr& record : files)
+        bytes += qMax<qint64>(0, record->size);
+    return bytes;
+}
+
 qint64 nanosecondsOf(const timespec& time) {
     return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
 }
@@ -102,6 +110,10 @@ RunResult organizeSelectedFiles(const RunJob& job, const RunObserver& observer, 
     const qsizetype total = job.files.size();
     if (observer.progress)
         observer.progress(u"-"_s, 0, total);
+    const qint64 bytesTotal = sizeOf(job.files);
+    qint64 bytesDone = 0;
+    if (observer.bytes)
+        observer.bytes(0, bytesTotal);
     // Through another mount, every file of such a destination would be taken for its own identical
     // copy, or renamed beside itself: nothing is touched.
     if (job.originPath && job.destinationPath) {
@@ -196,6 +208,9 @@ RunResult organizeSelectedFiles(const RunJob& job, const RunObserver& observer, 
             }
             failed(failure);
         }
+        bytesDone += qMax<qint64>(0, record->size);
+        if (observer.bytes)
+            observer.bytes(bytesDone, bytesTotal);
     }
     // A stop lets the window in flight finish: its copies are made, and each file then ends moved
     // or kept, as if it had been placed on its own.

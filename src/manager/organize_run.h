@@ -41,7 +41,12 @@ struct RunProgress {
     QString currentPath = QStringLiteral("-"); // the target of the file being placed
     qsizetype processed = 0;                   // 1-based number of that file, set when it starts
     qsizetype total = 0;                       // number of selected files
-    QList<FileFailure> errors;                 // in the order of the failures
+    // The sizes the scan gave the files the run is through with (placed, found in the destination
+    // already, or left where they were), and of every selected file. Counted per file, once it is
+    // through: a large file's bytes come at once when it is done, not as it is copied.
+    qint64 bytesDone = 0;
+    qint64 bytesTotal = 0;
+    QList<FileFailure> errors; // in the order of the failures
 };
 
 // What the run hands to the complete screen, and to the command-line tool.
@@ -100,6 +105,8 @@ struct RunJob {
 struct RunObserver {
     // Once at the start with ("-", 0, total), then once as each file starts.
     std::function<void(const QString& currentPath, qsizetype processed, qsizetype total)> progress;
+    // Once at the start with (0, bytesTotal), then once as each file is through (RunProgress's bytes).
+    std::function<void(qint64 bytesDone, qint64 bytesTotal)> bytes;
     std::function<void(const FileFailure& failure)> failed;
     // Once for each date folder the run makes and each file it places or finds in place already.
     std::function<void(const HandledFile& handled)> handled;
@@ -136,7 +143,8 @@ QList<Placement> planSelectedFiles(const FileManager& job);
 void planSelectedFiles(const FileManager& job, const std::function<void(const Placement&)>& onPlacement);
 
 // The run on a worker thread, reporting on the thread that owns this object. Progress comes at
-// most about 30 times a second and always in its final state before finished.
+// most about 10 times a second, whatever the number of files, and always in its final state before
+// finished.
 class OrganizeRun final : public QObject {
     Q_OBJECT
 

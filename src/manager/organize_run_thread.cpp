@@ -5,8 +5,10 @@
 #include <QThread>
 
 namespace {
-constexpr int deliveryIntervalMs = 33; // about 30 deliveries a second, whatever the number of files
-}
+// About ten deliveries a second, whatever the number of files: enough for a counter and a rate,
+// little enough that the screen's work never slows the run.
+constexpr int deliveryIntervalMs = 100;
+} // namespace
 
 // Written by the worker, read by the owner's delivery timer.
 struct OrganizeRun::Shared {
@@ -14,6 +16,8 @@ struct OrganizeRun::Shared {
     QString currentPath = QStringLiteral("-");
     qsizetype processed = 0;
     qsizetype total = 0;
+    qint64 bytesDone = 0;
+    qint64 bytesTotal = 0;
     QList<FileFailure> newFailures;
     bool changed = false;
     RunResult result;
@@ -60,6 +64,12 @@ void OrganizeRun::start() {
             if (hook && processed > 0)
                 hook(processed);
         };
+        observer.bytes = [&](qint64 bytesDone, qint64 bytesTotal) {
+            QMutexLocker locker(&shared->mutex);
+            shared->bytesDone = bytesDone;
+            shared->bytesTotal = bytesTotal;
+            shared->changed = true;
+        };
         observer.failed = [&](const FileFailure& failure) {
             QMutexLocker locker(&shared->mutex);
             shared->newFailures.append(failure);
@@ -92,6 +102,8 @@ void OrganizeRun::deliver(bool last) {
         m_progress.currentPath = m_shared->currentPath;
         m_progress.processed = m_shared->processed;
         m_progress.total = m_shared->total;
+        m_progress.bytesDone = m_shared->bytesDone;
+        m_progress.bytesTotal = m_shared->bytesTotal;
         failures.swap(m_shared->newFailures);
         m_shared->changed = false;
     }

@@ -1,5 +1,4 @@
 #include "placement_dates.h"
-#include "capture_date_reader.h"
 #include "date_layout.h"
 #include "sidecar_dates.h"
 
@@ -60,11 +59,8 @@ void PlacementDates::readAll() {
             m_taken.wait(taken, std::memory_order_acquire);
         if (m_stop.load(std::memory_order_relaxed))
             return;
-        const QString path = m_files.at(index)->path();
-        std::optional<CaptureDate> captured = captureDates::read(path);
-        sidecars.remember(path, captured);
-        if (!captured)
-            captured = sidecars.dateFor(path);
+        const FileRecord& record = *m_files.at(index);
+        const std::optional<CaptureDate> captured = sidecars.dateOf(record.path(), record.modified);
         Slot& slot = m_slots[size_t(index % window)];
         if (captured)
             slot = Slot{encodeWallClock(captured->date), captured->origin};

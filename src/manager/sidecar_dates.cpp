@@ -1,6 +1,10 @@
 #include "sidecar_dates.h"
 #include "capture_date_reader.h"
+#include "name_date.h"
 #include "native_path.h"
+#include "takeout_sidecar.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 #include <dirent.h>
@@ -38,11 +42,13 @@ const SidecarDates::Folder& SidecarDates::folder(const QString& path) {
             return m_folders.front();
         }
     }
-    Folder listed{path, {}};
+    Folder listed{path, {}, {}};
     // Listed with the names' own bytes, as the scan lists them.
     if (DIR* dir = ::opendir(nativePath(path.isEmpty() ? QStringLiteral(".") : path).constData())) {
         while (const dirent* entry = ::readdir(dir)) {
             const QString name = pathFromNative(entry->d_name);
+            if (takeoutSidecar::isJsonName(name))
+                listed.jsonNames.insert(name);
             if (!captureDates::isMediaFile(name))
                 continue;
             listed.mediaByStem[stemOf(name)].append(name);
@@ -110,10 +116,55 @@ std::optional<CaptureDate> SidecarDates::dateFor(const QString& path) {
         // A RAW, its JPEG and its sidecars ask for the same partner one after the other.
         if (partner != m_lastPartner) {
             m_lastPartner = partner;
-            m_lastPartnerDate = captureDates::read(partner);
+            m_lastPartnerDate = ownDate(folderPath, partnerName, QFileInfo(partner).lastModified());
         }
         if (m_lastPartnerDate)
             return borrowed(m_lastPartnerDate);
+    }
+    return std::nullopt;
+}
+
+std::optional<CaptureDate> SidecarDates::dateOf(const QString& path, const QDateTime& modified) {
+    const qsizetype slash = path.lastIndexOf(u'/');
+    const QString folderPath = path.left(slash + 1);
+    const QString name = path.mid(slash + 1);
+    // A take-out's JSON file is read when the run reaches it: a move may take it away before its
+    // picture comes, and the picture must get the date the plan gave it.
+    if (takeoutSidecar::isJsonName(name)) {
+        if (const std::optional<QDateTime> time = takeoutSidecar::takenTime(path))
+            m_takeoutTimes.insert(rememberedKey(folderPath, name), time->toMSecsSinceEpoch());
+    }
+    std::optional<CaptureDate> own = ownDate(folderPath, name, modified);
+    remember(path, own);
+    return own ? own : dateFor(path);
+}
+
+std::optional<CaptureDate> SidecarDates::ownDate(const QString& folderPath, const QString& name,
+                                                 const QDateTime& modified) {
+    std::optional<CaptureDate> own = captureDates::read(folderPath + name);
+    if (own && !isPlausibleCaptureDate(own->date, modified))
+        own.reset();
+    if (own || !captureDates::isMediaFile(name))
+        return own;
+    if (const std::optional<QDateTime> time = takeoutTime(folderPath, name);
+        time && isPlausibleCaptureDate(*time, modified))
+        return CaptureDate{*time, DateOrigin::takeout};
+    if (const std::optional<QDateTime> time = NameDate::of(name))
+        return CaptureDate{*time, DateOrigin::name};
+    return std::nullopt;
+}
+
+std::optional<QDateTime> SidecarDates::takeoutTime(const QString& folderPath, const QString& name) {
+    const QStringList candidates = takeoutSidecar::jsonNamesFor(name);
+    const Folder* listed = nullptr;
+    for (const QString& candidate : candidates) {
+        const auto read = m_takeoutTimes.constFind(rememberedKey(folderPath, candidate));
+        if (read != m_takeoutTimes.cend())
+            return QDateTime::fromMSecsSinceEpoch(*read, Qt::UTC).toLocalTime();
+        if (!listed)
+            listed = &folder(folderPath);
+        if (listed->jsonNames.contains(candidate))
+            return takeoutSidecar::takenTime(folderPath + candidate);
     }
     return std::nullopt;
 }

@@ -2,13 +2,22 @@
 
 #include "capture_date.h"
 
+#include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <deque>
 #include <optional>
 
+// The capture date of each file of a run, decided in the run's order (dateOf): the file's own, else
+// the one it borrows.
+//
+// A file's own date is its metadata's, when that can be a capture date (isPlausibleCaptureDate); for
+// a photo or video without one, the time in the JSON file a cloud take-out wrote beside it
+// (takeout_sidecar.h), then the date in its name (name_date.h).
+//
 // The date a file without a capture date of its own borrows from the photo or video it belongs to:
 // the one in the same folder whose name, less its extension, equals the file's name less its
 // extension (IMG_0001.xmp, IMG_0001.aae, IMG_0001.thm beside IMG_0001.CR2), or equals the file's name
@@ -26,6 +35,10 @@
 // so the sidecars of one folder come together.
 class SidecarDates final {
 public:
+    // The date that places `path`, last modified at `modified`, and where it came from; nullopt when
+    // the file has none and is placed by its file times.
+    std::optional<CaptureDate> dateOf(const QString& path, const QDateTime& modified);
+
     // Keeps the capture date `path`'s own metadata gave, for the sidecars and twins read after it.
     void remember(const QString& path, const std::optional<CaptureDate>& own);
     // The date `path` borrows, whose origin is DateOrigin::sidecar; nullopt when it borrows none.
@@ -42,6 +55,7 @@ private:
         QString path;
         // Each photo or video under its name less its extension and under its whole name.
         QHash<QString, QStringList> mediaByStem;
+        QSet<QString> jsonNames; // the JSON files, which may be take-out sidecars
     };
     // The first dated photo and the first dated video remembered under one name.
     struct Remembered {
@@ -50,9 +64,15 @@ private:
     };
 
     const Folder& folder(const QString& path);
+    std::optional<CaptureDate> ownDate(const QString& folderPath, const QString& name, const QDateTime& modified);
+    std::optional<QDateTime> takeoutTime(const QString& folderPath, const QString& name);
 
     QHash<size_t, Remembered> m_remembered; // by the hash of the folder and the name or stem
-    std::deque<Folder> m_folders;           // latest first
+    // The take-out times of the JSON files read so far, in milliseconds since 1970, by the hash of
+    // the folder and the name: read when the run reaches them, for the pictures after them, which a
+    // move would otherwise find without them.
+    QHash<size_t, qint64> m_takeoutTimes;
+    std::deque<Folder> m_folders; // latest first
     QString m_lastPartner;
     std::optional<CaptureDate> m_lastPartnerDate;
 };

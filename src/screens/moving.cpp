@@ -1,5 +1,7 @@
 #include "screens/moving.h"
 
+#include "common/accessible_kind.h"
+#include "common/catalogue.h"
 #include "common/icons.h"
 #include "common/navigator.h"
 #include "common/text_label.h"
@@ -9,9 +11,11 @@
 #include "manager/file_manager.h"
 #include "screens/complete.h"
 #include "screens/elided_label.h"
+#include "screens/moving_details.h"
 
 #include <QEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -58,6 +62,15 @@ MyMoving::MyMoving(std::shared_ptr<FileManager> fileManager_, QWidget* parent)
     m_icon->setObjectName(u"movingIcon"_s);
     m_progressLine = makeLine(u"movingProgressLine"_s, page);
     m_counter = makeLine(u"movingCounter"_s, page);
+    m_transfer = makeTextLabel(u"movingTransfer"_s,
+                               TextLabelStyle(AppTheme::font(16))
+                                   .withColor(AppTheme::textSecondary())
+                                   .withAlignment(Qt::AlignCenter)
+                                   .withInteraction(Qt::NoTextInteraction)
+                                   .wrapped(),
+                               page);
+    // Its text changes ten times a second; what a screen reader hears is its name, set when it is told.
+    setAccessibleKind(m_transfer, AccessibleKind::alert);
     // Elided in the middle: both the start of the path and the file name stay readable.
     m_currentPath = new ElidedLabel(Qt::ElideMiddle, page);
     m_currentPath->setObjectName(u"movingCurrentPath"_s);
@@ -79,19 +92,21 @@ MyMoving::MyMoving(std::shared_ptr<FileManager> fileManager_, QWidget* parent)
     layout->addWidget(m_icon, 0, Qt::AlignHCenter);
     layout->addWidget(m_progressLine);
     layout->addWidget(m_counter);
+    layout->addWidget(m_transfer);
     layout->addWidget(m_currentPath);
     layout->addSpacing(8);
     layout->addWidget(m_bar);
     layout->addStretch(1);
     setContent(myContainerPadding(page, this));
 
-    // The run reports at most about thirty times a second, whatever the number of files, and always once
+    // The run reports at most about ten times a second, whatever the number of files, and always once
     // more in its final state: the screen does no work per file.
     connect(m_run, &OrganizeRun::progressChanged, this, &MyMoving::showProgress);
     connect(m_run, &OrganizeRun::finished, this, &MyMoving::runFinished);
     if (seams().fileStartedHook)
         m_run->setFileStartedHook(seams().fileStartedHook);
     redraw();
+    m_clock.start();
     m_run->start();
 }
 
@@ -119,6 +134,7 @@ void MyMoving::retranslate() {
     setTitle(copying ? texts.pageMovingTitleCopy() : texts.pageMovingTitleMove());
     m_progressLine->setText((copying ? texts.pageMovingCopying() : texts.pageMovingMoving()) + u"..."_s);
     m_bar->setAccessibleName(copying ? texts.pageMovingCopying() : texts.pageMovingMoving());
+    redraw(); // the transfer line in the new language
 }
 
 void MyMoving::redraw() {
@@ -140,17 +156,33 @@ void MyMoving::redraw() {
     }
     // The text is not drawn; it is the bar's value to a screen reader: the counter's numbers.
     m_bar->setFormat(m_counter->text());
+    // Before the screen is in the interface it has no language, and the run has counted no bytes yet.
+    if (const AppLocalizations* texts = catalogueAt(this))
+        m_transfer->setText(transferText(*texts, QLocale(texts->languageCode()), m_progress, m_rate));
 }
 
 void MyMoving::showProgress(const RunProgress& progress) {
     m_progress = progress;
+    m_rate.record(m_clock.elapsed(), progress.bytesDone, progress.bytesTotal);
     redraw();
+    if (m_clock.elapsed() - m_lastAnnouncementMs >= announcementIntervalMs)
+        announce();
+}
+
+void MyMoving::announce() {
+    m_lastAnnouncementMs = m_clock.elapsed();
+    const AppLocalizations* texts = catalogueAt(this);
+    if (!texts)
+        return;
+    m_transfer->setAccessibleName(progressAnnouncement(*texts, QLocale(texts->languageCode()), m_progress, m_rate));
+    announceAlert(m_transfer);
 }
 
 void MyMoving::runFinished(const RunResult& result) {
     m_runFinished = true;
     m_progress.errors = result.errors;
     redraw();
+    announce();
     if (result.flushFailure)
         qWarning("Moving: %s", qUtf8Printable(result.flushFailure->text()));
     if (refusesRun(result.refusal))

@@ -2,6 +2,9 @@
 
 #include "common/screen.h"
 #include "manager/organize_run.h"
+#include "manager/transfer_rate.h"
+
+#include <QElapsedTimer>
 
 #include <QPointer>
 
@@ -16,9 +19,10 @@ class QMessageBox;
 class QProgressBar;
 
 // The screen of the run: starts copying or moving the job's selected files the moment it is created, shows
-// the run's progress and, half a second after the run has ended, pushes the complete screen with its result.
-// It cannot be left by going back. Closing the window during the run asks first; a confirmed close lets the
-// file in flight finish, places no further file and closes the window once the run has ended.
+// the run's progress (files, bytes, the rate and the time left, told to screen readers at a calm rate) and, half a
+// second after the run has ended, pushes the complete screen with its result. It cannot be left by going back. Closing
+// the window during the run asks first; a confirmed close lets the file in flight finish, places no further file and
+// closes the window once the run has ended.
 class MyMoving final : public Screen {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MyMoving)
@@ -43,6 +47,8 @@ public:
 
     // Between the end of the run and the complete screen.
     static constexpr int pauseBeforeSummaryMs = 500;
+    // The shortest time between two progress announcements to screen readers; the end is always told.
+    static constexpr qint64 announcementIntervalMs = 10000;
 
     // For tools that time the run: the pause before the complete screen, instead of pauseBeforeSummaryMs.
     static void setPauseBeforeSummary(int milliseconds);
@@ -61,9 +67,13 @@ private:
     void askToStop();
     void answerStopQuestion(StopAnswer answer);
     void redraw();
+    void announce();
 
     OrganizeRun* m_run;
     RunProgress m_progress;
+    TransferRate m_rate;
+    QElapsedTimer m_clock; // since the screen was made: the moments of the rate
+    qint64 m_lastAnnouncementMs = 0;
     bool m_runFinished = false;
     // A confirmed close: the window closes as soon as the run has ended.
     bool m_closeWhenFinished = false;
@@ -72,6 +82,7 @@ private:
     QLabel* m_icon;
     QLabel* m_progressLine;
     QLabel* m_counter;
+    QLabel* m_transfer; // bytes, rate and time left; to a screen reader, an alert with the whole progress
     ElidedLabel* m_currentPath;
     QProgressBar* m_bar;
 };

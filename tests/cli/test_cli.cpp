@@ -15,6 +15,8 @@
 #include <QTest>
 
 #include <fcntl.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
@@ -44,6 +46,29 @@ void makeFile(const QString& path, const QByteArray& content, const QDateTime& m
 
 // plivra-cli run by the shell, so that an argument can hold bytes that are not UTF-8 (QProcess would
 // re-encode them). The script sees the folder of the test as $1 and the program as $0.
+// Runs plivra-cli with its standard error on a terminal `columns` wide (a pseudo-terminal), and gives
+// what it drew there; its standard output goes to a pipe as usual.
+QByteArray runCliOnTerminal(const QStringList& arguments, unsigned short columns) {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
+        return "no pseudo-terminal";
+    const int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+    const winsize size{24, columns, 0, 0};
+    ::ioctl(terminal, TIOCSWINSZ, &size);
+    QProcess process;
+    process.setChildProcessModifier([terminal] { ::dup2(terminal, STDERR_FILENO); });
+    process.start(QStringLiteral(PLIVRA_CLI_PATH), arguments);
+    const bool finished = process.waitForFinished(60000);
+    ::close(terminal); // the reading below ends when no one holds the terminal open any more
+    QByteArray drawn;
+    char buffer[4096];
+    ssize_t count;
+    while ((count = ::read(master, buffer, sizeof buffer)) > 0)
+        drawn.append(buffer, count);
+    ::close(master);
+    return finished ? drawn : QByteArray("did not finish");
+}
+
 Outcome runCliThroughShell(const QString& script, const QString& folder) {
     return runProgram(u"sh"_s, {u"-c"_s, script, QStringLiteral(PLIVRA_CLI_PATH), folder}, 60000);
 }
@@ -270,6 +295,38 @@ private slots:
         QCOMPARE(filesUnder(m_destination), (QStringList{u"2023/01/02/notes.txt"_s, u"2024/05/17/a(1).jpg"_s,
                                                          u"2024/05/17/a.jpg"_s, u"2024/05/17/b.JPG"_s}));
         QCOMPARE(filesUnder(m_origin).size(), 4);
+    }
+
+    void theProgressLineShowsWhatFitsTheTerminal_data() {
+        QTest::addColumn<unsigned short>("columns");
+        QTest::addColumn<QByteArray>("lastLineStart");
+        QTest::addColumn<QByteArray>("lastLineEnd");
+        // The four files of init() hold 2051 bytes. A rate is drawn only when the run took a second
+        // (a slow machine), between the bytes and the time left.
+        QTest::newRow("wide: files, bytes and no time left")
+            << ushort(100) << QByteArray("[##############################] 4/4 files  2.00 KB/2.00 KB  ")
+            << QByteArray("  0:00 left");
+        QTest::newRow("narrow: the bar and the files")
+            << ushort(30) << QByteArray("[#################] 4/4 files") << QByteArray("] 4/4 files");
+    }
+
+    void theProgressLineShowsWhatFitsTheTerminal() {
+        QFETCH(unsigned short, columns);
+        QFETCH(QByteArray, lastLineStart);
+        QFETCH(QByteArray, lastLineEnd);
+
+        const QByteArray drawn = runCliOnTerminal({u"organize"_s, m_origin, m_destination}, columns);
+
+        QCOMPARE(filesUnder(m_destination).size(), 4);
+        // Each drawing starts with a carriage return and clears what an older one left after it.
+        QVERIFY2(drawn.startsWith('\r') && drawn.endsWith("\x1b[K\r\n"), drawn.constData());
+        const QByteArrayList drawings = drawn.chopped(2).mid(1).split('\r');
+        for (const QByteArray& drawing : drawings) {
+            QVERIFY2(drawing.endsWith("\x1b[K"), drawing.constData());
+            QVERIFY2(drawing.size() - 3 < columns, drawing.constData());
+        }
+        const QByteArray lastLine = drawings.last().chopped(3);
+        QVERIFY2(lastLine.startsWith(lastLineStart) && lastLine.endsWith(lastLineEnd), lastLine.constData());
     }
 
     void extensionsPickTheGroupsExactly() {

@@ -318,6 +318,48 @@ private slots:
         QCOMPARE(formatDuration(seconds), text);
     }
 
+    void progressLines_data() {
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<qint64>("processed");
+        QTest::addColumn<bool>("rateKnown");
+        QTest::addColumn<QByteArray>("line");
+        const QByteArray everything = "3/120 files  1.20 GB/3.40 GB  45.00 MB/s  2:03 left";
+        const auto bar = [](int filled, int empty) -> QByteArray {
+            return '[' + QByteArray(filled, '#') + QByteArray(empty, '-') + "] ";
+        };
+        QTest::newRow("wide: the widest bar, files, bytes, rate and time left")
+            << 100 << qint64(3) << true << bar(0, 30) + everything;
+        QTest::newRow("half the files: half the bar")
+            << 100 << qint64(60) << true << bar(15, 15) + "60/120 files  1.20 GB/3.40 GB  45.00 MB/s  2:03 left";
+        QTest::newRow("before the rate is known: files and bytes")
+            << 80 << qint64(3) << false << bar(0, 30) + "3/120 files  1.20 GB/3.40 GB";
+        QTest::newRow("70 columns: a shorter bar, every part") << 70 << qint64(3) << true << bar(0, 15) + everything;
+        QTest::newRow("60 columns: the rate goes first")
+            << 60 << qint64(3) << true << bar(0, 17) + "3/120 files  1.20 GB/3.40 GB  2:03 left";
+        QTest::newRow("40 columns: the bar and the files") << 40 << qint64(3) << true << bar(0, 25) + "3/120 files";
+        QTest::newRow("20 columns: the files only") << 20 << qint64(3) << true << QByteArray("3/120 files");
+        QTest::newRow("8 columns: what fits of them") << 8 << qint64(3) << true << QByteArray("3/120 f");
+    }
+
+    void progressLines() {
+        QFETCH(int, columns);
+        QFETCH(qint64, processed);
+        QFETCH(bool, rateKnown);
+        QFETCH(QByteArray, line);
+        ProgressState state;
+        state.processed = processed;
+        state.total = 120;
+        state.bytesDone = 1288490189;  // 1.2 GB of 1024³ bytes
+        state.bytesTotal = 3650722202; // 3.4 GB
+        if (rateKnown) {
+            state.bytesPerSecond = 45.0 * 1024 * 1024;
+            state.secondsLeft = 123;
+        }
+        const QByteArray drawn = progressLine(state, columns);
+        QCOMPARE(drawn, line);
+        QVERIFY(drawn.size() < columns);
+    }
+
     void jsonStringsAreEscaped() {
         QCOMPARE(JsonWriter::quoted(u"a\"b\\c\nd\x01 é"_s), QByteArray("\"a\\\"b\\\\c\\nd\\u0001 \xc3\xa9\""));
     }

@@ -194,6 +194,10 @@ const KeyTexts keyTexts[] = {
     {"pageErrorFilesList", &AppLocalizations::pageErrorFilesList, u"Files not placed and the reason for each",
      u"Archivos que no se han colocado y el motivo de cada uno",
      u"Fitxers que no s'han col·locat i el motiu de cadascun"},
+    {"pageMovingLeftUnderAMinute", &AppLocalizations::pageMovingLeftUnderAMinute, u"less than a minute left",
+     u"queda menos de un minuto", u"queda menys d'un minut"},
+    {"pageMovingLeftAboutAMinute", &AppLocalizations::pageMovingLeftAboutAMinute, u"about a minute left",
+     u"queda alrededor de un minuto", u"queda aproximadament un minut"},
     {"pageSettingsTitle", &AppLocalizations::pageSettingsTitle, u"Settings", u"Configuración", u"Configuració"},
     {"pageSettingsChangeLanguage", &AppLocalizations::pageSettingsChangeLanguage, u"Change language", u"Cambiar idioma",
      u"Canviar idioma"},
@@ -277,6 +281,8 @@ class TestAppLocalizations final : public QObject {
 private slots:
     void everyKeyInEveryLanguage_data();
     void everyKeyInEveryLanguage();
+    void textsWithValuesPutThemWhereTheLanguageDoes_data();
+    void textsWithValuesPutThemWhereTheLanguageDoes();
     void dateLayoutLabels_data();
     void dateLayoutLabels();
     void languageNamesAreTheSameInEveryCatalogue_data();
@@ -306,6 +312,33 @@ void TestAppLocalizations::everyKeyInEveryLanguage() {
     const auto catalogue = catalogueFor(language);
     QCOMPARE(catalogue->languageCode(), language);
     QCOMPARE((*catalogue.*expected.accessor)(), textIn(language, expected.english, expected.spanish, expected.catalan));
+}
+
+void TestAppLocalizations::textsWithValuesPutThemWhereTheLanguageDoes_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("expected");
+    const auto rows = [](const char* key, QStringView english, QStringView spanish, QStringView catalan) {
+        for (const QString& language : languages())
+            QTest::addRow("%s/%s", key, qPrintable(language))
+                << language << QString::fromLatin1(key) << textIn(language, english, spanish, catalan).toString();
+    };
+    rows("pageMovingFilesOf", u"3 of 120 files", u"3 de 120 archivos", u"3 de 120 fitxers");
+    rows("pageMovingBytesOf", u"1.20 GB of 3.40 GB", u"1.20 GB de 3.40 GB", u"1.20 GB de 3.40 GB");
+    rows("pageMovingLeftMinutes", u"about 2 min left", u"quedan unos 2 min", u"queden uns 2 min");
+    rows("pageMovingLeftHours", u"about 1 h 20 min left", u"quedan aprox. 1 h 20 min", u"queden aprox. 1 h 20 min");
+}
+
+void TestAppLocalizations::textsWithValuesPutThemWhereTheLanguageDoes() {
+    QFETCH(QString, language);
+    QFETCH(QString, key);
+    QFETCH(QString, expected);
+    const auto catalogue = catalogueFor(language);
+    const QString text = key == u"pageMovingFilesOf"       ? catalogue->pageMovingFilesOf(u"3"_qs, u"120"_qs)
+                         : key == u"pageMovingBytesOf"     ? catalogue->pageMovingBytesOf(u"1.20 GB"_qs, u"3.40 GB"_qs)
+                         : key == u"pageMovingLeftMinutes" ? catalogue->pageMovingLeftMinutes(u"2"_qs)
+                                                           : catalogue->pageMovingLeftHours(u"1"_qs, u"20"_qs);
+    QCOMPARE(text, expected);
 }
 
 void TestAppLocalizations::dateLayoutLabels_data() {

@@ -169,6 +169,81 @@ private slots:
             << u"sidecar"_s;
         QTest::newRow("XMP sidecar by its own date, as XMP")
             << QStringList{u"late_evening.xmp"_s} << taken << u"2019/07/14"_s << u"xmp"_s;
+
+        // Times no camera took a picture at: the file goes by its file times.
+        QTest::newRow("Exif year 1 is no date")
+            << QStringList{u"year_one.jpg"_s} << taken << u"2024/05/17"_s << u"file"_s;
+        QTest::newRow("Exif date years after the file was written is no date")
+            << QStringList{u"future.jpg"_s} << taken << u"2024/05/17"_s << u"file"_s;
+        QTest::newRow("Exif date the morning after the file was written still counts")
+            << QStringList{u"next_morning.jpg"_s} << taken << u"2024/05/18"_s << u"exif"_s;
+        QTest::newRow("Matroska creation time of Unix -1 is no date")
+            << QStringList{u"unix_minus_one.mkv"_s} << taken << u"2024/05/17"_s << u"file"_s;
+        QTest::newRow("QuickTime creation time of 0xFFFFFFFF is no date")
+            << QStringList{u"quicktime_minus_one.mp4"_s} << taken << u"2024/05/17"_s << u"file"_s;
+        QTest::newRow("a year-1 photo's sidecar borrows no date")
+            << QStringList{u"year_one.xmp<IMG_0001.xmp"_s, u"year_one.jpg"_s} << taken << u"2024/05/17"_s << u"file"_s;
+
+        // A cloud take-out's JSON sidecar, in each of its names: photoTakenTime, 02:00 UTC on the 13th.
+        QTest::newRow("take-out photo.jpg.json")
+            << QStringList{u"photo.jpg<zero_date.jpg"_s, u"photo.jpg.json<takeout.json"_s} << taken << u"2019/02/12"_s
+            << u"takeout"_s;
+        QTest::newRow("take-out supplemental-metadata")
+            << QStringList{u"photo.jpg<zero_date.jpg"_s, u"photo.jpg.supplemental-metadata.json<takeout.json"_s}
+            << taken << u"2019/02/12"_s << u"takeout"_s;
+        QTest::newRow("take-out supplemental-metadata shortened")
+            << QStringList{u"photo.jpg<zero_date.jpg"_s, u"photo.jpg.supplemental-metada.json<takeout.json"_s} << taken
+            << u"2019/02/12"_s << u"takeout"_s;
+        QTest::newRow("take-out supplemental-metadata shortened to suppl")
+            << QStringList{u"photo.jpg<zero_date.jpg"_s, u"photo.jpg.suppl.json<takeout.json"_s} << taken
+            << u"2019/02/12"_s << u"takeout"_s;
+        QTest::newRow("take-out second photo of a name: photo(1).jpg, photo.jpg(1).json")
+            << QStringList{u"photo(1).jpg<zero_date.jpg"_s, u"photo.jpg(1).json<takeout.json"_s,
+                           u"photo.jpg<zero_date.jpg"_s}
+            << taken << u"2019/02/12"_s << u"takeout"_s;
+        QTest::newRow("take-out second photo, supplemental-metadata(1)")
+            << QStringList{u"photo(1).jpg<zero_date.jpg"_s, u"photo.jpg.supplemental-metadata(1).json<takeout.json"_s}
+            << taken << u"2019/02/12"_s << u"takeout"_s;
+        QTest::newRow("take-out long name cut at 51 characters")
+            << QStringList{u"Screenshot from the meeting with the whole team.png<zero_date.jpg"_s,
+                           u"Screenshot from the meeting with the whole tea.json<takeout.json"_s}
+            << taken << u"2019/02/12"_s << u"takeout"_s;
+        QTest::newRow("take-out edited copy takes its original's JSON")
+            << QStringList{u"photo-edited.jpg<zero_date.jpg"_s, u"photo.jpg.json<takeout.json"_s} << taken
+            << u"2019/02/12"_s << u"takeout"_s;
+        QTest::newRow("take-out JSON follows its photo")
+            << QStringList{u"photo.jpg.json<takeout.json"_s, u"photo.jpg<zero_date.jpg"_s} << taken << u"2019/02/12"_s
+            << u"sidecar"_s;
+        QTest::newRow("a photo's own Exif goes before its take-out JSON")
+            << QStringList{u"original.jpg"_s, u"original.jpg.json<takeout.json"_s} << taken << u"2019/07/14"_s
+            << u"exif"_s;
+        QTest::newRow("a take-out JSON of another photo is not taken")
+            << QStringList{u"photo.jpg<zero_date.jpg"_s, u"photo2.jpg.json<takeout.json"_s} << taken << u"2024/05/17"_s
+            << u"file"_s;
+        QTest::newRow("a JSON without photoTakenTime gives nothing")
+            << QStringList{u"photo.jpg<zero_date.jpg"_s, u"photo.jpg.json<notes.txt"_s} << taken << u"2024/05/17"_s
+            << u"file"_s;
+
+        // The date a phone wrote in the name, after the metadata and the take-out JSON.
+        QTest::newRow("Android name") << QStringList{u"IMG_20230213_184614.jpg<zero_date.jpg"_s} << taken
+                                      << u"2023/02/13"_s << u"name"_s;
+        QTest::newRow("WhatsApp name on a video without a creation time")
+            << QStringList{u"VID-20190101-WA0001.mp4<notes.txt"_s} << taken << u"2019/01/01"_s << u"name"_s;
+        QTest::newRow("a photo's own Exif goes before its name")
+            << QStringList{u"IMG_20230213_184614.jpg<original.jpg"_s} << taken << u"2019/07/14"_s << u"exif"_s;
+        QTest::newRow("a take-out JSON goes before the name")
+            << QStringList{u"IMG_20230213_184614.jpg<zero_date.jpg"_s, u"IMG_20230213_184614.jpg.json<takeout.json"_s}
+            << taken << u"2019/02/12"_s << u"takeout"_s;
+        QTest::newRow("file times chosen: the name is not read")
+            << QStringList{u"IMG_20230213_184614.jpg<zero_date.jpg"_s} << DateSource::fileTimes << u"2024/05/17"_s
+            << u"file"_s;
+        QTest::newRow("a camera counter is no date")
+            << QStringList{u"IMG_1234.jpg<zero_date.jpg"_s} << taken << u"2024/05/17"_s << u"file"_s;
+        QTest::newRow("a text file's name is not read")
+            << QStringList{u"IMG_20230213_184614.txt<notes.txt"_s} << taken << u"2024/05/17"_s << u"file"_s;
+        QTest::newRow("a sidecar follows its photo dated by its name")
+            << QStringList{u"IMG_20230213_184614.xmp<IMG_0001.xmp"_s, u"IMG_20230213_184614.jpg<zero_date.jpg"_s}
+            << taken << u"2023/02/13"_s << u"sidecar"_s;
     }
 
     // The plan and the run place the file in the same folder, by the same date, and fail nothing.
@@ -199,23 +274,31 @@ private slots:
         QCOMPARE(readFile(placement->target), readFile(looked));
     }
 
-    // An XMP sidecar's date is the one it writes, with its offset or without a time, whatever the
-    // machine's zone: here the zones furthest east and west of UTC.
-    void xmpSidecarInAnyZone_data() {
+    // A date written as the camera's clock is that day whatever the machine's zone: here the zones
+    // furthest east and west of UTC. XMP sidecars with an offset or without a time, and Canon's CRW,
+    // whose time stamp is the camera's clock in seconds.
+    void wallClockInAnyZone_data() {
         QTest::addColumn<QByteArray>("zone");
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("folder");
+        QTest::addColumn<DateOrigin>("origin");
         for (const QByteArray& zone : {"Pacific/Kiritimati"_ba, "America/Adak"_ba}) {
-            QTest::addRow("%s, 23:30 at +02:00", zone.constData()) << zone << u"late_evening.xmp"_s << u"2019/07/14"_s;
-            QTest::addRow("%s, 00:30 at +02:00", zone.constData()) << zone << u"early_morning.xmp"_s << u"2019/07/14"_s;
-            QTest::addRow("%s, a day without a time", zone.constData()) << zone << u"day_only.xmp"_s << u"2017/05/06"_s;
+            QTest::addRow("%s, 23:30 at +02:00", zone.constData())
+                << zone << u"late_evening.xmp"_s << u"2019/07/14"_s << DateOrigin::xmp;
+            QTest::addRow("%s, 00:30 at +02:00", zone.constData())
+                << zone << u"early_morning.xmp"_s << u"2019/07/14"_s << DateOrigin::xmp;
+            QTest::addRow("%s, a day without a time", zone.constData())
+                << zone << u"day_only.xmp"_s << u"2017/05/06"_s << DateOrigin::xmp;
+            QTest::addRow("%s, CRW taken at 23:30", zone.constData())
+                << zone << u"powershot.crw"_s << u"2004/08/21"_s << DateOrigin::exif;
         }
     }
 
-    void xmpSidecarInAnyZone() {
+    void wallClockInAnyZone() {
         QFETCH(QByteArray, zone);
         QFETCH(QString, file);
         QFETCH(QString, folder);
+        QFETCH(DateOrigin, origin);
         qputenv("TZ", zone);
         ::tzset();
         const auto restoreZone = qScopeGuard([] {
@@ -234,7 +317,7 @@ private slots:
         const Placement* placement = placementOf(result, originPath + u'/' + file);
         QVERIFY(placement);
         QCOMPARE(placement->target, destination + u'/' + folder + u'/' + file);
-        QCOMPARE(placement->dateOrigin, DateOrigin::xmp);
+        QCOMPARE(placement->dateOrigin, origin);
     }
 
     // Cut and damaged copies of every fixture, under the names of photos, videos and sidecars: no
@@ -246,9 +329,11 @@ private slots:
         const QString originPath = root.filePath(u"origin"_s);
         const QString destination = root.filePath(u"destination"_s);
         QVERIFY(QDir().mkpath(destination));
-        const QStringList sources = {u"original.jpg"_s, u"xmp_only.jpg"_s, u"photo.heic"_s,       u"video.mp4"_s,
-                                     u"apple.mov"_s,    u"camera.avi"_s,   u"late_evening.xmp"_s, u"canon.cr3"_s};
-        const QStringList extensions = {u"jpg"_s, u"heic"_s, u"cr2"_s, u"cr3"_s, u"mp4"_s, u"avi"_s, u"xmp"_s};
+        const QStringList sources = {u"original.jpg"_s,     u"xmp_only.jpg"_s, u"photo.heic"_s,
+                                     u"video.mp4"_s,        u"apple.mov"_s,    u"camera.avi"_s,
+                                     u"late_evening.xmp"_s, u"canon.cr3"_s,    u"powershot.crw"_s};
+        const QStringList extensions = {u"jpg"_s, u"heic"_s, u"cr2"_s, u"cr3"_s,
+                                        u"crw"_s, u"mp4"_s,  u"avi"_s, u"xmp"_s};
         QRandomGenerator random(20240517);
         int count = 0;
         for (const QString& source : sources) {
@@ -312,6 +397,43 @@ private slots:
             QCOMPARE(placement.dateOrigin,
                      placement.source.endsWith(u".thm"_s) ? DateOrigin::sidecar : DateOrigin::exif);
             QVERIFY(QFile::exists(placement.target));
+        }
+    }
+
+    // A move with take-out JSON files: a JSON may be moved before its photo is read, and each photo
+    // still gets the JSON's date, as the plan said before the move.
+    void moveKeepsTakeoutDates() {
+        QTemporaryDir root;
+        const QString originPath = root.filePath(u"origin"_s);
+        const QString destination = root.filePath(u"destination"_s);
+        QVERIFY(QDir().mkpath(destination));
+        constexpr int pairs = 300;
+        QStringList entries;
+        for (int i = 0; i < pairs; ++i)
+            entries << u"photo_%1.jpg<zero_date.jpg"_s.arg(i)
+                    << u"photo_%1.jpg.supplemental-metadata.json<takeout.json"_s.arg(i);
+        QVERIFY(copyFixtures(originPath, entries));
+
+        FileManager job;
+        prepareJob(job, originPath, destination, DateSource::captureDate);
+        job.moveOption = MoveOption::move;
+        // The JSON files handled first, whatever order the scan met the extensions in.
+        FilesByExtension jsonFirst;
+        jsonFirst.insert(u"json"_s, job.filesByExtension.value(u"json"_s));
+        for (const QString& extension : job.filesByExtension.keys())
+            jsonFirst.insert(extension, job.filesByExtension.value(extension));
+        job.filesByExtension = jsonFirst;
+        QVERIFY(job.getSelectedFiles().first()->path().endsWith(u".json"_s));
+        const QList<Placement> plan = planSelectedFiles(job);
+        const RunResult result = organizeSelectedFiles(job);
+        QVERIFY(result.errors.isEmpty());
+        QCOMPARE(result.placements.size(), 2 * pairs);
+        QCOMPARE(result.placements, plan);
+        for (const Placement& placement : result.placements) {
+            if (!placement.source.endsWith(u".png"_s))
+                continue;
+            QVERIFY2(placement.target.startsWith(destination + u"/2019/02/12/"_s), qPrintable(placement.target));
+            QCOMPARE(placement.dateOrigin, DateOrigin::takeout);
         }
     }
 

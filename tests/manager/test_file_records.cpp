@@ -3,6 +3,7 @@
 #include "file_records.h"
 #include "os_identity.h"
 
+#include <QLocale>
 #include <QTest>
 
 #include <limits>
@@ -122,6 +123,20 @@ private slots:
         QFETCH(qint64, bytes);
         QFETCH(QString, text);
         QCOMPARE(::bytesToSize(bytes), text);
+    }
+
+    void sizesTakeTheDecimalPointOfTheLanguage_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("English") << u"en"_s << u"1.50 KB"_s;
+        QTest::newRow("Spanish") << u"es"_s << u"1,50 KB"_s;
+        QTest::newRow("Catalan") << u"ca"_s << u"1,50 KB"_s;
+    }
+
+    void sizesTakeTheDecimalPointOfTheLanguage() {
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
+        QCOMPARE(::bytesToSize(1536, QLocale(locale)), text);
     }
 
     void mediaKinds_data() {

@@ -128,6 +128,13 @@ private:
 
     FileManager& job() { return *m_job; }
 
+    qint64 sizeOfSelectedFiles() {
+        qint64 bytes = 0;
+        for (const FileRecordPtr& record : job().getSelectedFiles())
+            bytes += record->size;
+        return bytes;
+    }
+
     FileRecordPtr add(const QString& relative, const QByteArray& content = "content",
                       const timespec& modified = may17) {
         return addFile(job(), m_origin + u'/' + relative, content, modified);
@@ -660,6 +667,42 @@ private slots:
         }
     }
 
+    void bytesCountEachFileOnceItIsThrough_data() {
+        QTest::addColumn<MoveOption>("option");
+        QTest::newRow("copy") << MoveOption::copy;
+        QTest::newRow("move on the same file system") << MoveOption::move;
+    }
+
+    // The scan's sizes: a file renamed within the file system counts its bytes like a copy, and a
+    // file that fails counts too, so that the bytes end at their total.
+    void bytesCountEachFileOnceItIsThrough() {
+        QFETCH(MoveOption, option);
+        add(u"a.jpg"_s, QByteArray(1000, 'a'));
+        add(u"b.jpg"_s, QByteArray(20000, 'b'));
+        const FileRecordPtr gone = add(u"gone.jpg"_s, QByteArray(300, 'g'));
+        add(u"d.jpg"_s, QByteArray(4, 'd'));
+        QVERIFY(QFile::remove(gone->path()));
+        job().moveOption = option;
+        QList<std::pair<qint64, qint64>> reports;
+        QList<qsizetype> startedWhenReported;
+        qsizetype started = 0;
+        RunObserver observer;
+        observer.progress = [&](const QString&, qsizetype processed, qsizetype) { started = processed; };
+        observer.bytes = [&](qint64 done, qint64 total) {
+            reports.append({done, total});
+            startedWhenReported.append(started);
+        };
+
+        const RunResult result = organizeSelectedFiles(job(), observer);
+
+        QCOMPARE(result.errors.size(), 1);
+        const qint64 total = 21304;
+        QCOMPARE(reports, (QList<std::pair<qint64, qint64>>{
+                              {0, total}, {1000, total}, {21000, total}, {21300, total}, {total, total}}));
+        // Each file's bytes come after it started, not before.
+        QCOMPARE(startedWhenReported, (QList<qsizetype>{0, 1, 2, 3, 4}));
+    }
+
     void aStopEndsTheRunAfterTheFileInFlight() {
         for (int i = 0; i < 5; ++i)
             add(u"f"_s + QString::number(i) + u".jpg"_s);
@@ -712,6 +755,8 @@ private slots:
         QCOMPARE(last.total, count + 1);
         QCOMPARE(last.currentPath, m_destination + u"/2024/05/17/gone.jpg"_s);
         QCOMPARE(last.errors, result.errors);
+        QCOMPARE(last.bytesTotal, sizeOfSelectedFiles());
+        QCOMPARE(last.bytesDone, last.bytesTotal);
         QCOMPARE(run.progress().processed, count + 1);
         QCOMPARE(failures.size(), 1);
         QCOMPARE(failures.first().first().value<FileFailure>(), result.errors.first());

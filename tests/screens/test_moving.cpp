@@ -4,14 +4,20 @@
 #include "common/my_app.h"
 #include "common/navigator.h"
 #include "common/title_bar.h"
+#include "language_texts.h"
+#include "localization/app_localizations.h"
+#include "manager/file_presentation.h"
 #include "run_fixture.h"
 #include "screens/complete.h"
 #include "screens/moving.h"
+#include "screens/moving_details.h"
 #include "shown_text.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
@@ -161,6 +167,65 @@ private slots:
         QCOMPARE(complete->fileManager, moving->fileManager);
         for (const QString& target : targets)
             QVERIFY2(QFileInfo::exists(target), qPrintable(target));
+    }
+
+    // Real files of 1, 2, 3 and 4 MB copied for real: as each file starts, the bytes of those before it
+    // are done. A screen reader is told the whole progress (the line's accessible name, sent as an alert)
+    // at most every ten seconds, and at the end: so short a run is told once, at its end.
+    void showsTheBytesOfTheFilesDone() {
+        const qint64 mb = 1024 * 1024;
+        QVERIFY(writeTree(m_originPath, {{u"a.jpg"_s, QByteArray(mb, 'a'), may17},
+                                         {u"b.jpg"_s, QByteArray(2 * mb, 'b'), may17},
+                                         {u"c.jpg"_s, QByteArray(3 * mb, 'c'), may17},
+                                         {u"d.jpg"_s, QByteArray(4 * mb, 'd'), may17}}));
+        QElapsedTimer clock;
+        clock.start();
+        m_gate = std::make_unique<RunGate>();
+        MyMoving* moving = push(scannedJob(m_originPath, m_destinationPath));
+        auto* transfer = moving->findChild<QLabel*>(u"movingTransfer"_s);
+        QVERIFY(transfer);
+        const AppLocalizations& texts = AppLocalizations::of(moving);
+        const QLocale locale(texts.languageCode());
+        const auto bytesOf = [&](qint64 done) {
+            return texts.pageMovingBytesOf(bytesToSize(done, locale), bytesToSize(10 * mb, locale));
+        };
+
+        qint64 done = 0;
+        for (int file = 1; file <= 4; ++file) {
+            QTRY_COMPARE(counter(moving), u"%1/4"_s.arg(file));
+            QTRY_VERIFY2(transfer->text().startsWith(bytesOf(done)), qPrintable(transfer->text()));
+            QCOMPARE(moving->progress().bytesDone, done);
+            QCOMPARE(moving->progress().bytesTotal, 10 * mb);
+            if (clock.elapsed() < MyMoving::announcementIntervalMs)
+                QCOMPARE(transfer->accessibleName(), QString());
+            m_gate->allow();
+            done += file * mb;
+        }
+        QTRY_VERIFY(moving->isRunFinished());
+        QVERIFY2(transfer->text().startsWith(bytesOf(10 * mb)), qPrintable(transfer->text()));
+        QVERIFY2(!transfer->text().contains(texts.pageMovingLeftUnderAMinute()), "no time left once all is done");
+        const QString told = transfer->accessibleName();
+        QVERIFY2(told.startsWith(texts.pageMovingFilesOf(u"4"_s, u"4"_s) + u" · "_s + bytesOf(10 * mb)),
+                 qPrintable(told));
+        QCOMPARE(QAccessible::queryAccessibleInterface(transfer)->role(), QAccessible::AlertMessage);
+    }
+
+    void timeLeftIsWordedAsAnEstimate_data() {
+        QTest::addColumn<qint64>("seconds");
+        QTest::addColumn<QString>("text");
+        const AppLocalizations& texts = textsIn(u"en"_s);
+        QTest::newRow("under a minute") << qint64(59) << texts.pageMovingLeftUnderAMinute();
+        QTest::newRow("a minute and a half is about a minute") << qint64(89) << texts.pageMovingLeftAboutAMinute();
+        QTest::newRow("from ninety seconds, about two minutes") << qint64(90) << texts.pageMovingLeftMinutes(u"2"_s);
+        QTest::newRow("59 and a half minutes are an hour") << qint64(3570) << texts.pageMovingLeftHours(u"1"_s, u"0"_s);
+        QTest::newRow("hours and minutes")
+            << qint64(2 * 3600 + 14 * 60 + 40) << texts.pageMovingLeftHours(u"2"_s, u"15"_s);
+    }
+
+    void timeLeftIsWordedAsAnEstimate() {
+        QFETCH(qint64, seconds);
+        QFETCH(QString, text);
+        QCOMPARE(timeLeftText(textsIn(u"en"_s), QLocale(u"en"_s), seconds), text);
     }
 
     void pathsThatLookLikeMarkupAreShownAsTheyAre_data() {

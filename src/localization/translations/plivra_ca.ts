@@ -283,6 +283,30 @@
         <source>Keep going</source>
         <translation>Continuar</translation>
     </message>
+    <message id="pageMovingFilesOf">
+        <source>%1 of %2 files</source>
+        <translation>%1 de %2 fitxers</translation>
+    </message>
+    <message id="pageMovingBytesOf">
+        <source>%1 of %2</source>
+        <translation>%1 de %2</translation>
+    </message>
+    <message id="pageMovingLeftUnderAMinute">
+        <source>less than a minute left</source>
+        <translation>queda menys d&apos;un minut</translation>
+    </message>
+    <message id="pageMovingLeftAboutAMinute">
+        <source>about a minute left</source>
+        <translation>queda aproximadament un minut</translation>
+    </message>
+    <message id="pageMovingLeftMinutes">
+        <source>about %1 min left</source>
+        <translation>queden uns %1 min</translation>
+    </message>
+    <message id="pageMovingLeftHours">
+        <source>about %1 h %2 min left</source>
+        <translation>queden aprox. %1 h %2 min</translation>
+    </message>
     <message id="pageCompleteTitle">
         <source>Complete</source>
         <translation>Procés completat</translation>

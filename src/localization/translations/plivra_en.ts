@@ -283,6 +283,30 @@
         <source>Keep going</source>
         <translation>Keep going</translation>
     </message>
+    <message id="pageMovingFilesOf">
+        <source>%1 of %2 files</source>
+        <translation>%1 of %2 files</translation>
+    </message>
+    <message id="pageMovingBytesOf">
+        <source>%1 of %2</source>
+        <translation>%1 of %2</translation>
+    </message>
+    <message id="pageMovingLeftUnderAMinute">
+        <source>less than a minute left</source>
+        <translation>less than a minute left</translation>
+    </message>
+    <message id="pageMovingLeftAboutAMinute">
+        <source>about a minute left</source>
+        <translation>about a minute left</translation>
+    </message>
+    <message id="pageMovingLeftMinutes">
+        <source>about %1 min left</source>
+        <translation>about %1 min left</translation>
+    </message>
+    <message id="pageMovingLeftHours">
+        <source>about %1 h %2 min left</source>
+        <translation>about %1 h %2 min left</translation>
+    </message>
     <message id="pageCompleteTitle">
         <source>Complete</source>
         <translation>Complete</translation>

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The JSON files a cloud take-out (Google Photos) writes beside each picture or video it exports,
+// whose photoTakenTime is when it was taken, for the files whose own metadata the service stripped.
+namespace takeoutSidecar {
+
+// The names the JSON file of the picture or video named `mediaName` may have, the likeliest first:
+// photo.jpg.json; photo.jpg.supplemental-metadata.json and the shortened forms the service writes
+// when the whole name would pass 51 characters (photo.jpg.supplemental-metada.json,
+// photo.jpg.suppl.json, a long name cut after 46 characters); photo.jpg(1).json for photo(1).jpg, the
+// second file of that name; and those of photo.jpg for photo-edited.jpg, an edited copy.
+QStringList jsonNamesFor(const QString& mediaName);
+
+// Whether `name` is that of a JSON file, which may be such a sidecar.
+bool isJsonName(QStringView name);
+
+// photoTakenTime.timestamp (seconds since 1970, UTC, written as text) of the JSON file at `path`, in
+// local time; nullopt when the file cannot be read, is no JSON object, holds no such time, holds
+// zero, or is larger than any such sidecar is.
+std::optional<QDateTime> takenTime(const QString& path);
+
+} // namespace takeoutSidecar
