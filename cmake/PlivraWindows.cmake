@@ -1,9 +1,10 @@
 # The Windows build, cross-built with cmake/mingw-w64-x86_64.cmake and the SDK of scripts/windows-sdk.
 #
-# The engine's system calls are POSIX still (opening, listing, placing and flushing files go behind one
-# file layer with a Win32 side later), so most of src/manager does not compile for Windows yet. Until
-# then this build holds the engine's pure QtCore parts that compile there unchanged, and their tests,
-# which scripts/windows runs under wine64. A file joins the list once it compiles with mingw as it is;
+# The engine's system calls are moving behind one file layer (file_system.h), whose Win32 side is built
+# here; the engine's files that still call POSIX directly do not compile for Windows yet. Until they
+# are moved, this build holds the file layer, the engine's pure QtCore parts that compile there
+# unchanged, and their tests, which scripts/windows runs under wine64. A file joins the list once it
+# compiles with mingw as it is;
 # native_path.cpp compiles too but is left out: it turns Linux's byte names into text, which Windows'
 # UTF-16 names never need.
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Test)
@@ -19,7 +20,12 @@ target_sources(plivra_engine_portable PRIVATE
     ${PLIVRA_MANAGER_DIR}/undated_files.cpp ${PLIVRA_MANAGER_DIR}/undated_files.h
     ${PLIVRA_MANAGER_DIR}/file_records.cpp ${PLIVRA_MANAGER_DIR}/file_records.h
     ${PLIVRA_MANAGER_DIR}/file_presentation.cpp ${PLIVRA_MANAGER_DIR}/file_presentation.h
-    ${PLIVRA_MANAGER_DIR}/planned_changes.cpp ${PLIVRA_MANAGER_DIR}/planned_changes.h)
+    ${PLIVRA_MANAGER_DIR}/planned_changes.cpp ${PLIVRA_MANAGER_DIR}/planned_changes.h
+    ${PLIVRA_MANAGER_DIR}/system_error.cpp ${PLIVRA_MANAGER_DIR}/system_error.h
+    ${PLIVRA_MANAGER_DIR}/file_handle.h ${PLIVRA_MANAGER_DIR}/file_status.h ${PLIVRA_MANAGER_DIR}/file_system.h
+    ${PLIVRA_MANAGER_DIR}/folder_listing.h
+    ${PLIVRA_MANAGER_DIR}/file_system_win32.cpp ${PLIVRA_MANAGER_DIR}/folder_listing_win32.cpp
+    ${PLIVRA_MANAGER_DIR}/windows_file_layer.cpp ${PLIVRA_MANAGER_DIR}/windows_file_layer.h)
 target_include_directories(plivra_engine_portable PUBLIC ${PLIVRA_MANAGER_DIR})
 target_link_libraries(plivra_engine_portable PUBLIC plivra_compile_settings Qt6::Core)
 
@@ -52,3 +58,4 @@ endfunction()
 
 add_plivra_windows_test(test_windows_names)
 add_plivra_windows_test(test_planned_changes)
+add_plivra_windows_test(test_file_system)
