@@ -252,6 +252,29 @@ FileHandle openIn(const FileHandle& folder, const QString& name, Opening opening
     return {};
 }
 
+FileHandle openInFollowingLink(const FileHandle& folder, const QString& name, int& error) {
+    return open(joined(folder.path(), name), GENERIC_READ, shareReading, OPEN_EXISTING,
+                FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_SEQUENTIAL_SCAN, error);
+}
+
+FileHandle duplicate(const FileHandle& file, int& error) {
+    HANDLE copy = INVALID_HANDLE_VALUE;
+    const HANDLE process = GetCurrentProcess();
+    if (!DuplicateHandle(process, file.native(), process, &copy, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
+        error = lastError();
+        return {};
+    }
+    error = 0;
+    FileHandle duplicated(copy);
+    duplicated.setPath(file.path());
+    return duplicated;
+}
+
+QString heldPath(const FileHandle& handle) {
+    // The handle keeps what it holds from being renamed or removed, so its path still leads to it.
+    return textPath(QString::fromStdWString(handle.path()));
+}
+
 FileHandle createUnnamedIn(const QString&, quint32, int& error) {
     error = EOPNOTSUPP;
     return {};
