@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <ctime>
+#include <string>
 
 // The engine's one way to the file system: every system call the engine makes on files and folders
 // goes through here, with a POSIX side (file_system_posix.cpp) and a Win32 side (file_system_win32.cpp).
@@ -45,6 +46,11 @@ FileHandle createNew(const QString& path, int& error);
 // Opens `name` inside `folder` (a handle from openFolder or openIn) as `opening` says, never following
 // a link at `name`.
 FileHandle openIn(const FileHandle& folder, const QString& name, Opening opening, int& error);
+// Opens a file for reading as openToRead does; with Links::leave a link at `path` is refused (ELOOP).
+FileHandle openToRead(const QString& path, Links links, int& error);
+// Makes a new empty file for reading and writing (mode 0600 on POSIX) named `prefix` followed by six
+// random letters and digits, trying other names while they are taken; `path` receives its path.
+FileHandle createUniquelyNamed(const QString& prefix, QString& path, int& error);
 
 // A file without a name in `folder`, for writing, with `permissions` (POSIX): it appears under a name
 // only through nameUnnamed, and vanishes if the process ends first. EOPNOTSUPP where the system or
@@ -55,6 +61,9 @@ FileHandle createUnnamedIn(const QString& folder, quint32 permissions, int& erro
 int nameUnnamed(const FileHandle& file, const QString& target);
 // Whether createUnnamedIn can work in this process at all.
 bool canCreateUnnamed();
+// A path that opens the unnamed file of createUnnamedIn again (openToReadBack, for one) while `file`
+// stays open; empty where there are no unnamed files.
+QString pathOfUnnamed(const FileHandle& file);
 
 // --- Status ----------------------------------------------------------------------------------------
 
@@ -131,6 +140,18 @@ int makeFolder(const QString& path);
 int makeFolderIn(const FileHandle& folder, const QString& name);
 int readLink(const QString& path, QString& content);
 int makeLink(const QString& content, const QString& path);
+
+// A path in the system's own form (bytes on POSIX, a \\?\ path on Windows), made ahead of time for
+// removeNativeFile, which may not convert anything.
+#ifdef Q_OS_WIN
+using NativeChar = wchar_t;
+#else
+using NativeChar = char;
+#endif
+std::basic_string<NativeChar> nativeFormOf(const QString& path);
+// Removes the file at `path`, from nativeFormOf, with async-signal-safe calls only: for a handler of
+// signals (or of console events on Windows) while the program ends.
+int removeNativeFile(const NativeChar* path) noexcept;
 
 // --- The process ---------------------------------------------------------------------------------------
 
