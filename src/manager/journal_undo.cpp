@@ -107,9 +107,9 @@ int statusOf(const BeneathEntry& entry, struct stat& status) {
     return ::fstatat(entry.folder.get(), entry.name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
 }
 
-UniqueFd openFile(const BeneathEntry& entry, bool followLink) {
-    return UniqueFd(::openat(entry.folder.get(), entry.name.constData(),
-                             O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (followLink ? 0 : O_NOFOLLOW)));
+FileHandle openFile(const BeneathEntry& entry, bool followLink) {
+    return FileHandle(::openat(entry.folder.get(), entry.name.constData(),
+                               O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (followLink ? 0 : O_NOFOLLOW)));
 }
 
 bool isLinkOnTheWay(int error) {
@@ -158,12 +158,12 @@ QString copyBack(const BeneathEntry& from, const struct stat& fromStatus, const 
     if (!copy)
         return stage == PendingCopy::Stage::changed ? u"The file changed while it was being copied back"_s
                                                     : systemReason(u"Cannot copy the file back"_s, error);
-    if (copy->sourceStatus().st_dev != fromStatus.st_dev || copy->sourceStatus().st_ino != fromStatus.st_ino)
+    if (copy->sourceStatus().identity != FileIdentity{quint64(fromStatus.st_dev), quint64(fromStatus.st_ino)})
         return u"The file changed while it was being copied back"_s;
     copy->takeSourceOwner();
     bool accessFailed = false;
-    const timespec time = modified >= 0 ? timeOf(modified) : copy->sourceStatus().st_mtim;
-    error = copy->setTimes(time, modified >= 0 ? time : copy->sourceStatus().st_atim, accessFailed);
+    const timespec time = modified >= 0 ? timeOf(modified) : copy->sourceStatus().modified;
+    error = copy->setTimes(time, modified >= 0 ? time : copy->sourceStatus().accessed, accessFailed);
     if (error == 0)
         error = copy->flush();
     if (error != 0)
@@ -288,7 +288,7 @@ JournalUndo::Step JournalUndo::undo(const Line& line, bool dryRun, Simulation& s
             return kept(u"The original is gone: the copy is kept"_s);
         int error = 0;
         const BeneathEntry target = entryOf(header, file.target, false, error);
-        const UniqueFd targetFd = target.folder.isValid() ? openFile(target, false) : UniqueFd();
+        const FileHandle targetFd = target.folder.isValid() ? openFile(target, false) : FileHandle();
         if (!targetFd.isValid()) {
             error = target.folder.isValid() ? errno : error;
             return kept(isLinkOnTheWay(error) ? linkOnTheWay : u"The copy is gone already"_s);
@@ -299,9 +299,9 @@ JournalUndo::Step JournalUndo::undo(const Line& line, bool dryRun, Simulation& s
             const BeneathEntry source = entryOf(header, sourceBytes, false, error);
             // Only a source the run itself read through a link is read through one now, and
             // never when it leads to the copy.
-            const UniqueFd sourceFd = source.folder.isValid()
-                                          ? openFile(source, file.sourceIsLink && sourceBytes == file.source)
-                                          : UniqueFd();
+            const FileHandle sourceFd = source.folder.isValid()
+                                            ? openFile(source, file.sourceIsLink && sourceBytes == file.source)
+                                            : FileHandle();
             if (!sourceFd.isValid()) {
                 error = source.folder.isValid() ? errno : error;
                 return kept(error == ELOOP          ? u"The original is a link now: the copy is kept"_s
@@ -310,17 +310,17 @@ JournalUndo::Step JournalUndo::undo(const Line& line, bool dryRun, Simulation& s
             }
             struct stat sourceStatus;
             struct stat targetStatus;
-            if (::fstat(sourceFd.get(), &sourceStatus) == 0 && ::fstat(targetFd.get(), &targetStatus) == 0 &&
+            if (::fstat(sourceFd.native(), &sourceStatus) == 0 && ::fstat(targetFd.native(), &targetStatus) == 0 &&
                 sourceStatus.st_dev == targetStatus.st_dev && sourceStatus.st_ino == targetStatus.st_ino)
                 return kept(u"The original is the copy itself: it is kept"_s);
-            if (!IdenticalCopy::sameContent(sourceFd.get(), targetFd.get()))
+            if (!IdenticalCopy::sameContent(sourceFd, targetFd))
                 return kept(u"The copy differs from the original now: it is kept"_s);
         }
         if (dryRun) {
             simulation.gone.insert(file.target);
         } else {
             struct stat status;
-            if (::fstat(targetFd.get(), &status) != 0 || !stillNames(target, status))
+            if (::fstat(targetFd.native(), &status) != 0 || !stillNames(target, status))
                 return kept(u"The copy changed while it was compared: it is kept"_s);
             if (::unlinkat(target.folder.get(), target.name.constData(), 0) != 0)
                 return kept(systemReason(u"Cannot delete the copy"_s, errno));
@@ -384,8 +384,8 @@ JournalUndo::Step JournalUndo::undoFile(const Line& line, bool dryRun, Simulatio
     if (!unchangedSince(file, targetStatus))
         return kept(u"The file changed after the run: it is kept"_s);
     if (!file.digest.isEmpty()) {
-        const UniqueFd fd = openFile(target, false);
-        if (!fd.isValid() || ContentDigest::ofDescriptor(fd.get(), error) != file.digest)
+        const FileHandle fd = openFile(target, false);
+        if (!fd.isValid() || ContentDigest::ofDescriptor(fd, error) != file.digest)
             return kept(u"The file changed after the run: it is kept"_s);
     }
     if (sourceStands)

@@ -43,8 +43,8 @@ qint64 nanosecondsOf(const timespec& time) {
 // undo can give the origin back as it was and tell whether the copy changed since.
 HandledFile originRemovedFile(const FileRecord& record, const IdenticalCopy& copy) {
     HandledFile handled = handledFile(HandledFile::Action::originRemoved, record, copy.target());
-    handled.modifiedNs = nanosecondsOf(copy.sourceStatus().st_mtim);
-    handled.targetModifiedNs = nanosecondsOf(copy.targetStatus().st_mtim);
+    handled.modifiedNs = nanosecondsOf(copy.sourceStatus().modified);
+    handled.targetModifiedNs = nanosecondsOf(copy.targetStatus().modified);
     return handled;
 }
 
