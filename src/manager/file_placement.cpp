@@ -398,8 +398,13 @@ namespace {
 bool sameLocalMillisecond(const QDateTime& time, const timespec& precise) {
     tm local{};
     const time_t seconds = precise.tv_sec;
+#ifdef Q_OS_WIN
+    if (localtime_s(&local, &seconds) != 0)
+        return false;
+#else
     if (!::localtime_r(&seconds, &local))
         return false;
+#endif
     const QDate date = time.date();
     const QTime clock = time.time();
     return date.year() == local.tm_year + 1900 && date.month() == local.tm_mon + 1 && date.day() == local.tm_mday &&

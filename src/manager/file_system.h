@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <cerrno>
 #include <ctime>
 #include <string>
 
@@ -18,6 +19,14 @@
 // Windows the layer makes \\?\ paths of them, so lengths past 260 characters work); names are one
 // path component. Nothing here ever replaces an existing entry unless its name says so.
 namespace fileSystem {
+
+// The error number of a file that changed after it was checked: ESTALE, which Windows' C library
+// lacks; there it is a number beyond those the Win32 side maps system codes onto.
+#ifdef ESTALE
+inline constexpr int staleFileError = ESTALE;
+#else
+inline constexpr int staleFileError = 116;
+#endif
 
 // Whether a symbolic link (a reparse point on Windows) at the last component is followed.
 enum class Links { follow, leave };

@@ -139,6 +139,6 @@ int IdenticalCopy::removeSource() const {
         !sameState(target, m_targetStatus) || target.links == 0 ||
         fileSystem::statusOf(m_target, standing, fileSystem::Links::leave) != 0 ||
         standing.identity != m_targetStatus.identity)
-        return ESTALE;
+        return fileSystem::staleFileError;
     return fileSystem::removeFile(m_source);
 }

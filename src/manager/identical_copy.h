@@ -47,7 +47,7 @@ public:
 
     // Removes the source, for a move whose destination holds it already: only while the source path
     // still names the file compared, neither file changed since, and the copy still stands at its
-    // name. Gives 0, ESTALE when something changed, or the error of the removal.
+    // name. Gives 0, fileSystem::staleFileError when something changed, or the error of the removal.
     int removeSource() const;
 
 private:

@@ -5,6 +5,7 @@
 #include "empty_folder_removal.h"
 #include "file_placement.h"
 #include "file_placer.h"
+#include "file_system.h"
 #include "identical_copy.h"
 #include "placement_dates.h"
 #include "planned_changes.h"
@@ -61,7 +62,7 @@ std::unique_ptr<IdenticalCopy> alreadyInDestination(const RunJob& job, const Tar
     const QString source = record.path();
     if (reports.originsGoing({originRemovedFile(record, *copy)}) != 0)
         failure = reports.journalFailureOf(source);
-    else if (const int error = copy->removeSource(); error == ESTALE)
+    else if (const int error = copy->removeSource(); error == fileSystem::staleFileError)
         failure = FileFailure{source, u"File changed while it was being compared"_s, source, QString(), 0};
     else if (error != 0)
         failure = FileFailure::fromErrno(source, u"Cannot delete file"_s, source, error);
