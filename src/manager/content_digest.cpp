@@ -1,11 +1,7 @@
 #include "content_digest.h"
 
-#include "native_path.h"
-#include "unique_fd.h"
+#include "file_system.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
 #include <xxhash.h>
 
 struct ContentDigest::State {
@@ -31,35 +27,29 @@ QString ContentDigest::hex() const {
         .arg(quint64(hash.low64), 16, 16, QLatin1Char('0'));
 }
 
-QString ContentDigest::ofDescriptor(int fd, int& error, bool dropCache) {
+QString ContentDigest::ofDescriptor(const FileHandle& file, int& error, bool dropCache) {
     error = 0;
     if (dropCache)
-        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED); // advice only: a refusal still reads the bytes
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    constexpr size_t blockSize = 1 << 20;
+        fileSystem::advise(file, fileSystem::CacheAdvice::dropCached); // advice only: a refusal still reads
+    fileSystem::advise(file, fileSystem::CacheAdvice::sequential);
+    constexpr qint64 blockSize = 1 << 20;
     thread_local const std::unique_ptr<char[]> buffer(new char[blockSize]); // one per thread, not per file
     ContentDigest digest;
-    off_t offset = 0;
-    for (;;) {
-        const ssize_t length = ::pread(fd, buffer.get(), blockSize, offset);
-        if (length == 0)
-            return digest.hex();
-        if (length < 0) {
-            if (errno == EINTR)
-                continue;
-            error = errno;
+    for (qint64 offset = 0;;) {
+        qint64 length = 0;
+        if ((error = fileSystem::readAt(file, offset, buffer.get(), blockSize, length)) != 0)
             return QString();
-        }
         digest.add(buffer.get(), size_t(length));
+        // Fewer bytes than asked only at the end of the file.
+        if (length < blockSize)
+            return digest.hex();
         offset += length;
     }
 }
 
 QString ContentDigest::ofFile(const QString& path, int& error, bool dropCache) {
-    const UniqueFd fd(::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (!fd.isValid()) {
-        error = errno;
+    const FileHandle file = fileSystem::openToRead(path, error);
+    if (!file.isValid())
         return QString();
-    }
-    return ofDescriptor(fd.get(), error, dropCache);
+    return ofDescriptor(file, error, dropCache);
 }

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+class FileHandle;
+
 #include <cstddef>
 #include <memory>
 
@@ -24,7 +26,7 @@ public:
     // cannot be read. `dropCache` drops the file's cached pages first, so the bytes come from the disk.
     static QString ofFile(const QString& path, int& error, bool dropCache = false);
     // The same for a file already open; reads from offset 0 and leaves the offset unchanged.
-    static QString ofDescriptor(int fd, int& error, bool dropCache = false);
+    static QString ofDescriptor(const FileHandle& file, int& error, bool dropCache = false);
 
 private:
     struct State;

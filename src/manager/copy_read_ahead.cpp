@@ -1,13 +1,14 @@
 #include "copy_read_ahead.h"
-#include "native_path.h"
+
+#include "file_system.h"
 
 #include <QThread>
 
 #include <vector>
 
-void copyTimesOf(const FileRecord& record, const struct stat& source, timespec& modified, timespec& created) {
-    modified = record.modified.isValid() ? systemTime(record.modified, source.st_mtim) : source.st_mtim;
-    created = record.created.isValid() ? systemTime(record.created, source.st_ctim) : source.st_ctim;
+void copyTimesOf(const FileRecord& record, const FileStatus& source, timespec& modified, timespec& created) {
+    modified = record.modified.isValid() ? systemTime(record.modified, source.modified) : source.modified;
+    created = record.created.isValid() ? systemTime(record.created, source.changed) : source.changed;
 }
 
 CopyReadAhead::CopyReadAhead(const QList<FileRecordPtr>& files, const QString& stagingFolder, CopyCheck check,
@@ -94,8 +95,8 @@ CopyReadAhead::StagedCopy CopyReadAhead::stage(const FileRecord& record) const {
     const QString source = record.path();
     // Only a plain regular file is opened ahead. Links (which the run may refuse, or follow out of
     // the origin) and everything else are left to the run, which checks them before touching them.
-    struct stat status;
-    if (::lstat(nativePath(source).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+    FileStatus status;
+    if (fileSystem::statusOf(source, status, fileSystem::Links::leave) != 0 || !status.isFile())
         return staged;
     staged.copy = PendingCopy::start(source, m_stagingFolder, staged.error, staged.stage, CopyStaging::automatic,
                                      SourceLock::none, m_check);

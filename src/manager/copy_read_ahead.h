@@ -7,17 +7,16 @@
 #include <QString>
 
 #include <condition_variable>
+#include <ctime>
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <sys/stat.h>
-#include <time.h>
 
 class QThread;
 
 // The times a copy of `record` is given: the record's, with the nanoseconds that `source`, the
 // status of the file as it was opened, has for them.
-void copyTimesOf(const FileRecord& record, const struct stat& source, timespec& modified, timespec& created);
+void copyTimesOf(const FileRecord& record, const FileStatus& source, timespec& modified, timespec& created);
 
 // Makes the copies of a run's files on a second thread, in file order, a few files ahead of the run:
 // everything that does not depend on the target name — the source opened and checked, an unnamed

@@ -1,13 +1,11 @@
 #include "date_layout.h"
-#include "native_path.h"
 
 #include "file_failure.h"
 #include "file_records.h"
-
-#include <iterator>
+#include "file_system.h"
 
 #include <cerrno>
-#include <sys/stat.h>
+#include <iterator>
 
 using namespace Qt::StringLiterals;
 
@@ -123,20 +121,19 @@ QString counterName(const QString& name, int counter) {
 }
 
 bool entryExists(const QString& path) {
-    struct stat status;
-    return ::lstat(nativePath(path).constData(), &status) == 0;
+    FileStatus status;
+    return fileSystem::statusOf(path, status, fileSystem::Links::leave) == 0;
 }
 
 bool makeFolderLevel(const QString& path, FileFailure* failure) {
-    const QByteArray native = nativePath(path);
-    struct stat status;
-    if (::stat(native.constData(), &status) == 0 && S_ISDIR(status.st_mode))
+    FileStatus status;
+    if (fileSystem::statusOf(path, status, fileSystem::Links::follow) == 0 && status.isFolder())
         return true;
-    if (::mkdir(native.constData(), 0777) == 0)
+    const int error = fileSystem::makeFolder(path);
+    if (error == 0)
         return true;
-    const int error = errno;
     // Someone else may have made it between the test and the creation.
-    if (error == EEXIST && ::stat(native.constData(), &status) == 0 && S_ISDIR(status.st_mode))
+    if (error == EEXIST && fileSystem::statusOf(path, status, fileSystem::Links::follow) == 0 && status.isFolder())
         return true;
     if (failure)
         *failure = FileFailure::fromErrno(QString(), u"Cannot create directory '"_s + path + u'\'', path, error);

@@ -1,14 +1,13 @@
 // The photo readers: Exiv2 on the file itself, and on the Exif block that libheif takes out of HEIF.
 #include "capture_date_reader.h"
 #include "exif_metadata_date.h"
-#include "unique_fd.h"
+#include "file_system.h"
+#include "native_path.h"
 
 #include <exiv2/exiv2.hpp>
 #include <exiv2/webpimage.hpp>
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
 #include <iterator>
 #include <mutex>
 
@@ -42,16 +41,15 @@ bool isStillImageType(int type) {
 
 // At most `limit` bytes of the file at `nativePath`; nullopt when it cannot be read or is longer.
 std::optional<std::string> smallFile(const char* nativePath, std::size_t limit) {
-    const UniqueFd fd(::open(nativePath, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (!fd.isValid())
+    int error = 0;
+    const FileHandle file = fileSystem::openToRead(pathFromNative(nativePath), error);
+    if (!file.isValid())
         return std::nullopt;
     std::string text;
     char buffer[65536];
     for (;;) {
-        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
+        qint64 got = 0;
+        if (fileSystem::readSome(file, buffer, qint64(sizeof buffer), got) != 0)
             return std::nullopt;
         if (got == 0)
             return text;

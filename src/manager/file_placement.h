@@ -1,17 +1,15 @@
 #pragma once
 
-#include "unique_fd.h"
+#include "file_handle.h"
+#include "file_status.h"
 
-#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QtGlobal>
 
+#include <ctime>
 #include <functional>
 #include <memory>
-#include <sys/stat.h>
-#include <sys/types.h>
-#include <time.h>
 
 // Low-level placement of files that never replaces an entry: the test that a name is free and the
 // placement under that name are one system call, which refuses a taken name with EEXIST, or, where
@@ -53,7 +51,7 @@ public:
                                               SourceLock lock = SourceLock::none, CopyCheck check = CopyCheck::none);
 
     // The source's status as it was opened for the copy.
-    const struct stat& sourceStatus() const { return m_source; }
+    const FileStatus& sourceStatus() const { return m_source; }
     // Whether the source's size, modification time or change time differ now from when it was opened:
     // someone wrote to it, and the copy may lack what they wrote.
     bool sourceChanged() const;
@@ -97,10 +95,10 @@ public:
 private:
     PendingCopy() = default;
 
-    UniqueFd m_in;              // the source, held open so that its changes can be seen
-    UniqueFd m_fd;              // the copy
-    QByteArray m_temporaryPath; // empty for an unnamed file
-    struct stat m_source {};
+    FileHandle m_in;         // the source, held open so that its changes can be seen
+    FileHandle m_fd;         // the copy
+    QString m_temporaryPath; // empty for an unnamed file
+    FileStatus m_source;
     QString m_digest;
     bool m_placed = false;
     bool m_inFlight = false;    // m_temporaryPath is the one removeStagingFileInFlight removes
@@ -111,10 +109,10 @@ private:
 // make unnamed files.
 bool stagesInHiddenFiles(const QString& folder);
 
-// Makes an empty hidden staging file in `nativeFolder`, named ".plivra-<process>-XXXXXX" and locked
-// for as long as `fd` stays open, and gives its path in `path`; the caller removes it. Gives 0 or the
+// Makes an empty hidden staging file in `folder`, named ".plivra-<process>-XXXXXX" and locked for as
+// long as `file` stays open, and gives its path in `path`; the caller removes it. Gives 0 or the
 // system's error number.
-int makeStagingFile(const QByteArray& nativeFolder, UniqueFd& fd, QByteArray& path);
+int makeStagingFile(const QString& folder, FileHandle& file, QString& path);
 
 // Removes the hidden staging files of `folder` that no live copy holds: those left by a run that was
 // killed or lost its disk. Only names of exactly the staging pattern are looked at, so a user's own

@@ -1,20 +1,19 @@
 #include "file_placer.h"
 
 #include "date_layout.h"
-#include "native_path.h"
+#include "file_system.h"
 
 #include <QThread>
 
 #include <cerrno>
-#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 bool isFolder(const QString& path) {
-    struct stat status;
-    return ::stat(nativePath(path).constData(), &status) == 0 && S_ISDIR(status.st_mode);
+    FileStatus status;
+    return fileSystem::statusOf(path, status, fileSystem::Links::follow) == 0 && status.isFolder();
 }
 
 } // namespace
@@ -253,7 +252,7 @@ QString FilePlacer::placed(int timesError, bool accessFailed, FileFailure& failu
 QString FilePlacer::move(const FileRecord& record, const PlacedDate& date, FileFailure& failure) {
     m_operation = u"Cannot rename file to '"_s;
     if (!m_crossDevices.isEmpty()) {
-        struct stat status;
+        FileStatus status;
         if (mayHold(status))
             return hold(record, date, status, failure);
         // Whatever this file does, it does on the disk as the files before it left it, under the
@@ -297,19 +296,19 @@ QString FilePlacer::move(const FileRecord& record, const PlacedDate& date, FileF
 }
 
 QString FilePlacer::moveAcrossFileSystems(const FileRecord& record, const PlacedDate& date, FileFailure& failure) {
-    struct stat status;
-    if (::lstat(nativePath(m_source).constData(), &status) != 0) {
-        failure = failureOf(m_operation, errno);
+    FileStatus status;
+    if (const int error = fileSystem::statusOf(m_source, status, fileSystem::Links::leave); error != 0) {
+        failure = failureOf(m_operation, error);
         return QString();
     }
-    if (S_ISREG(status.st_mode) && windowsAllowed())
+    if (status.isFile() && windowsAllowed())
         return hold(record, date, status, failure);
     int error = 0;
     bool placed = false;
     // Holds the original locked until it is gone: another run moving the same file waits its turn
     // and then finds it gone, rather than copying it a second time.
     std::unique_ptr<PendingCopy> copy;
-    if (S_ISLNK(status.st_mode)) {
+    if (status.isLink()) {
         while ((error = copyLinkNoReplace(m_source, m_target)) == EEXIST) {
             nameTaken();
             nextFreeName();
@@ -323,7 +322,7 @@ QString FilePlacer::moveAcrossFileSystems(const FileRecord& record, const Placed
             return QString();
         copy->takeSourceOwner(); // kept where allowed, as a rename would
         bool accessFailed = false;
-        error = copy->setTimes(copy->sourceStatus().st_mtim, copy->sourceStatus().st_atim, accessFailed);
+        error = copy->setTimes(copy->sourceStatus().modified, copy->sourceStatus().accessed, accessFailed);
         if (error == 0)
             error = copy->flush();
         if (error == 0 && copy->sourceChanged()) {
@@ -382,22 +381,23 @@ void FilePlacer::resume(const FileInHand& file) {
     m_untestedTry = file.untestedTry;
 }
 
-dev_t FilePlacer::deviceOf(const QString& folder) {
+quint64 FilePlacer::deviceOf(const QString& folder) {
     if (const auto known = m_folderDevices.constFind(folder); known != m_folderDevices.cend())
         return *known;
-    struct stat status;
-    const dev_t device = ::stat(nativePath(folder).constData(), &status) == 0 ? status.st_dev : unknownDevice;
+    FileStatus status;
+    const quint64 device =
+        fileSystem::statusOf(folder, status, fileSystem::Links::follow) == 0 ? status.identity.device : unknownDevice;
     if (device != unknownDevice)
         m_folderDevices.insert(folder, device);
     return device;
 }
 
 void FilePlacer::noteCrossDevices() {
-    struct stat status;
-    const dev_t folderDevice = deviceOf(m_folder);
-    if (::lstat(nativePath(m_source).constData(), &status) == 0 && folderDevice != unknownDevice &&
-        status.st_dev != folderDevice)
-        m_crossDevices.insert({quint64(status.st_dev), quint64(folderDevice)});
+    FileStatus status;
+    const quint64 folderDevice = deviceOf(m_folder);
+    if (fileSystem::statusOf(m_source, status, fileSystem::Links::leave) == 0 && folderDevice != unknownDevice &&
+        status.identity.device != folderDevice)
+        m_crossDevices.insert({status.identity.device, folderDevice});
 }
 
 bool FilePlacer::windowsAllowed() {
@@ -406,18 +406,18 @@ bool FilePlacer::windowsAllowed() {
     return *m_windowsAllowed;
 }
 
-bool FilePlacer::mayHold(struct stat& status) {
-    if (!windowsAllowed() || ::lstat(nativePath(m_source).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+bool FilePlacer::mayHold(FileStatus& status) {
+    if (!windowsAllowed() || fileSystem::statusOf(m_source, status, fileSystem::Links::leave) != 0 || !status.isFile())
         return false;
-    const dev_t folderDevice = deviceOf(m_folder);
-    if (!m_crossDevices.contains({quint64(status.st_dev), quint64(folderDevice)}))
+    const quint64 folderDevice = deviceOf(m_folder);
+    if (!m_crossDevices.contains({status.identity.device, folderDevice}))
         return false;
     const QString sourceFolder = TargetNames::parentFolder(m_source);
     return !m_window.meets(status, sourceFolder, m_folder, folderDevice) &&
            !(m_readWindow && m_readWindow->meets(status, sourceFolder, m_folder, folderDevice));
 }
 
-QString FilePlacer::hold(const FileRecord& record, const PlacedDate& date, const struct stat& status,
+QString FilePlacer::hold(const FileRecord& record, const PlacedDate& date, const FileStatus& status,
                          FileFailure& failure) {
     if (m_window.isFull())
         startReadingBack();
@@ -429,8 +429,8 @@ QString FilePlacer::hold(const FileRecord& record, const PlacedDate& date, const
     if (move.copy) {
         move.copy->takeSourceOwner(); // kept where allowed, as a rename would
         bool accessFailed = false;
-        const struct stat& copied = move.copy->sourceStatus();
-        if (const int error = move.copy->setTimes(copied.st_mtim, copied.st_atim, accessFailed); error != 0) {
+        const FileStatus& copied = move.copy->sourceStatus();
+        if (const int error = move.copy->setTimes(copied.modified, copied.accessed, accessFailed); error != 0) {
             move.copy.reset();
             move.failedStage = PendingCopy::Stage::target;
             move.failedError = error;
@@ -446,8 +446,8 @@ QString FilePlacer::hold(const FileRecord& record, const PlacedDate& date, const
     move.ticket = m_reports.hold();
     if (m_window.moves.empty())
         m_window.device = deviceOf(m_folder);
-    m_window.bytes += status.st_size;
-    m_window.files.insert({quint64(status.st_dev), quint64(status.st_ino)});
+    m_window.bytes += status.size;
+    m_window.files.insert(status.identity);
     m_window.sourceFolders.insert(TargetNames::parentFolder(m_source));
     m_window.targetFolders.insert(m_folder);
     m_window.moves.push_back(std::move(move));

@@ -20,7 +20,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <sys/stat.h>
 
 // What the journal keeps of a file handled by the run.
 HandledFile handledFile(HandledFile::Action action, const FileRecord& record, const QString& target,
@@ -126,9 +125,9 @@ private:
     void resume(const FileInHand& file);
 
     // The device of a folder whose status cannot be read: it matches no pair noted below.
-    static constexpr dev_t unknownDevice = dev_t(-1);
+    static constexpr quint64 unknownDevice = quint64(-1);
 
-    dev_t deviceOf(const QString& folder);
+    quint64 deviceOf(const QString& folder);
 
     // The rename of the file in hand was refused because its target lies on another file system.
     // Between two different devices every file is refused the same way, so the next files between
@@ -142,11 +141,11 @@ private:
 
     // Whether the file in hand may join the window without its outcome or its name differing from
     // that of a move made after the held ones are finished; `status` receives the source's status.
-    bool mayHold(struct stat& status);
+    bool mayHold(FileStatus& status);
 
     // Makes the copy of the file in hand and holds it in the window; the file's outcome comes when
     // the window is finished. Gives an empty text.
-    QString hold(const FileRecord& record, const PlacedDate& date, const struct stat& status, FileFailure& failure);
+    QString hold(const FileRecord& record, const PlacedDate& date, const FileStatus& status, FileFailure& failure);
 
     // What became of a held move whose copy the disk gave back whole and that got its name, once
     // the names are written out (`written` is the error of that write-out).
@@ -190,6 +189,6 @@ private:
     std::unique_ptr<MoveWindow> m_readWindow; // full, being written out and read back
     // Pairs of (source device, target folder device) whose renames were refused as across devices.
     QSet<QPair<quint64, quint64>> m_crossDevices;
-    QHash<QString, dev_t> m_folderDevices;
+    QHash<QString, quint64> m_folderDevices;
     std::optional<bool> m_windowsAllowed;
 };

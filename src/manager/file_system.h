@@ -5,7 +5,9 @@
 
 #include <QString>
 
+#include <cerrno>
 #include <ctime>
+#include <string>
 
 // The engine's one way to the file system: every system call the engine makes on files and folders
 // goes through here, with a POSIX side (file_system_posix.cpp) and a Win32 side (file_system_win32.cpp).
@@ -17,6 +19,14 @@
 // Windows the layer makes \\?\ paths of them, so lengths past 260 characters work); names are one
 // path component. Nothing here ever replaces an existing entry unless its name says so.
 namespace fileSystem {
+
+// The error number of a file that changed after it was checked: ESTALE, which Windows' C library
+// lacks; there it is a number beyond those the Win32 side maps system codes onto.
+#ifdef ESTALE
+inline constexpr int staleFileError = ESTALE;
+#else
+inline constexpr int staleFileError = 116;
+#endif
 
 // Whether a symbolic link (a reparse point on Windows) at the last component is followed.
 enum class Links { follow, leave };
@@ -45,6 +55,11 @@ FileHandle createNew(const QString& path, int& error);
 // Opens `name` inside `folder` (a handle from openFolder or openIn) as `opening` says, never following
 // a link at `name`.
 FileHandle openIn(const FileHandle& folder, const QString& name, Opening opening, int& error);
+// Opens a file for reading as openToRead does; with Links::leave a link at `path` is refused (ELOOP).
+FileHandle openToRead(const QString& path, Links links, int& error);
+// Makes a new empty file for reading and writing (mode 0600 on POSIX) named `prefix` followed by six
+// random letters and digits, trying other names while they are taken; `path` receives its path.
+FileHandle createUniquelyNamed(const QString& prefix, QString& path, int& error);
 
 // A file without a name in `folder`, for writing, with `permissions` (POSIX): it appears under a name
 // only through nameUnnamed, and vanishes if the process ends first. EOPNOTSUPP where the system or
@@ -60,6 +75,9 @@ bool canCreateUnnamed();
 FileHandle openInFollowingLink(const FileHandle& folder, const QString& name, int& error);
 // A second handle to what `file` holds, closed on its own (it shares the offset of `file` on POSIX).
 FileHandle duplicate(const FileHandle& file, int& error);
+// A path that opens the unnamed file of createUnnamedIn again (openToReadBack, for one) while `file`
+// stays open; empty where there are no unnamed files.
+QString pathOfUnnamed(const FileHandle& file);
 
 // --- Status ----------------------------------------------------------------------------------------
 
@@ -140,6 +158,18 @@ int makeLink(const QString& content, const QString& path);
 // before it: /proc/self/fd/N on Linux; the path the handle was opened by on Windows, where the open
 // handle keeps it from being renamed or removed.
 QString heldPath(const FileHandle& handle);
+
+// A path in the system's own form (bytes on POSIX, a \\?\ path on Windows), made ahead of time for
+// removeNativeFile, which may not convert anything.
+#ifdef Q_OS_WIN
+using NativeChar = wchar_t;
+#else
+using NativeChar = char;
+#endif
+std::basic_string<NativeChar> nativeFormOf(const QString& path);
+// Removes the file at `path`, from nativeFormOf, with async-signal-safe calls only: for a handler of
+// signals (or of console events on Windows) while the program ends.
+int removeNativeFile(const NativeChar* path) noexcept;
 
 // --- The process ---------------------------------------------------------------------------------------
 

@@ -189,6 +189,21 @@ FileHandle openIn(const FileHandle& folder, const QString& name, Opening opening
     return opened(::openat(folder.native(), nameOf(name).constData(), flags), error);
 }
 
+FileHandle openToRead(const QString& path, Links links, int& error) {
+    if (links == Links::follow)
+        return openToRead(path, error);
+    return opened(::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW),
+                  error);
+}
+
+FileHandle createUniquelyNamed(const QString& prefix, QString& path, int& error) {
+    QByteArray pattern = nativePath(prefix) + "XXXXXX";
+    FileHandle file = opened(::mkostemp(pattern.data(), O_CLOEXEC), error);
+    if (file.isValid())
+        path = pathFromNative(pattern);
+    return file;
+}
+
 bool canCreateUnnamed() {
     // The unnamed file is named through the process's own link to it.
     static const bool available = ::access("/proc/self/fd", X_OK) == 0;
@@ -206,6 +221,10 @@ FileHandle createUnnamedIn(const QString& folder, quint32 permissions, int& erro
     if (error == EISDIR || error == EINVAL)
         error = EOPNOTSUPP;
     return file;
+}
+
+QString pathOfUnnamed(const FileHandle& file) {
+    return QStringLiteral("/proc/self/fd/") + QString::number(file.native());
 }
 
 int nameUnnamed(const FileHandle& file, const QString& target) {
@@ -480,6 +499,14 @@ int makeLink(const QString& content, const QString& path) {
 
 QString heldPath(const FileHandle& handle) {
     return QStringLiteral("/proc/self/fd/") + QString::number(handle.native());
+}
+
+std::basic_string<NativeChar> nativeFormOf(const QString& path) {
+    return nativePath(path).toStdString();
+}
+
+int removeNativeFile(const NativeChar* path) noexcept {
+    return ::unlink(path) == 0 ? 0 : errno;
 }
 
 qint64 processId() {

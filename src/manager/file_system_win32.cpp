@@ -2,9 +2,11 @@
 #include "windows_file_layer.h"
 
 #include <QDir>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <windows.h>
@@ -250,6 +252,45 @@ FileHandle openIn(const FileHandle& folder, const QString& name, Opening opening
     }
     error = EINVAL;
     return {};
+}
+
+FileHandle openToRead(const QString& path, Links links, int& error) {
+    if (links == Links::follow)
+        return openToRead(path, error);
+    return openLeavingLinks(extendedPath(path), GENERIC_READ, shareReading, error);
+}
+
+FileHandle createUniquelyNamed(const QString& prefix, QString& path, int& error) {
+    static constexpr char16_t characters[] = u"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    constexpr int characterCount = int(std::size(characters)) - 1;
+    // As mkostemp does: names are tried until a free one is made, and a taken one is never opened.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QString candidate = prefix;
+        for (int index = 0; index < 6; ++index)
+            candidate.append(QChar(characters[QRandomGenerator::system()->bounded(characterCount)]));
+        FileHandle file = open(extendedPath(candidate), GENERIC_READ | GENERIC_WRITE, shareReading, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL, error);
+        if (file.isValid()) {
+            path = candidate;
+            return file;
+        }
+        if (error != EEXIST)
+            return {};
+    }
+    error = EEXIST;
+    return {};
+}
+
+QString pathOfUnnamed(const FileHandle&) {
+    return {}; // Windows makes no unnamed files
+}
+
+std::basic_string<NativeChar> nativeFormOf(const QString& path) {
+    return extendedPath(path);
+}
+
+int removeNativeFile(const NativeChar* path) noexcept {
+    return DeleteFileW(path) ? 0 : lastError();
 }
 
 FileHandle openInFollowingLink(const FileHandle& folder, const QString& name, int& error) {

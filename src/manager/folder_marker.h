@@ -1,8 +1,7 @@
 #pragma once
 
-#include "unique_fd.h"
+#include "file_handle.h"
 
-#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -23,15 +22,15 @@ public:
     FolderMarker(const FolderMarker&) = delete;
     FolderMarker& operator=(const FolderMarker&) = delete;
 
-    bool isMade() const { return m_fd.isValid(); }
+    bool isMade() const { return m_file.isValid(); }
     // Whether `folder` holds an entry of the marker's name: it is the marker's folder, under its own
     // name or another.
     bool isIn(const QString& folder) const;
 
 private:
-    UniqueFd m_fd;
-    QByteArray m_path;
-    QByteArray m_name; // "/<the marker's name>"
+    FileHandle m_file;
+    QString m_path;
+    QString m_name; // "/<the marker's name>"
 };
 
 // Whether the folders at `a` and `b` are one folder: the same device and inode, or a marker made in

@@ -1,5 +1,6 @@
 #include "folder_scan.h"
 
+#include "file_system.h"
 #include "folder_reader.h"
 #include "native_path.h"
 
@@ -10,7 +11,6 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <optional>
-#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -107,10 +107,10 @@ void runInBackground(QObject* context, Work work, std::function<void(Result)> do
 
 // The identity of the folder at `path`, when there is one.
 std::optional<FolderIdentity> folderIdentity(const std::optional<QString>& path) {
-    struct stat status;
-    if (!path || ::stat(nativePath(*path).constData(), &status) != 0 || !S_ISDIR(status.st_mode))
+    FileStatus status;
+    if (!path || fileSystem::statusOf(*path, status, fileSystem::Links::follow) != 0 || !status.isFolder())
         return std::nullopt;
-    return FolderIdentity{status.st_dev, status.st_ino};
+    return FolderIdentity{status.identity.device, status.identity.file};
 }
 
 } // namespace

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "unique_fd.h"
+#include "file_handle.h"
+#include "file_status.h"
 
 #include <QString>
 
 #include <functional>
 #include <memory>
-#include <sys/stat.h>
 
 // A file of a target folder that holds the same bytes as a source file: the source's name there, or
 // one of its counter names. A run that skips what the destination already holds looks for one before
@@ -37,17 +37,17 @@ public:
     // large blocks, stopping at the first difference.
     static bool sameContent(const QString& a, const QString& b);
     // The same for two files already open, which must be two files, not one file twice.
-    static bool sameContent(int a, int b);
+    static bool sameContent(const FileHandle& a, const FileHandle& b);
 
     // The path of the identical copy.
     const QString& target() const { return m_target; }
     // The status of the source and of the copy as they were compared.
-    const struct stat& sourceStatus() const { return m_sourceStatus; }
-    const struct stat& targetStatus() const { return m_targetStatus; }
+    const FileStatus& sourceStatus() const { return m_sourceStatus; }
+    const FileStatus& targetStatus() const { return m_targetStatus; }
 
     // Removes the source, for a move whose destination holds it already: only while the source path
     // still names the file compared, neither file changed since, and the copy still stands at its
-    // name. Gives 0, ESTALE when something changed, or the error of the removal.
+    // name. Gives 0, fileSystem::staleFileError when something changed, or the error of the removal.
     int removeSource() const;
 
 private:
@@ -55,8 +55,8 @@ private:
 
     QString m_source;
     QString m_target;
-    UniqueFd m_sourceFd;
-    UniqueFd m_targetFd;
-    struct stat m_sourceStatus {};
-    struct stat m_targetStatus {};
+    FileHandle m_sourceFile;
+    FileHandle m_targetFile;
+    FileStatus m_sourceStatus;
+    FileStatus m_targetStatus;
 };

@@ -145,27 +145,6 @@ int stillNames(const BeneathEntry& entry, const FileStatus& status) {
     return error != 0 ? error : now.identity == status.identity ? 0 : ENOENT;
 }
 
-// The identity and times of a copy's source from PendingCopy::sourceStatus(), whether it gives the
-// file layer's FileStatus or the system's own record of the file.
-template <typename Status> FileIdentity identityOf(const Status& status) {
-    if constexpr (requires { status.identity; })
-        return status.identity;
-    else
-        return {quint64(status.st_dev), quint64(status.st_ino)};
-}
-template <typename Status> timespec modifiedOf(const Status& status) {
-    if constexpr (requires { status.modified; })
-        return status.modified;
-    else
-        return status.st_mtim;
-}
-template <typename Status> timespec accessedOf(const Status& status) {
-    if constexpr (requires { status.accessed; })
-        return status.accessed;
-    else
-        return status.st_atim;
-}
-
 // Copies the file at `from` to the free name `to`, with its times (or `modified`, when given) and,
 // where allowed, its owner, written to the disk and read back against the digest taken while copying.
 // Gives an empty text or the reason it failed.
@@ -178,12 +157,12 @@ QString copyBack(const BeneathEntry& from, const FileStatus& fromStatus, const B
     if (!copy)
         return stage == PendingCopy::Stage::changed ? u"The file changed while it was being copied back"_s
                                                     : systemReason(u"Cannot copy the file back"_s, error);
-    if (identityOf(copy->sourceStatus()) != fromStatus.identity)
+    if (copy->sourceStatus().identity != fromStatus.identity)
         return u"The file changed while it was being copied back"_s;
     copy->takeSourceOwner();
     bool accessFailed = false;
-    const timespec time = modified >= 0 ? timeOf(modified) : modifiedOf(copy->sourceStatus());
-    error = copy->setTimes(time, modified >= 0 ? time : accessedOf(copy->sourceStatus()), accessFailed);
+    const timespec time = modified >= 0 ? timeOf(modified) : copy->sourceStatus().modified;
+    error = copy->setTimes(time, modified >= 0 ? time : copy->sourceStatus().accessed, accessFailed);
     if (error == 0)
         error = copy->flush();
     if (error != 0)
@@ -330,7 +309,7 @@ JournalUndo::Step JournalUndo::undo(const Line& line, bool dryRun, Simulation& s
             if (fileSystem::statusOf(sourceFile, sourceStatus) == 0 &&
                 fileSystem::statusOf(targetFile, targetStatus) == 0 && sourceStatus.identity == targetStatus.identity)
                 return kept(u"The original is the copy itself: it is kept"_s);
-            if (!IdenticalCopy::sameContent(sourceFile.native(), targetFile.native()))
+            if (!IdenticalCopy::sameContent(sourceFile, targetFile))
                 return kept(u"The copy differs from the original now: it is kept"_s);
         }
         if (dryRun) {
@@ -402,7 +381,7 @@ JournalUndo::Step JournalUndo::undoFile(const Line& line, bool dryRun, Simulatio
         return kept(u"The file changed after the run: it is kept"_s);
     if (!file.digest.isEmpty()) {
         const FileHandle digested = openFile(target, false, error);
-        if (!digested.isValid() || ContentDigest::ofDescriptor(digested.native(), error) != file.digest)
+        if (!digested.isValid() || ContentDigest::ofDescriptor(digested, error) != file.digest)
             return kept(u"The file changed after the run: it is kept"_s);
     }
     if (sourceStands)

@@ -1,12 +1,12 @@
 #include "media_content.h"
-#include "unique_fd.h"
+
+#include "file_system.h"
+#include "native_path.h"
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <fcntl.h>
 #include <string_view>
 
 namespace {
@@ -132,20 +132,14 @@ MediaContent mediaContentOf(const unsigned char* data, std::size_t size) {
 }
 
 std::vector<unsigned char> firstBytesOf(const char* nativePath, std::size_t limit) {
-    const UniqueFd fd(::open(nativePath, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (!fd.isValid())
+    int error = 0;
+    const FileHandle file = fileSystem::openToRead(pathFromNative(nativePath), error);
+    if (!file.isValid())
         return {};
     std::vector<unsigned char> data(limit);
-    std::size_t size = 0;
-    while (size < data.size()) {
-        const ssize_t got = ::pread(fd.get(), data.data() + size, data.size() - size, off_t(size));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        size += std::size_t(got);
-    }
-    data.resize(size);
+    qint64 size = 0;
+    fileSystem::readAt(file, 0, reinterpret_cast<char*>(data.data()), qint64(data.size()), size);
+    data.resize(std::size_t(size));
     return data;
 }
 

@@ -3,10 +3,10 @@
 #include "file_failure.h"
 #include "file_placement.h"
 #include "file_records.h"
+#include "file_status.h"
 #include "placement_dates.h"
 
 #include <QDateTime>
-#include <QPair>
 #include <QSet>
 #include <QString>
 #include <QThread>
@@ -14,7 +14,6 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
-#include <sys/stat.h>
 #include <vector>
 
 // A window of moves across file systems: its copies are written out to the disk together, read back,
@@ -54,8 +53,8 @@ struct HeldMove {
 struct MoveWindow {
     std::vector<HeldMove> moves;
     qint64 bytes = 0;
-    dev_t device = 0;
-    QSet<QPair<quint64, quint64>> files; // device and inode of each held source
+    quint64 device = 0;       // of the target folders
+    QSet<FileIdentity> files; // each held source
     QSet<QString> sourceFolders;
     QSet<QString> targetFolders;
     int written = 0; // the error of the write-out of its copies
@@ -73,11 +72,10 @@ struct MoveWindow {
     // would meet a move of this window: one write-out covers one file system; a second name of
     // a held file would find it locked; a folder that is both a source and a target of held
     // moves would see its names change.
-    bool meets(const struct stat& status, const QString& sourceFolder, const QString& targetFolder,
-               dev_t targetDevice) const {
-        return !moves.empty() &&
-               (targetDevice != device || files.contains({quint64(status.st_dev), quint64(status.st_ino)}) ||
-                sourceFolders.contains(targetFolder) || targetFolders.contains(sourceFolder));
+    bool meets(const FileStatus& status, const QString& sourceFolder, const QString& targetFolder,
+               quint64 targetDevice) const {
+        return !moves.empty() && (targetDevice != device || files.contains(status.identity) ||
+                                  sourceFolders.contains(targetFolder) || targetFolders.contains(sourceFolder));
     }
 };
 

@@ -5,6 +5,7 @@
 #include "empty_folder_removal.h"
 #include "file_placement.h"
 #include "file_placer.h"
+#include "file_system.h"
 #include "identical_copy.h"
 #include "placement_dates.h"
 #include "planned_changes.h"
@@ -51,8 +52,8 @@ qint64 nanosecondsOf(const timespec& time) {
 // undo can give the origin back as it was and tell whether the copy changed since.
 HandledFile originRemovedFile(const FileRecord& record, const IdenticalCopy& copy) {
     HandledFile handled = handledFile(HandledFile::Action::originRemoved, record, copy.target());
-    handled.modifiedNs = nanosecondsOf(copy.sourceStatus().st_mtim);
-    handled.targetModifiedNs = nanosecondsOf(copy.targetStatus().st_mtim);
+    handled.modifiedNs = nanosecondsOf(copy.sourceStatus().modified);
+    handled.targetModifiedNs = nanosecondsOf(copy.targetStatus().modified);
     return handled;
 }
 
@@ -69,7 +70,7 @@ std::unique_ptr<IdenticalCopy> alreadyInDestination(const RunJob& job, const Tar
     const QString source = record.path();
     if (reports.originsGoing({originRemovedFile(record, *copy)}) != 0)
         failure = reports.journalFailureOf(source);
-    else if (const int error = copy->removeSource(); error == ESTALE)
+    else if (const int error = copy->removeSource(); error == fileSystem::staleFileError)
         failure = FileFailure{source, u"File changed while it was being compared"_s, source, QString(), 0};
     else if (error != 0)
         failure = FileFailure::fromErrno(source, u"Cannot delete file"_s, source, error);

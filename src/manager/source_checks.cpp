@@ -1,26 +1,17 @@
 #include "source_checks.h"
 
+#include "file_system.h"
 #include "folder_marker.h"
-#include "native_path.h"
 
 #include <QDir>
-
-#include <climits>
-#include <cstdlib>
-#include <memory>
-#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-bool sameTime(const timespec& a, const timespec& b) {
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
 // Whether two entries may be one file seen through two mounts.
-bool looksAlike(const struct stat& a, const struct stat& b) {
-    return a.st_size == b.st_size && sameTime(a.st_mtim, b.st_mtim) && sameTime(a.st_ctim, b.st_ctim);
+bool looksAlike(const FileStatus& a, const FileStatus& b) {
+    return a.size == b.size && sameTime(a.modified, b.modified) && sameTime(a.changed, b.changed);
 }
 
 FileFailure refusedAs(const FileRecord& record, const QString& reason) {
@@ -30,9 +21,8 @@ FileFailure refusedAs(const FileRecord& record, const QString& reason) {
 } // namespace
 
 QString realPathOf(const QString& path) {
-    const std::unique_ptr<char, decltype(&std::free)> real(::realpath(nativePath(path).constData(), nullptr),
-                                                           &std::free);
-    return real ? pathFromNative(real.get()) : QString();
+    QString real;
+    return fileSystem::realPath(path, real) == 0 ? real : QString();
 }
 
 bool liesWithin(const QString& path, const QString& folder) {
@@ -55,9 +45,9 @@ SourceChecks::SourceChecks(const std::optional<QString>& origin, const std::opti
     if (option != MoveOption::move)
         return;
     for (const FileRecordPtr& link : catalogueLinks) {
-        struct stat status;
-        if (::stat(nativePath(link->path()).constData(), &status) == 0)
-            m_linkedFiles.insert({status.st_dev, status.st_ino});
+        FileStatus status;
+        if (fileSystem::statusOf(link->path(), status, fileSystem::Links::follow) == 0)
+            m_linkedFiles.insert(status.identity);
     }
 }
 
@@ -70,19 +60,19 @@ QString SourceChecks::realFolderOf(const FileRecord& record) {
 }
 
 std::optional<FileFailure> SourceChecks::refusal(const FileRecord& record) {
-    const QByteArray path = nativePath(record.path());
-    struct stat status;
+    const QString path = record.path();
+    FileStatus status;
     if (m_option == MoveOption::move) {
-        if (::lstat(path.constData(), &status) != 0)
+        if (fileSystem::statusOf(path, status, fileSystem::Links::leave) != 0)
             return std::nullopt;
         // Renamed into the destination, a relative link would lead elsewhere or nowhere.
-        if (S_ISLNK(status.st_mode))
+        if (status.isLink())
             return refusedAs(record, u"Not moved: the file is a symbolic link"_s);
-    } else if (::stat(path.constData(), &status) != 0) {
+    } else if (fileSystem::statusOf(path, status, fileSystem::Links::follow) != 0) {
         return std::nullopt;
     }
     // Checked before the file is ever opened: opening a device can act on it.
-    if (!S_ISREG(status.st_mode))
+    if (!status.isFile())
         return refusedAs(record, u"Not placed: the entry is not a regular file"_s);
     if (m_option != MoveOption::move)
         return std::nullopt;
@@ -92,7 +82,7 @@ std::optional<FileFailure> SourceChecks::refusal(const FileRecord& record) {
         return refusedAs(record, u"Not moved: the file lies outside the origin folder"_s);
     if (m_destinationInsideOrigin && liesWithin(folder, m_realDestination))
         return refusedAs(record, u"Not moved: the file lies in the destination folder"_s);
-    if (m_linkedFiles.count({status.st_dev, status.st_ino}) != 0)
+    if (m_linkedFiles.count(status.identity) != 0)
         return refusedAs(record, u"Not moved: a symbolic link in the origin folder points to the file"_s);
     return std::nullopt;
 }
@@ -105,16 +95,16 @@ bool SourceChecks::isSameEntryElsewhere(const FileRecord& record, const QString&
     const qsizetype slash = target.lastIndexOf(u'/');
     if (slash <= 0 || target.mid(slash + 1) != record.name())
         return false;
-    struct stat atTarget;
-    struct stat itself;
+    FileStatus atTarget;
+    FileStatus itself;
     // Most targets of a first run do not exist yet; a link at either end is not the file itself.
-    if (::lstat(nativePath(target).constData(), &atTarget) != 0 || !S_ISREG(atTarget.st_mode) ||
-        ::lstat(nativePath(record.path()).constData(), &itself) != 0 || !S_ISREG(itself.st_mode))
+    if (fileSystem::statusOf(target, atTarget, fileSystem::Links::leave) != 0 || !atTarget.isFile() ||
+        fileSystem::statusOf(record.path(), itself, fileSystem::Links::leave) != 0 || !itself.isFile())
         return false;
     // One file seen twice shows the same size and times everywhere, its change time too; a copy
     // placed by an earlier run has the modification time but was changed when it was made. Where
     // even that matches (file systems without change times), its folder tells them apart.
-    const bool sameInode = atTarget.st_dev == itself.st_dev && atTarget.st_ino == itself.st_ino;
+    const bool sameInode = atTarget.identity == itself.identity;
     if (!sameInode && !looksAlike(atTarget, itself))
         return false;
     const QString recordFolder = record.folder().isEmpty() ? u"."_s : record.folder();

@@ -3,6 +3,7 @@
 #include "file_failure.h"
 #include "file_manager.h"
 #include "file_records.h"
+#include "file_status.h"
 
 #include <QHash>
 #include <QList>
@@ -10,8 +11,6 @@
 
 #include <optional>
 #include <set>
-#include <sys/types.h>
-#include <utility>
 
 // The real path of the folder or file at `path`, links resolved; empty when it cannot be resolved.
 QString realPathOf(const QString& path);
@@ -44,8 +43,6 @@ public:
     bool isInPlace(const FileRecord& record, const QString& target);
 
 private:
-    using Identity = std::pair<dev_t, ino_t>;
-
     QString realFolderOf(const FileRecord& record);
     bool isInPlaceByRealPath(const FileRecord& record, const QString& target);
     // Whether the entry at `target` is the record itself reached through another mount of its folder.
@@ -59,7 +56,7 @@ private:
     bool m_destinationWithinOrigin = false;
     // The destination lies strictly inside the origin: its files are not the origin's to move.
     bool m_destinationInsideOrigin = false;
-    std::set<Identity> m_linkedFiles;
+    std::set<FileIdentity> m_linkedFiles;
     QString m_lastFolder; // the record folder whose real path is m_lastRealFolder
     QString m_lastRealFolder;
     QString m_lastTargetFolder; // the date folder whose real path is m_lastRealTargetFolder

@@ -4,6 +4,7 @@
 
 #include "file_manager.h"
 #include "file_records.h"
+#include "file_status.h"
 #include "test_files.h"
 
 #include <QByteArray>
@@ -45,9 +46,8 @@ inline struct stat status(const QString& path) {
     return result;
 }
 
-inline bool sameTime(const timespec& a, const timespec& b) {
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
+// The engine's own comparison of two times, to the nanosecond.
+using ::sameTime;
 
 inline QDateTime localTime(const timespec& time) {
     // Milliseconds, rounded down, as a listing reads them.

@@ -5,10 +5,12 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
+#include <vector>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -143,6 +145,14 @@ class TestFileSystem final : public QObject {
         QTest::newRow("a folder has the name") << Taker::folder << false;
         QTest::newRow("a link to a file has the name") << Taker::link << false;
         QTest::newRow("a file has the name in other case") << Taker::file << true;
+    }
+
+    static QByteArray readAll(const FileHandle& file) {
+        char buffer[64];
+        qint64 got = 0;
+        if (fileSystem::readAt(file, 0, buffer, sizeof buffer, got) != 0)
+            return "<unreadable>";
+        return QByteArray(buffer, got);
     }
 
 private slots:
@@ -609,6 +619,93 @@ private slots:
         write(fileSystem::heldPath(folder) + u"/new"_s, "made");
         QVERIFY(QFile::exists(root.filePath(u"moved/new"_s)));
         QVERIFY(!QFile::exists(root.filePath(u"elsewhere/new"_s)));
+    }
+
+    // The calls that copies and staging files rely on.
+    void openToReadFollowsALinkOnlyWhenAsked_data() {
+        QTest::addColumn<bool>("throughLink");
+        QTest::addColumn<bool>("follow");
+        QTest::addColumn<int>("error");
+        QTest::newRow("a file, following links") << false << true << 0;
+        QTest::newRow("a file, leaving links") << false << false << 0;
+        QTest::newRow("a link, following links") << true << true << 0;
+        QTest::newRow("a link, leaving links: refused") << true << false << int(ELOOP);
+    }
+    void openToReadFollowsALinkOnlyWhenAsked() {
+        QFETCH(bool, throughLink);
+        QFETCH(bool, follow);
+        QFETCH(int, error);
+        const QString file = m_root + u"/photo.jpg"_s;
+        write(file, "bytes");
+        QString path = file;
+        if (throughLink) {
+            path = m_root + u"/link.jpg"_s;
+            const int linkError = fileSystem::makeLink(u"photo.jpg"_s, path);
+            if (linkError == EOPNOTSUPP)
+                QSKIP("This system cannot make symbolic links here");
+            QCOMPARE(linkError, 0);
+        }
+        int got = -1;
+        const FileHandle opened =
+            fileSystem::openToRead(path, follow ? fileSystem::Links::follow : fileSystem::Links::leave, got);
+        QCOMPARE(got, error);
+        QCOMPARE(opened.isValid(), error == 0);
+        if (opened.isValid())
+            QCOMPARE(readAll(opened), QByteArray("bytes"));
+    }
+
+    void uniquelyNamedFilesNeverShareAName() {
+        const QString prefix = m_root + u"/.stage-"_s;
+        write(m_root + u"/.stage-taken"_s, "mine");
+        QSet<QString> paths;
+        std::vector<FileHandle> held;
+        for (int index = 0; index < 20; ++index) {
+            int error = -1;
+            QString path;
+            FileHandle file = fileSystem::createUniquelyNamed(prefix, path, error);
+            QCOMPARE(error, 0);
+            QVERIFY(file.isValid());
+            QVERIFY2(path.startsWith(prefix) && path.size() == prefix.size() + 6, qPrintable(path));
+            for (const QChar c : QStringView(path).sliced(prefix.size()))
+                QVERIFY2(c.isLetterOrNumber() && c.unicode() < 128, qPrintable(path));
+            QCOMPARE(fileSystem::writeAll(file, "new", 3), 0);
+            paths.insert(path);
+            held.push_back(std::move(file));
+        }
+        QCOMPARE(paths.size(), 20);
+        for (const QString& path : std::as_const(paths)) {
+            FileStatus status;
+            QCOMPARE(fileSystem::statusOf(path, status, fileSystem::Links::leave), 0);
+            QVERIFY(status.isFile());
+            QCOMPARE(status.size, 3);
+        }
+        int error = -1;
+        const FileHandle taken = fileSystem::openToRead(m_root + u"/.stage-taken"_s, error);
+        QCOMPARE(readAll(taken), QByteArray("mine"));
+    }
+
+    void anUnnamedFileOpensAgainThroughItsPath() {
+        if (!fileSystem::canCreateUnnamed())
+            QSKIP("This system makes no unnamed files");
+        int error = -1;
+        const FileHandle file = fileSystem::createUnnamedIn(m_root, 0600, error);
+        if (error == EOPNOTSUPP)
+            QSKIP("The temporary folder's file system makes no unnamed files");
+        QCOMPARE(error, 0);
+        QCOMPARE(fileSystem::writeAll(file, "unnamed", 7), 0);
+        const FileHandle again = fileSystem::openToReadBack(fileSystem::pathOfUnnamed(file), error);
+        QCOMPARE(error, 0);
+        QCOMPARE(readAll(again), QByteArray("unnamed"));
+        QCOMPARE(QDir(m_root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    void aFileIsRemovedByItsPreparedPath() {
+        const QString path = m_root + u"/caf\u00e9 \u65e5.jpg"_s;
+        write(path, "bytes");
+        const auto native = fileSystem::nativeFormOf(path);
+        QCOMPARE(fileSystem::removeNativeFile(native.c_str()), 0);
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(fileSystem::removeNativeFile(native.c_str()), int(ENOENT));
     }
 };
 

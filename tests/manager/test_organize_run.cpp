@@ -4,6 +4,7 @@
 #include "fuse_image_mount.h"
 #include "organize_run.h"
 #include "placement_fixture.h"
+#include "unique_fd.h"
 
 #include <QDirIterator>
 #include <QMap>
