@@ -90,9 +90,9 @@ bool FileManager::validMediaStoreFolders() const {
 // ---- Scan
 
 void FileManager::getFilesByFolderPath(const QString& folderPath, QObject* context,
-                                       std::function<void(FolderListing)> done) {
+                                       std::function<void(FolderFiles)> done) {
     listFolderFilesInBackground(folderPath, context,
-                                [alive = std::weak_ptr(m_lifetime), done = std::move(done)](FolderListing listing) {
+                                [alive = std::weak_ptr(m_lifetime), done = std::move(done)](FolderFiles listing) {
                                     if (!alive.expired())
                                         done(std::move(listing));
                                 });

@@ -75,7 +75,7 @@ public:
     // catalogue stays as it was and `done` gets the error. A scan that a newer getInfoOfFolderFiles or
     // a new origin choice overtakes before it answers is dropped without an answer, so the catalogue
     // always belongs to the folder asked for last; callers keep no guard of their own.
-    void getFilesByFolderPath(const QString& folderPath, QObject* context, std::function<void(FolderListing)> done);
+    void getFilesByFolderPath(const QString& folderPath, QObject* context, std::function<void(FolderFiles)> done);
     void getInfoOfFolderFiles(const QString& folderPath, QObject* context,
                               std::function<void(std::optional<ScanError>)> done);
 

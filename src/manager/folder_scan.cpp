@@ -115,7 +115,7 @@ std::optional<FolderIdentity> folderIdentity(const std::optional<QString>& path)
 
 } // namespace
 
-FolderListing listFolderFiles(const QString& folderPath, ScanThreads threads) {
+FolderFiles listFolderFiles(const QString& folderPath, ScanThreads threads) {
     QList<FolderEntry> entries;
     const auto addEntry = [&entries](const QString& folder, QString&& name, const EntryStatus& status) {
         entries.append({folder + name, status.size, status.modifiedMSecs, status.createdMSecs});
@@ -165,8 +165,8 @@ ScanResult scanFolder(const QString& folderPath, const std::optional<QString>& l
     return catalogue;
 }
 
-void listFolderFilesInBackground(const QString& folderPath, QObject* context, std::function<void(FolderListing)> done) {
-    runInBackground<FolderListing>(
+void listFolderFilesInBackground(const QString& folderPath, QObject* context, std::function<void(FolderFiles)> done) {
+    runInBackground<FolderFiles>(
         context, [folderPath] { return listFolderFiles(folderPath); }, std::move(done));
 }
 

@@ -33,7 +33,7 @@ struct FolderEntry {
 // either way.
 enum class ScanThreads { one, two };
 
-using FolderListing = std::variant<QList<FolderEntry>, ScanError>;
+using FolderFiles = std::variant<QList<FolderEntry>, ScanError>;
 using ScanResult = std::variant<FilesByExtension, ScanError>;
 
 // Lists every entry under `folderPath` that is not a folder, at any depth, following links. Each
@@ -41,7 +41,7 @@ using ScanResult = std::variant<FilesByExtension, ScanError>;
 // so two listings of the same tree agree on any file system. A folder reached twice through links is
 // listed once, which also ends link loops. The first folder that can't be listed ends the listing.
 // Blocks; for the command-line tool and worker threads.
-FolderListing listFolderFiles(const QString& folderPath, ScanThreads threads = ScanThreads::two);
+FolderFiles listFolderFiles(const QString& folderPath, ScanThreads threads = ScanThreads::two);
 
 // The catalogue of `folderPath`: one selected record per listed regular file (or link to one),
 // grouped by extension in the order the listing first met each extension. FIFOs, sockets, devices
@@ -53,6 +53,6 @@ ScanResult scanFolder(const QString& folderPath, const std::optional<QString>& l
 
 // The same two, run on a worker thread. Called on `context`'s thread, where `done` is called later;
 // when `context` is destroyed before the work ends, `done` is never called.
-void listFolderFilesInBackground(const QString& folderPath, QObject* context, std::function<void(FolderListing)> done);
+void listFolderFilesInBackground(const QString& folderPath, QObject* context, std::function<void(FolderFiles)> done);
 void scanFolderInBackground(const QString& folderPath, const std::optional<QString>& leftOut, QObject* context,
                             std::function<void(ScanResult)> done);

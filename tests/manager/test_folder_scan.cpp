@@ -101,7 +101,7 @@ QByteArray describedScan(const QString& root, const std::optional<QString>& left
             }
         }
     }
-    const FolderListing listing = listFolderFiles(root, threads);
+    const FolderFiles listing = listFolderFiles(root, threads);
     if (const auto* error = std::get_if<ScanError>(&listing)) {
         lines << u"listing error"_s << error->path << QString::number(error->errorCode) << error->message;
     } else {
@@ -204,7 +204,7 @@ private slots:
         const QString root = m_dir.path();
         QVERIFY(writeFile(root + u"/b/one.png", "1"));
         QVERIFY(writeFile(root + u"/a.mov", "22"));
-        FolderListing listing = listFolderFiles(root);
+        FolderFiles listing = listFolderFiles(root);
         QVERIFY(std::holds_alternative<QList<FolderEntry>>(listing));
         const QList<FolderEntry> entries = std::get<QList<FolderEntry>>(listing);
         QCOMPARE(entries.size(), 2);
@@ -300,7 +300,7 @@ private slots:
         QVERIFY(group->files.at(0)->isLink);
         QVERIFY(!group->files.at(1)->isLink);
         // The listing still names every entry that is not a folder.
-        const FolderListing listing = listFolderFiles(root);
+        const FolderFiles listing = listFolderFiles(root);
         QVERIFY(std::holds_alternative<QList<FolderEntry>>(listing));
         QCOMPARE(std::get<QList<FolderEntry>>(listing).size(), kind == u"link to a fifo"_s ? 4 : 3);
     }
@@ -638,8 +638,8 @@ private slots:
         QVERIFY(QDir(m_dir.path()).mkpath(u"empty"_s));
         FileManager manager(nullptr, std::make_shared<FixedOsIdentity>(OperatingSystem::Linux));
         QObject context;
-        std::optional<FolderListing> answer;
-        manager.getFilesByFolderPath(m_dir.path(), &context, [&](FolderListing listing) { answer = listing; });
+        std::optional<FolderFiles> answer;
+        manager.getFilesByFolderPath(m_dir.path(), &context, [&](FolderFiles listing) { answer = listing; });
         QTRY_VERIFY(answer.has_value());
         const QList<FolderEntry> entries = std::get<QList<FolderEntry>>(*answer);
         QCOMPARE(entries.size(), 1);
