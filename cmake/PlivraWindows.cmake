@@ -54,6 +54,11 @@ function(add_plivra_windows_test name)
         COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_RUNTIME_DLLS:${name}> ${PLIVRA_MINGW_RUNTIME_DLLS}
                 $<TARGET_FILE_DIR:${name}>
         COMMAND_EXPAND_LISTS VERBATIM)
+    # Wine writes a Windows name to the Linux disk in the charset of the Linux locale, and falls back to
+    # ASCII when that locale is not installed (en_US.UTF-8 often is not): names beyond ASCII would then
+    # not exist. C.UTF-8 is always there; the program itself sees a Windows locale either way.
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LANGUAGE=en_US;LC_ALL=;TZ=Europe/Madrid")
 endfunction()
 
 add_plivra_windows_test(test_windows_names)
