@@ -12,10 +12,12 @@ namespace {
 constexpr int earliestYear = 1990;
 
 // How the parts of one pattern's match make a date: the capture groups of the year, month, day,
-// hour, minute and second (0: none, midnight), and of "AM"/"PM" where a 12-hour clock may be written.
+// hour, minute and second (0: none, midnight), and of "AM"/"PM" where a 12-hour clock may be written;
+// `utc` where the name's time is UTC rather than the clock of the place.
 struct NamePattern {
     QRegularExpression expression;
     int year, month, day, hour, minute, second, meridiem;
+    bool utc = false;
 };
 
 const std::vector<NamePattern>& patterns() {
@@ -29,10 +31,15 @@ const std::vector<NamePattern>& patterns() {
              u"^WhatsApp (?:Image|Video|Audio|Sticker|GIF) (\\d{4})-(\\d{2})-(\\d{2}) at (\\d{1,2})\\.(\\d{2})\\.(\\d{2})(?: ?([AP]M)\\b)?"_s,
              opts),
          1, 2, 3, 4, 5, 6, 7},
-        // Pixel (PXL_, milliseconds after the seconds), Android cameras and screenshots: a known
-        // prefix, the day, then the time, as 20230213_184614 or 20230213-184614.
+        // Pixel: PXL_20230213_184614123, milliseconds after the seconds, in UTC (the camera writes
+        // the time of the world, not of the place); shown in this machine's zone, the best guess of
+        // where the photo was taken that a file without metadata leaves.
+        {QRegularExpression(u"^PXL_(\\d{4})(\\d{2})(\\d{2})_(\\d{2})(\\d{2})(\\d{2})(?:\\d{3})?(?!\\d)"_s, opts), 1, 2,
+         3, 4, 5, 6, 0, true},
+        // Android cameras and screenshots: a known prefix, the day, then the time, as
+        // 20230213_184614 or 20230213-184614.
         {QRegularExpression(
-             u"^(?:PXL|IMG|VID|MVIMG|PANO|BURST|Screenshot|Screenrecorder|Screen_Recording)_(\\d{4})(\\d{2})(\\d{2})[_-](\\d{2})(\\d{2})(\\d{2})(?:\\d{3})?(?!\\d)"_s,
+             u"^(?:IMG|VID|MVIMG|PANO|BURST|Screenshot|Screenrecorder|Screen_Recording)_(\\d{4})(\\d{2})(\\d{2})[_-](\\d{2})(\\d{2})(\\d{2})(?:\\d{3})?(?!\\d)"_s,
              opts),
          1, 2, 3, 4, 5, 6, 0},
         // Older Android screenshots: Screenshot_2023-02-13-18-46-14.png, Screenshot_2023-02-13-18-46-14-123_app.png.
@@ -68,6 +75,10 @@ std::optional<QDateTime> dateOf(const NamePattern& pattern, const QRegularExpres
     const QTime time(hour, number(match, pattern.minute), number(match, pattern.second));
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
+    if (pattern.utc) {
+        const QDateTime local = QDateTime(date, time, Qt::UTC).toLocalTime();
+        return localWallClock(local.date(), local.time());
+    }
     return localWallClock(date, time);
 }
 

@@ -15,8 +15,8 @@
 class NameDate final {
 public:
     // The wall-clock date-time written in `fileName`, in local time, as written (names carry no
-    // zone); nullopt when none is, or the one written is no calendar date or lies outside the years
-    // 1990 to `latestYear`.
+    // zone; Pixel's, which are UTC, in this machine's zone); nullopt when none is, or the one written is no calendar
+    // date or lies outside the years 1990 to `latestYear`.
     static std::optional<QDateTime> of(QStringView fileName, int latestYear);
     // The same, up to next year.
     static std::optional<QDateTime> of(QStringView fileName);

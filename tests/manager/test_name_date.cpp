@@ -33,9 +33,11 @@ private slots:
         QTest::newRow("WhatsApp export, second copy")
             << u"WhatsApp Image 2019-01-01 at 10.15.22 (2).jpeg"_s << at(2019, 1, 1, 10, 15, 22);
         // Pixel, Android
-        QTest::newRow("Pixel photo") << u"PXL_20230213_184614123.jpg"_s << at(2023, 2, 13, 18, 46, 14);
-        QTest::newRow("Pixel night sight") << u"PXL_20230213_184614123.NIGHT.jpg"_s << at(2023, 2, 13, 18, 46, 14);
-        QTest::newRow("Pixel motion photo") << u"PXL_20230213_184614123.MP.jpg"_s << at(2023, 2, 13, 18, 46, 14);
+        QTest::newRow("Pixel photo") << u"PXL_20230213_184614123.jpg"_s << at(2023, 2, 13, 19, 46, 14);
+        QTest::newRow("Pixel night sight") << u"PXL_20230213_184614123.NIGHT.jpg"_s << at(2023, 2, 13, 19, 46, 14);
+        QTest::newRow("Pixel motion photo") << u"PXL_20230213_184614123.MP.jpg"_s << at(2023, 2, 13, 19, 46, 14);
+        // UTC in the name: late in the evening in Madrid's summer is already the next day in UTC.
+        QTest::newRow("Pixel photo, UTC past midnight") << u"PXL_20230714_230500000.jpg"_s << at(2023, 7, 15, 1, 5, 0);
         QTest::newRow("Android photo") << u"IMG_20230213_184614.jpg"_s << at(2023, 2, 13, 18, 46, 14);
         QTest::newRow("Android photo, burst suffix") << u"IMG_20230213_184614_1.jpg"_s << at(2023, 2, 13, 18, 46, 14);
         QTest::newRow("Android HDR") << u"IMG_20230213_184614_HDR.jpg"_s << at(2023, 2, 13, 18, 46, 14);
