@@ -1,41 +1,20 @@
-# The Windows build, cross-built with cmake/mingw-w64-x86_64.cmake and the SDK of scripts/windows-sdk.
-#
-# The engine's system calls are moving behind one file layer (file_system.h), whose Win32 side is built
-# here; the engine's files that still call POSIX directly do not compile for Windows yet. Until they
-# are moved, this build holds the file layer, the engine's pure QtCore parts that compile there
-# unchanged, and their tests, which scripts/windows runs under wine64. A file joins the list once it
-# compiles with mingw as it is;
-# native_path.cpp compiles too but is left out: it turns Linux's byte names into text, which Windows'
-# UTF-16 names never need.
-find_package(Qt6 6.4 REQUIRED COMPONENTS Core Test)
+# The Windows build, cross-built with cmake/mingw-w64-x86_64.cmake and the SDK of scripts/windows-sdk:
+# the engine (its system calls through the Win32 side of the file layer, file_system.h) and plivra-cli,
+# with their tests, which scripts/windows runs under wine64. The application's window comes later.
+
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Concurrent Test)
 qt_standard_project_setup()
 
 include(cmake/PlivraCommon.cmake)
 
-set(PLIVRA_MANAGER_DIR ${PROJECT_SOURCE_DIR}/src/manager)
-add_library(plivra_engine_portable STATIC)
-target_sources(plivra_engine_portable PRIVATE
-    ${PLIVRA_MANAGER_DIR}/windows_names.cpp ${PLIVRA_MANAGER_DIR}/windows_names.h
-    ${PLIVRA_MANAGER_DIR}/capture_date.cpp ${PLIVRA_MANAGER_DIR}/capture_date.h
-    ${PLIVRA_MANAGER_DIR}/undated_files.cpp ${PLIVRA_MANAGER_DIR}/undated_files.h
-    ${PLIVRA_MANAGER_DIR}/file_records.cpp ${PLIVRA_MANAGER_DIR}/file_records.h
-    ${PLIVRA_MANAGER_DIR}/file_presentation.cpp ${PLIVRA_MANAGER_DIR}/file_presentation.h
-    ${PLIVRA_MANAGER_DIR}/planned_changes.cpp ${PLIVRA_MANAGER_DIR}/planned_changes.h
-    ${PLIVRA_MANAGER_DIR}/system_error.cpp ${PLIVRA_MANAGER_DIR}/system_error.h
-    ${PLIVRA_MANAGER_DIR}/file_handle.h ${PLIVRA_MANAGER_DIR}/file_status.h ${PLIVRA_MANAGER_DIR}/file_system.h
-    ${PLIVRA_MANAGER_DIR}/folder_listing.h
-    ${PLIVRA_MANAGER_DIR}/file_system_win32.cpp ${PLIVRA_MANAGER_DIR}/folder_listing_win32.cpp
-    ${PLIVRA_MANAGER_DIR}/windows_file_layer.cpp ${PLIVRA_MANAGER_DIR}/windows_file_layer.h)
-target_include_directories(plivra_engine_portable PUBLIC ${PLIVRA_MANAGER_DIR})
-target_link_libraries(plivra_engine_portable PUBLIC plivra_compile_settings Qt6::Core)
+# Build settings that the programs read (src/CMakeLists.txt makes the same for Linux).
+add_library(plivra_build_settings INTERFACE)
+configure_file(src/build_settings.h.in ${PROJECT_BINARY_DIR}/src/generated/build_settings.h @ONLY)
+target_include_directories(plivra_build_settings INTERFACE ${PROJECT_BINARY_DIR}/src/generated)
 
-if(NOT PLIVRA_BUILD_TESTS)
-    return()
-endif()
-enable_testing()
-
-# The DLLs a Windows program loads from its own folder first: Qt's, and the mingw runtime that GCC's
-# code needs (Debian's mingw-w64 packages hold them beside the compiler).
+# The DLLs a Windows program loads from its own folder first: the mingw runtime that GCC's code needs
+# (Debian's mingw-w64 packages hold them beside the compiler), Qt's, and the SDK's libraries for the
+# capture dates (libavformat's among them, which the engine loads only when a video's date is read).
 set(PLIVRA_MINGW_RUNTIME_DLLS)
 foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
     execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
@@ -45,15 +24,33 @@ foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
     endif()
     list(APPEND PLIVRA_MINGW_RUNTIME_DLLS "${path}")
 endforeach()
+file(GLOB PLIVRA_SDK_DLLS ${PLIVRA_WINDOWS_SDK}/bin/libexiv2.dll ${PLIVRA_WINDOWS_SDK}/bin/libheif.dll
+     ${PLIVRA_WINDOWS_SDK}/bin/libexpat-1.dll ${PLIVRA_WINDOWS_SDK}/bin/libzlib1.dll
+     ${PLIVRA_WINDOWS_SDK}/bin/avformat-*.dll ${PLIVRA_WINDOWS_SDK}/bin/avcodec-*.dll
+     ${PLIVRA_WINDOWS_SDK}/bin/avutil-*.dll)
 
-# add_plivra_windows_test(NAME): tests/manager/NAME.cpp on the portable engine, with the DLLs it loads
-# copied beside it, so that it runs under wine (CMAKE_CROSSCOMPILING_EMULATOR) or on Windows as built.
-function(add_plivra_windows_test name)
-    add_plivra_test(${name} SOURCES ${PROJECT_SOURCE_DIR}/tests/manager/${name}.cpp LIBS plivra_engine_portable)
-    add_custom_command(TARGET ${name} POST_BUILD
-        COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_RUNTIME_DLLS:${name}> ${PLIVRA_MINGW_RUNTIME_DLLS}
-                $<TARGET_FILE_DIR:${name}>
+# plivra_deploy_dlls(TARGET): copies the DLLs TARGET loads beside it, so that it runs under wine
+# (CMAKE_CROSSCOMPILING_EMULATOR) or on Windows as built.
+function(plivra_deploy_dlls target)
+    add_custom_command(TARGET ${target} POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_RUNTIME_DLLS:${target}> ${PLIVRA_MINGW_RUNTIME_DLLS}
+                ${PLIVRA_SDK_DLLS} $<TARGET_FILE_DIR:${target}>
         COMMAND_EXPAND_LISTS VERBATIM)
+endfunction()
+
+add_subdirectory(src/platform)
+add_subdirectory(src/manager)
+add_subdirectory(src/cli)
+
+if(NOT PLIVRA_BUILD_TESTS)
+    return()
+endif()
+enable_testing()
+
+# add_plivra_windows_test(NAME): tests/manager/NAME.cpp on the engine, with the DLLs it loads beside it.
+function(add_plivra_windows_test name)
+    add_plivra_test(${name} SOURCES ${PROJECT_SOURCE_DIR}/tests/manager/${name}.cpp LIBS plivra_engine)
+    plivra_deploy_dlls(${name})
     # Wine writes a Windows name to the Linux disk in the charset of the Linux locale, and falls back to
     # ASCII when that locale is not installed (en_US.UTF-8 often is not): names beyond ASCII would then
     # not exist. C.UTF-8 is always there; the program itself sees a Windows locale either way.
@@ -64,3 +61,10 @@ endfunction()
 add_plivra_windows_test(test_windows_names)
 add_plivra_windows_test(test_planned_changes)
 add_plivra_windows_test(test_file_system)
+
+# plivra-cli.exe itself, on a small tree: tests/cli/windows_organize_smoke.cmake.
+add_test(NAME plivra_cli_organize
+         COMMAND ${CMAKE_COMMAND} -DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR} -DCLI=$<TARGET_FILE:plivra-cli>
+                 -DWORK=${PROJECT_BINARY_DIR}/organize-smoke -P ${PROJECT_SOURCE_DIR}/tests/cli/windows_organize_smoke.cmake)
+set_tests_properties(plivra_cli_organize PROPERTIES
+    ENVIRONMENT "LANG=C.UTF-8;LC_ALL=;TZ=Europe/Madrid" TIMEOUT 120)

@@ -6,8 +6,13 @@
 
 #include <algorithm>
 
+#ifdef Q_OS_WIN
+#include <io.h>
+#include <windows.h>
+#else
 #include <sys/ioctl.h>
 #include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -18,10 +23,31 @@ constexpr qint64 redrawIntervalMs = 100;
 // Where the terminal does not say: the width every terminal has.
 constexpr int assumedColumns = 80;
 
-int columnsOf(FILE* out) {
+bool writesToTerminal(FILE* out) {
+#ifdef Q_OS_WIN
+    return ::_isatty(::_fileno(out)) != 0;
+#else
+    return ::isatty(::fileno(out)) == 1;
+#endif
+}
+
+// The width of the terminal (the console's window on Windows) that `out` writes to, if it is one.
+int terminalColumns(FILE* out) {
+#ifdef Q_OS_WIN
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    const auto console = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(out)));
+    if (::GetConsoleScreenBufferInfo(console, &info))
+        return info.srWindow.Right - info.srWindow.Left + 1;
+    return 0;
+#else
     winsize size{};
-    if (::ioctl(::fileno(out), TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
-        return size.ws_col;
+    return ::ioctl(::fileno(out), TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+#endif
+}
+
+int columnsOf(FILE* out) {
+    if (const int columns = terminalColumns(out); columns > 0)
+        return columns;
     bool ok = false;
     const int columns = qEnvironmentVariableIntValue("COLUMNS", &ok);
     return ok && columns > 0 ? columns : assumedColumns;
@@ -82,7 +108,7 @@ ProgressBar::~ProgressBar() {
 }
 
 bool ProgressBar::isTerminal(FILE* out) {
-    return ::isatty(::fileno(out)) == 1;
+    return writesToTerminal(out);
 }
 
 void ProgressBar::update(qint64 processed, qint64 total) {
