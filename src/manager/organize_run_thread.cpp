@@ -1,5 +1,8 @@
 #include "organize_run.h"
 
+#include "journal_header.h"
+#include "run_journal.h"
+
 #include <QMutex>
 #include <QMutexLocker>
 #include <QThread>
@@ -51,34 +54,54 @@ void OrganizeRun::start() {
     std::shared_ptr<Shared> shared = m_shared;
     std::function<void(qsizetype)> hook = m_fileStartedHook;
     const std::atomic_bool& stop = m_stop;
-    m_thread = QThread::create([job = std::move(job), shared, hook, &stop] {
-        RunObserver observer;
-        observer.progress = [&](const QString& currentPath, qsizetype processed, qsizetype total) {
-            {
-                QMutexLocker locker(&shared->mutex);
-                shared->currentPath = currentPath;
-                shared->processed = processed;
-                shared->total = total;
-                shared->changed = true;
+    // Opened here, before anything moves, with the header of the job as it is now.
+    std::shared_ptr<RunJournal> journal;
+    if (m_job.runJournalPath) {
+        QString problem;
+        journal = RunJournal::open(*m_job.runJournalPath, JournalHeader::forJob(m_job), problem);
+        if (!journal)
+            qWarning("The run keeps no journal: %s", qUtf8Printable(problem));
+    }
+    m_thread = QThread::create(
+        [job = std::move(job), shared, hook, &stop, journal, journalPath = m_job.runJournalPath.value_or(QString())] {
+            RunObserver observer;
+            if (journal) {
+                // Undo is a convenience of the window: a journal that fails loses it, never the run. After
+                // a failed write the journal writes nothing more and the result names none.
+                observer.handled = [&](const HandledFile& handled) { journal->add(handled); };
+                observer.originsGoing = [&](const QList<HandledFile>& going) {
+                    journal->add(going);
+                    return 0;
+                };
             }
-            if (hook && processed > 0)
-                hook(processed);
-        };
-        observer.bytes = [&](qint64 bytesDone, qint64 bytesTotal) {
+            observer.progress = [&](const QString& currentPath, qsizetype processed, qsizetype total) {
+                {
+                    QMutexLocker locker(&shared->mutex);
+                    shared->currentPath = currentPath;
+                    shared->processed = processed;
+                    shared->total = total;
+                    shared->changed = true;
+                }
+                if (hook && processed > 0)
+                    hook(processed);
+            };
+            observer.bytes = [&](qint64 bytesDone, qint64 bytesTotal) {
+                QMutexLocker locker(&shared->mutex);
+                shared->bytesDone = bytesDone;
+                shared->bytesTotal = bytesTotal;
+                shared->changed = true;
+            };
+            observer.failed = [&](const FileFailure& failure) {
+                QMutexLocker locker(&shared->mutex);
+                shared->newFailures.append(failure);
+                shared->changed = true;
+            };
+            RunResult result = organizeSelectedFiles(job, observer, stop);
+            if (journal && journal->error() == 0 && journal->sync() == 0)
+                result.journal = journalPath;
             QMutexLocker locker(&shared->mutex);
-            shared->bytesDone = bytesDone;
-            shared->bytesTotal = bytesTotal;
-            shared->changed = true;
-        };
-        observer.failed = [&](const FileFailure& failure) {
-            QMutexLocker locker(&shared->mutex);
-            shared->newFailures.append(failure);
-            shared->changed = true;
-        };
-        RunResult result = organizeSelectedFiles(job, observer, stop);
-        QMutexLocker locker(&shared->mutex);
-        shared->result = std::move(result);
-    });
+            shared->result = std::move(result);
+        });
     m_thread->setObjectName(QStringLiteral("OrganizeRun"));
     connect(m_thread, &QThread::finished, this, &OrganizeRun::workerFinished);
     m_deliveryTimer.start();
