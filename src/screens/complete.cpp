@@ -196,7 +196,6 @@ MyComplete::MyComplete(std::shared_ptr<FileManager> fileManager_, std::shared_pt
         undoRow = makeRow({m_undoButton}, page);
 
         m_undoStatus = makeTextLabel(u"undoStatusLabel"_s, TextLabelStyle(AppTheme::font(20)), page);
-        m_undoStatus->setWordWrap(true);
         m_undoStatus->setAlignment(Qt::AlignCenter);
         setAccessibleKind(m_undoStatus, AccessibleKind::alert);
         m_showNotUndoneButton = makeEyeButton(u"showNotUndoneButton"_s, page);

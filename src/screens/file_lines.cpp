@@ -20,7 +20,7 @@ MyFileLines* MyFileLines::alreadyInDestination(std::shared_ptr<const QList<Place
         placements = std::make_shared<const QList<Placement>>();
     auto* list = new TextLinesList(
         placements->size(),
-        [placements](qsizetype row) {
+        [placements](qsizetype row) -> QString {
             const Placement& placement = placements->at(row);
             return placement.source + u"  \u2192  "_s + placement.target;
         },
@@ -34,7 +34,7 @@ MyFileLines* MyFileLines::notUndone(std::shared_ptr<const QList<JournalUndo::Ste
         steps = std::make_shared<const QList<JournalUndo::Step>>();
     auto* list = new TextLinesList(
         steps->size(),
-        [steps](qsizetype row) {
+        [steps](qsizetype row) -> QString {
             const JournalUndo::Step& step = steps->at(row);
             return step.file.target + u": "_s + step.reason;
         },
