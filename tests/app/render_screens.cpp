@@ -12,6 +12,8 @@
 #include "common/my_app.h"
 #include "common/navigator.h"
 #include "common/screen.h"
+#include "manager/file_manager.h"
+#include "manager/organize_run.h"
 #include "model/locale_model.h"
 #include "platform_services.h"
 #include "postgrest_server.h"
@@ -19,8 +21,6 @@
 #include "screens/home.h"
 #include "screens/move.h"
 #include "screens/moving.h"
-#include "manager/file_manager.h"
-#include "manager/organize_run.h"
 #include "screens/select_folders.h"
 #include "screens/update_dialog.h"
 #include "screens/version_check.h"
@@ -31,9 +31,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
-#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollBar>
@@ -288,9 +288,8 @@ bool reachCompleteUndone(Scenario& scenario, bool changeCopies) {
         }
     }
     auto* status = topScreen(scenario)->findChild<QLabel*>(u"undoStatusLabel"_s);
-    return status && click(scenario, u"undoRunButton"_s) && waitFor([&] {
-               return !topScreen(scenario)->findChild<QWidget*>(u"undoRunButton"_s)->isVisible();
-           });
+    return status && click(scenario, u"undoRunButton"_s) &&
+           waitFor([&] { return !topScreen(scenario)->findChild<QWidget*>(u"undoRunButton"_s)->isVisible(); });
 }
 
 QList<ScreenEntry> screens() {
@@ -314,8 +313,7 @@ QList<ScreenEntry> screens() {
         {u"complete-undo-kept"_s, [](Scenario& scenario) { return reachCompleteUndone(scenario, true); }},
         {u"not-undone"_s,
          [](Scenario& scenario) {
-             return reachCompleteUndone(scenario, true) &&
-                    clickTo(scenario, u"showNotUndoneButton"_s, u"notUndone"_s);
+             return reachCompleteUndone(scenario, true) && clickTo(scenario, u"showNotUndoneButton"_s, u"notUndone"_s);
          }},
         {u"settings"_s, reachSettings},
         {u"update-dialog"_s, reachUpdateDialog},
