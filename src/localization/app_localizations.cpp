@@ -543,7 +543,7 @@ QString AppLocalizations::pageMoveVerifyCopies() const {
 
 QString AppLocalizations::pageMoveVerifyCopiesHint() const {
     //% "Each copy is read back from the disk and compared with its original before it counts. It takes longer; a move
-    //to another disk always does it."
+    // to another disk always does it."
     return text(QT_TRID_NOOP("pageMoveVerifyCopiesHint"));
 }
 
@@ -595,6 +595,16 @@ QString AppLocalizations::pageUndoKeptShow() const {
 QString AppLocalizations::pageUndoKeptList() const {
     //% "Files not undone and the reason for each"
     return text(QT_TRID_NOOP("pageUndoKeptList"));
+}
+
+QString AppLocalizations::pageSkippedUndatedShow() const {
+    //% "Show the files without a capture date"
+    return text(QT_TRID_NOOP("pageSkippedUndatedShow"));
+}
+
+QString AppLocalizations::pageSkippedUndatedList() const {
+    //% "Files left where they were, without a capture date"
+    return text(QT_TRID_NOOP("pageSkippedUndatedList"));
 }
 
 const AppLocalizations& AppLocalizations::of(const QWidget* widget) {

@@ -169,6 +169,9 @@ public:
     QString pageUndoKeptShow() const;
     // The list of what undo left, as a screen reader names it.
     QString pageUndoKeptList() const;
+    QString pageSkippedUndatedShow() const;
+    // The list of the files left for want of a capture date, as a screen reader names it.
+    QString pageSkippedUndatedList() const;
 
     // The catalogue in effect at `widget`: the one of the nearest LocalizationScope at or above it (the widget
     // itself, then its parentWidget() chain). Having none is a programming error: the call aborts with a message.

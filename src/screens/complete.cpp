@@ -84,7 +84,8 @@ MyComplete::MyComplete(std::shared_ptr<FileManager> fileManager_, const RunResul
     : MyComplete(std::move(fileManager_), std::make_shared<const QList<FileFailure>>(result.errors), result.total,
                  result.flushFailure, result.alreadyInDestination.size(), refusesRun(result.refusal),
                  result.skipped.size(), result.dateSources,
-                 RunDetails{std::make_shared<const QList<Placement>>(result.alreadyInDestination), result.journal,
+                 RunDetails{std::make_shared<const QList<Placement>>(result.alreadyInDestination),
+                            std::make_shared<const QList<Placement>>(result.skipped), result.journal,
                             changedSomething(result)},
                  parent) {}
 
@@ -103,6 +104,8 @@ MyComplete::MyComplete(std::shared_ptr<FileManager> fileManager_, std::shared_pt
     , dateSources(std::move(dateSources_))
     , alreadyInDestinationFiles(details.alreadyInDestination ? std::move(details.alreadyInDestination)
                                                              : std::make_shared<const QList<Placement>>())
+    , skippedUndatedFiles(details.skippedUndated ? std::move(details.skippedUndated)
+                                                 : std::make_shared<const QList<Placement>>())
     , journal(details.undoable ? std::move(details.journal) : QString()) {
     setObjectName(u"complete"_s);
     setShowsBackArrow(false);
@@ -142,7 +145,13 @@ MyComplete::MyComplete(std::shared_ptr<FileManager> fileManager_, std::shared_pt
         m_skippedLabel = makeCountText(u"skippedUndatedLabel"_s, Qt::black, false, page);
         QLabel* number = makeCountText(u"skippedUndatedNumber"_s, Qt::black, true, page);
         number->setText(QString::number(skippedUndated));
-        skippedRow = makeRow({m_skippedLabel, number}, page);
+        QList<QWidget*> widgets{m_skippedLabel, number};
+        if (!skippedUndatedFiles->isEmpty()) {
+            m_showSkippedButton = makeEyeButton(u"showSkippedUndatedButton"_s, page);
+            connect(m_showSkippedButton, &QPushButton::clicked, this, &MyComplete::showSkippedUndated);
+            widgets << makeGap(page) << m_showSkippedButton;
+        }
+        skippedRow = makeRow(widgets, page);
     }
     // Which dates placed the files, when they went by capture dates: the files that had none stand out.
     if (fileManager && fileManager->dateSource == DateSource::captureDate && !dateSources.isEmpty()) {
@@ -277,6 +286,10 @@ void MyComplete::retranslate() {
         m_showAlreadyThereButton->setToolTip(texts.pageAlreadyInDestinationShow());
         m_showAlreadyThereButton->setAccessibleName(texts.pageAlreadyInDestinationShow());
     }
+    if (m_showSkippedButton) {
+        m_showSkippedButton->setToolTip(texts.pageSkippedUndatedShow());
+        m_showSkippedButton->setAccessibleName(texts.pageSkippedUndatedShow());
+    }
     if (m_undoButton) {
         m_undoButton->setText(texts.pageCompleteUndo());
         m_showNotUndoneButton->setToolTip(texts.pageUndoKeptShow());
@@ -310,6 +323,11 @@ void MyComplete::returnHome() {
 void MyComplete::showAlreadyInDestination() {
     if (Navigator* stack = navigator())
         stack->push(MyFileLines::alreadyInDestination(alreadyInDestinationFiles));
+}
+
+void MyComplete::showSkippedUndated() {
+    if (Navigator* stack = navigator())
+        stack->push(MyFileLines::withoutCaptureDate(skippedUndatedFiles));
 }
 
 void MyComplete::startUndo() {

@@ -57,6 +57,8 @@ public:
     const DateSourceCounts dateSources;
     // The files found in the destination already, in run order (empty when not given).
     const std::shared_ptr<const QList<Placement>> alreadyInDestinationFiles;
+    // The files left for want of a capture date, in run order (empty when not given).
+    const std::shared_ptr<const QList<Placement>> skippedUndatedFiles;
     // The journal of the whole run, for its undo; empty: the run cannot be undone from here.
     const QString journal;
 
@@ -73,6 +75,7 @@ private:
     // What only a run's result gives.
     struct RunDetails {
         std::shared_ptr<const QList<Placement>> alreadyInDestination;
+        std::shared_ptr<const QList<Placement>> skippedUndated;
         QString journal;
         bool undoable = false; // the run changed something undo can reverse
     };
@@ -85,6 +88,7 @@ private:
     void showErrorFiles();
     void returnHome();
     void showAlreadyInDestination();
+    void showSkippedUndated();
     void startUndo();
     void undoFinished(const UndoOutcome& outcome);
     void showNotUndone();
@@ -104,6 +108,7 @@ private:
     QPushButton* m_showErrorsButton = nullptr;
     QPushButton* m_returnButton;
     QPushButton* m_showAlreadyThereButton = nullptr;
+    QPushButton* m_showSkippedButton = nullptr;
     QPushButton* m_undoButton = nullptr;
     QLabel* m_undoStatus = nullptr;
     QPushButton* m_showNotUndoneButton = nullptr;

@@ -29,6 +29,16 @@ MyFileLines* MyFileLines::alreadyInDestination(std::shared_ptr<const QList<Place
                            &AppLocalizations::pageAlreadyInDestinationList, list);
 }
 
+MyFileLines* MyFileLines::withoutCaptureDate(std::shared_ptr<const QList<Placement>> placements) {
+    if (!placements)
+        placements = std::make_shared<const QList<Placement>>();
+    auto* list = new TextLinesList(
+        placements->size(), [placements](qsizetype row) { return placements->at(row).source; },
+        u"withoutCaptureDateLineText"_s);
+    return new MyFileLines(u"withoutCaptureDate"_s, &AppLocalizations::pageCompleteSkippedUndated,
+                           &AppLocalizations::pageSkippedUndatedList, list);
+}
+
 MyFileLines* MyFileLines::notUndone(std::shared_ptr<const QList<JournalUndo::Step>> steps) {
     if (!steps)
         steps = std::make_shared<const QList<JournalUndo::Step>>();

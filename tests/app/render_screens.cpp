@@ -309,6 +309,11 @@ QList<ScreenEntry> screens() {
         {u"error-files"_s, reachErrorFiles},
         {u"complete-already-there"_s, reachCompleteAlreadyThere},
         {u"already-in-destination"_s, reachAlreadyInDestination},
+        {u"without-capture-date"_s,
+         [](Scenario& scenario) {
+             return reachCompleteByCaptureDate(scenario) &&
+                    clickTo(scenario, u"showSkippedUndatedButton"_s, u"withoutCaptureDate"_s);
+         }},
         {u"complete-undone"_s, [](Scenario& scenario) { return reachCompleteUndone(scenario, false); }},
         {u"complete-undo-kept"_s, [](Scenario& scenario) { return reachCompleteUndone(scenario, true); }},
         {u"not-undone"_s,

@@ -186,6 +186,30 @@ private slots:
         QVERIFY(complete->findChild<QPushButton*>(u"undoRunButton"_s));
     }
 
+    // A run by capture dates that leaves the files without one lists them, each by its path.
+    void filesWithoutACaptureDateOpenTheirList() {
+        MyComplete* complete = runFromTheMoveScreen(MoveOption::copy, false, false, [](FileManager& job) {
+            job.dateSource = DateSource::captureDate;
+            job.undatedFiles.rule = UndatedFiles::Rule::skip;
+        });
+        QVERIFY(complete);
+        QCOMPARE(complete->skippedUndated, 4);
+        auto* eye = complete->findChild<QPushButton*>(u"showSkippedUndatedButton"_s);
+        QVERIFY(eye && eye->isVisible());
+        QCOMPARE(eye->accessibleName(), u"Show the files without a capture date"_s);
+        QTest::mouseClick(eye, Qt::LeftButton);
+        auto* list = m_wizard.top<MyFileLines>();
+        QVERIFY(list);
+        QCOMPARE(list->objectName(), u"withoutCaptureDate"_s);
+        QCOMPARE(list->title(), u"Skipped, no capture date"_s);
+        const QAbstractItemModel* model = list->list()->model();
+        QCOMPARE(model->rowCount(), 4);
+        QCOMPARE(model->index(0, 0).data().toString(), m_origin + u"/a.jpg"_s);
+        QCOMPARE(model->index(3, 0).data().toString(), m_origin + u"/trip/deeper/d.png"_s);
+        QCOMPARE(QAccessible::queryAccessibleInterface(list->list())->text(QAccessible::Name),
+                 u"Files left where they were, without a capture date"_s);
+    }
+
     // Nothing to reverse: a copy that found every file in the destination already offers no undo.
     void aRunThatChangedNothingOffersNoUndo() {
         const QMap<QString, QByteArray> origin = filesUnder(m_origin);
@@ -203,9 +227,12 @@ private slots:
 
 private:
     // Copy or Move pressed on the move screen of a scanned job; the complete screen that follows.
-    MyComplete* runFromTheMoveScreen(MoveOption option, bool deleteEmptyFolders = false, bool skipIdentical = false) {
+    MyComplete* runFromTheMoveScreen(MoveOption option, bool deleteEmptyFolders = false, bool skipIdentical = false,
+                                     const std::function<void(FileManager&)>& adjust = {}) {
         auto job = scannedJob(m_origin, m_destination);
         job->skipIdentical = skipIdentical;
+        if (adjust)
+            adjust(*job);
         job->deleteEmptyFolders = deleteEmptyFolders;
         auto* move = new MyMove(job);
         m_wizard.navigator()->push(move);

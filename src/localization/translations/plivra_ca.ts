@@ -452,5 +452,13 @@
         <source>Files not undone and the reason for each</source>
         <translation>Fitxers que no s&apos;han pogut desfer i el motiu de cadascun</translation>
     </message>
+    <message id="pageSkippedUndatedShow">
+        <source>Show the files without a capture date</source>
+        <translation>Mostrar els fitxers sense data de captura</translation>
+    </message>
+    <message id="pageSkippedUndatedList">
+        <source>Files left where they were, without a capture date</source>
+        <translation>Fitxers que s&apos;han quedat on eren, sense data de captura</translation>
+    </message>
 </context>
 </TS>

@@ -452,5 +452,13 @@
         <source>Files not undone and the reason for each</source>
         <translation>Files not undone and the reason for each</translation>
     </message>
+    <message id="pageSkippedUndatedShow">
+        <source>Show the files without a capture date</source>
+        <translation>Show the files without a capture date</translation>
+    </message>
+    <message id="pageSkippedUndatedList">
+        <source>Files left where they were, without a capture date</source>
+        <translation>Files left where they were, without a capture date</translation>
+    </message>
 </context>
 </TS>

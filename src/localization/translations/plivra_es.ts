@@ -452,5 +452,13 @@
         <source>Files not undone and the reason for each</source>
         <translation>Archivos que no se han podido deshacer y el motivo de cada uno</translation>
     </message>
+    <message id="pageSkippedUndatedShow">
+        <source>Show the files without a capture date</source>
+        <translation>Mostrar los archivos sin fecha de captura</translation>
+    </message>
+    <message id="pageSkippedUndatedList">
+        <source>Files left where they were, without a capture date</source>
+        <translation>Archivos que se han quedado donde estaban, sin fecha de captura</translation>
+    </message>
 </context>
 </TS>
