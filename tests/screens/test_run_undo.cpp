@@ -13,11 +13,13 @@
 #include "screens/move.h"
 #include "screens/moving.h"
 #include "screens/text_lines_list.h"
+#include "small_disk.h"
 
 #include <QAccessible>
 #include <QDirIterator>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -208,6 +210,51 @@ private slots:
         QCOMPARE(model->index(3, 0).data().toString(), m_origin + u"/trip/deeper/d.png"_s);
         QCOMPARE(QAccessible::queryAccessibleInterface(list->list())->text(QAccessible::Name),
                  u"Files left where they were, without a capture date"_s);
+    }
+
+    // Undo is a convenience of the window: a journal that cannot be kept loses it, never the run. The run
+    // places every file, and the summary offers no undo of a journal that holds less than the run.
+    void aJournalThatCannotBeKeptLeavesTheRunWhole_data() {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<MoveOption>("option");
+        QTest::newRow("inside the origin, refused: copy") << u"origin"_s << MoveOption::copy;
+        QTest::newRow("inside the origin, refused: move") << u"origin"_s << MoveOption::move;
+        QTest::newRow("its disk fills up during a move") << u"full disk"_s << MoveOption::move;
+    }
+
+    void aJournalThatCannotBeKeptLeavesTheRunWhole() {
+        QFETCH(QString, where);
+        QFETCH(MoveOption, option);
+        constexpr int extra = 40;
+        for (int i = 0; i < extra; ++i)
+            QVERIFY(writeFile(m_origin + u"/many/photo-with-a-long-name-%1.jpg"_s.arg(i), QByteArray::number(i),
+                              noonOf(may17)));
+        std::unique_ptr<SmallDisk> disk;
+        QString journal = m_origin + u"/journal.jsonl"_s;
+        if (where == u"full disk"_s) {
+            const QString small = m_folders.filePath(u"small"_s);
+            disk = std::make_unique<SmallDisk>(small, "64k");
+            if (!disk->isMounted())
+                QSKIP("cannot mount a tmpfs here (needs root)");
+            // One page: the header and the first lines fit, the next do not.
+            QVERIFY(disk->fillLeaving(1));
+            journal = small + u"/journal.jsonl"_s;
+        } else {
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"The run keeps no journal"_s));
+        }
+        auto job = scannedJob(m_origin, m_destination, option);
+        job->runJournalPath = journal;
+        m_wizard.navigator()->push(new MyMoving(job));
+        QTRY_VERIFY_WITH_TIMEOUT(m_wizard.top<MyComplete>(), 10000);
+        MyComplete* complete = m_wizard.top<MyComplete>();
+
+        QCOMPARE(complete->numberPlaced(), extra + 4);
+        QCOMPARE(complete->numberFailed(), 0);
+        QCOMPARE(filesUnder(m_destination).size(), extra + 4);
+        QVERIFY(complete->journal.isEmpty());
+        QVERIFY(!complete->findChild<QPushButton*>(u"undoRunButton"_s));
+        if (disk)
+            QVERIFY(QFileInfo(journal).size() > 0); // it was begun, then its disk ran out
     }
 
     // Nothing to reverse: a copy that found every file in the destination already offers no undo.
