@@ -106,8 +106,10 @@ private slots:
         auto* scroll = screen->findChild<QScrollArea*>(u"moveScroll"_s);
         QTRY_COMPARE(m_wizard.root->size(), window);
         QTRY_VERIFY(scroll->widget()->width() <= scroll->viewport()->width());
-        for (QWidget* control : {static_cast<QWidget*>(button(u"copyButton"_s)),
-                                 static_cast<QWidget*>(button(u"moveButton"_s)), static_cast<QWidget*>(box())}) {
+        for (QWidget* control :
+             {static_cast<QWidget*>(button(u"copyButton"_s)), static_cast<QWidget*>(button(u"moveButton"_s)),
+              static_cast<QWidget*>(box()), screen->findChild<QWidget*>(u"skipIdenticalBox"_s),
+              screen->findChild<QWidget*>(u"verifyCopiesBox"_s)}) {
             scroll->ensureWidgetVisible(control);
             const QRect area(control->mapTo(scroll->viewport(), QPoint(0, 0)), control->size());
             QVERIFY2(scroll->viewport()->rect().contains(area), qPrintable(control->objectName()));
