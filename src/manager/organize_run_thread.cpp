@@ -24,6 +24,9 @@ struct OrganizeRun::Shared {
     QList<FileFailure> newFailures;
     bool changed = false;
     RunResult result;
+    // Opened by the owner before the start, then written by the worker alone.
+    std::unique_ptr<RunJournal> journal;
+    QString journalPath;
 };
 
 OrganizeRun::OrganizeRun(FileManager& job, QObject* parent)
@@ -55,53 +58,53 @@ void OrganizeRun::start() {
     std::function<void(qsizetype)> hook = m_fileStartedHook;
     const std::atomic_bool& stop = m_stop;
     // Opened here, before anything moves, with the header of the job as it is now.
-    std::shared_ptr<RunJournal> journal;
     if (m_job.runJournalPath) {
         QString problem;
-        journal = RunJournal::open(*m_job.runJournalPath, JournalHeader::forJob(m_job), problem);
-        if (!journal)
+        shared->journal = RunJournal::open(*m_job.runJournalPath, JournalHeader::forJob(m_job), problem);
+        shared->journalPath = *m_job.runJournalPath;
+        if (!shared->journal)
             qWarning("The run keeps no journal: %s", qUtf8Printable(problem));
     }
-    m_thread = QThread::create(
-        [job = std::move(job), shared, hook, &stop, journal, journalPath = m_job.runJournalPath.value_or(QString())] {
-            RunObserver observer;
-            if (journal) {
-                // Undo is a convenience of the window: a journal that fails loses it, never the run. After
-                // a failed write the journal writes nothing more and the result names none.
-                observer.handled = [&](const HandledFile& handled) { journal->add(handled); };
-                observer.originsGoing = [&](const QList<HandledFile>& going) {
-                    journal->add(going);
-                    return 0;
-                };
+    m_thread = QThread::create([job = std::move(job), shared, hook, &stop] {
+        RunObserver observer;
+        RunJournal* journal = shared->journal.get();
+        if (journal) {
+            // Undo is a convenience of the window: a journal that fails loses it, never the run. After
+            // a failed write the journal writes nothing more and the result names none.
+            observer.handled = [journal](const HandledFile& handled) { journal->add(handled); };
+            observer.originsGoing = [journal](const QList<HandledFile>& going) {
+                journal->add(going);
+                return 0;
+            };
+        }
+        observer.progress = [&](const QString& currentPath, qsizetype processed, qsizetype total) {
+            {
+                QMutexLocker locker(&shared->mutex);
+                shared->currentPath = currentPath;
+                shared->processed = processed;
+                shared->total = total;
+                shared->changed = true;
             }
-            observer.progress = [&](const QString& currentPath, qsizetype processed, qsizetype total) {
-                {
-                    QMutexLocker locker(&shared->mutex);
-                    shared->currentPath = currentPath;
-                    shared->processed = processed;
-                    shared->total = total;
-                    shared->changed = true;
-                }
-                if (hook && processed > 0)
-                    hook(processed);
-            };
-            observer.bytes = [&](qint64 bytesDone, qint64 bytesTotal) {
-                QMutexLocker locker(&shared->mutex);
-                shared->bytesDone = bytesDone;
-                shared->bytesTotal = bytesTotal;
-                shared->changed = true;
-            };
-            observer.failed = [&](const FileFailure& failure) {
-                QMutexLocker locker(&shared->mutex);
-                shared->newFailures.append(failure);
-                shared->changed = true;
-            };
-            RunResult result = organizeSelectedFiles(job, observer, stop);
-            if (journal && journal->error() == 0 && journal->sync() == 0)
-                result.journal = journalPath;
+            if (hook && processed > 0)
+                hook(processed);
+        };
+        observer.bytes = [&](qint64 bytesDone, qint64 bytesTotal) {
             QMutexLocker locker(&shared->mutex);
-            shared->result = std::move(result);
-        });
+            shared->bytesDone = bytesDone;
+            shared->bytesTotal = bytesTotal;
+            shared->changed = true;
+        };
+        observer.failed = [&](const FileFailure& failure) {
+            QMutexLocker locker(&shared->mutex);
+            shared->newFailures.append(failure);
+            shared->changed = true;
+        };
+        RunResult result = organizeSelectedFiles(job, observer, stop);
+        if (journal && journal->error() == 0 && journal->sync() == 0)
+            result.journal = shared->journalPath;
+        QMutexLocker locker(&shared->mutex);
+        shared->result = std::move(result);
+    });
     m_thread->setObjectName(QStringLiteral("OrganizeRun"));
     connect(m_thread, &QThread::finished, this, &OrganizeRun::workerFinished);
     m_deliveryTimer.start();
