@@ -30,6 +30,7 @@ inline constexpr char16_t visibility = 0xe8f4;
 inline constexpr char16_t error = 0xe000;
 inline constexpr char16_t info = 0xe88e;
 inline constexpr char16_t close = 0xe5cd;
+inline constexpr char16_t undo = 0xe166;
 } // namespace MaterialIcon
 
 // The Material Icons font, embedded in the program, and pictures of its glyphs.

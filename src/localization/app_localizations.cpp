@@ -529,6 +529,84 @@ QString AppLocalizations::pageSettingsInputLanguage(const QString& code) const {
     return otherCode.toString();
 }
 
+// The run's undo and the files already in the destination.
+
+QString AppLocalizations::pageMoveRunOptions() const {
+    //% "For copies and moves"
+    return text(QT_TRID_NOOP("pageMoveRunOptions"));
+}
+
+QString AppLocalizations::pageMoveVerifyCopies() const {
+    //% "Check every copy on the disk"
+    return text(QT_TRID_NOOP("pageMoveVerifyCopies"));
+}
+
+QString AppLocalizations::pageMoveVerifyCopiesHint() const {
+    //% "Each copy is read back from the disk and compared with its original before it counts. It takes longer; a move
+    // to another disk always does it."
+    return text(QT_TRID_NOOP("pageMoveVerifyCopiesHint"));
+}
+
+QString AppLocalizations::pageAlreadyInDestinationShow() const {
+    //% "Show the files already in the destination"
+    return text(QT_TRID_NOOP("pageAlreadyInDestinationShow"));
+}
+
+QString AppLocalizations::pageAlreadyInDestinationList() const {
+    //% "Files already in the destination and where their copy is"
+    return text(QT_TRID_NOOP("pageAlreadyInDestinationList"));
+}
+
+QString AppLocalizations::pageCompleteUndo() const {
+    //% "Undo this run"
+    return text(QT_TRID_NOOP("pageCompleteUndo"));
+}
+
+QString AppLocalizations::pageCompleteUndoing() const {
+    //% "Undoing the run…"
+    return text(QT_TRID_NOOP("pageCompleteUndoing"));
+}
+
+QString AppLocalizations::pageCompleteUndone() const {
+    //% "The run was undone"
+    return text(QT_TRID_NOOP("pageCompleteUndone"));
+}
+
+QString AppLocalizations::pageCompleteUndoKept() const {
+    //% "Could not be undone: "
+    return text(QT_TRID_NOOP("pageCompleteUndoKept"));
+}
+
+QString AppLocalizations::pageCompleteUndoFailed(const QString& reason) const {
+    //% "The run cannot be undone: %1"
+    return text(QT_TRID_NOOP("pageCompleteUndoFailed")).arg(reason);
+}
+
+QString AppLocalizations::pageUndoKeptTitle() const {
+    //% "Not undone"
+    return text(QT_TRID_NOOP("pageUndoKeptTitle"));
+}
+
+QString AppLocalizations::pageUndoKeptShow() const {
+    //% "Show what could not be undone"
+    return text(QT_TRID_NOOP("pageUndoKeptShow"));
+}
+
+QString AppLocalizations::pageUndoKeptList() const {
+    //% "Files not undone and the reason for each"
+    return text(QT_TRID_NOOP("pageUndoKeptList"));
+}
+
+QString AppLocalizations::pageSkippedUndatedShow() const {
+    //% "Show the files without a capture date"
+    return text(QT_TRID_NOOP("pageSkippedUndatedShow"));
+}
+
+QString AppLocalizations::pageSkippedUndatedList() const {
+    //% "Files left where they were, without a capture date"
+    return text(QT_TRID_NOOP("pageSkippedUndatedList"));
+}
+
 const AppLocalizations& AppLocalizations::of(const QWidget* widget) {
     const LocalizationScope* scope = LocalizationScope::find(widget);
     if (!scope) {

@@ -150,6 +150,29 @@ public:
     QString pageSettingsFeedbackSuccess() const;
     QString pageSettingsFeedbackError() const;
 
+    // The run's undo and the files already in the destination.
+    // The heading of the options that apply to both buttons.
+    QString pageMoveRunOptions() const;
+    QString pageMoveVerifyCopies() const;
+    QString pageMoveVerifyCopiesHint() const;
+    QString pageAlreadyInDestinationShow() const;
+    // The list of the files already in the destination, as a screen reader names it.
+    QString pageAlreadyInDestinationList() const;
+    QString pageCompleteUndo() const;
+    QString pageCompleteUndoing() const;
+    QString pageCompleteUndone() const;
+    // Followed by the number of steps that undo left as they were.
+    QString pageCompleteUndoKept() const;
+    // %1: the reason.
+    QString pageCompleteUndoFailed(const QString& reason) const;
+    QString pageUndoKeptTitle() const;
+    QString pageUndoKeptShow() const;
+    // The list of what undo left, as a screen reader names it.
+    QString pageUndoKeptList() const;
+    QString pageSkippedUndatedShow() const;
+    // The list of the files left for want of a capture date, as a screen reader names it.
+    QString pageSkippedUndatedList() const;
+
     // The catalogue in effect at `widget`: the one of the nearest LocalizationScope at or above it (the widget
     // itself, then its parentWidget() chain). Having none is a programming error: the call aborts with a message.
     static const AppLocalizations& of(const QWidget* widget);

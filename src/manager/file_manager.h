@@ -50,6 +50,9 @@ public:
     bool skipIdentical = false;
     // Each copy is read back from the disk and compared with the original before it counts.
     bool verifyCopies = false;
+    // Where the window's run (OrganizeRun) keeps its journal, so that the run can be undone while the
+    // window is open; none: no journal. The command-line tool opens its own.
+    std::optional<QString> runJournalPath;
 
     // Folder choice. The answer arrives later on the calling thread; nothing arrives when `context`
     // or this job is destroyed first.

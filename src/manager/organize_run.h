@@ -73,6 +73,9 @@ struct RunResult {
     // Set when the run did not start, and touched nothing, because the destination is the origin, or
     // lies inside it, under another name (refusesRun); total is then 0.
     FolderOverlap refusal = FolderOverlap::none;
+    // The journal that holds the whole run, for undo (OrganizeRun with the job's runJournalPath); empty
+    // when there is none, or when it could not be opened or written.
+    QString journal;
 };
 
 // Both cores: one makes copies ahead, the other names and places them.
@@ -144,7 +147,8 @@ void planSelectedFiles(const FileManager& job, const std::function<void(const Pl
 
 // The run on a worker thread, reporting on the thread that owns this object. Progress comes at
 // most about 10 times a second, whatever the number of files, and always in its final state before
-// finished.
+// finished. With the job's runJournalPath it keeps a journal there (RunJournal); one that cannot be
+// opened or written does not stop the run, the result then names no journal.
 class OrganizeRun final : public QObject {
     Q_OBJECT
 

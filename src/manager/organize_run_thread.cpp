@@ -1,5 +1,8 @@
 #include "organize_run.h"
 
+#include "journal_header.h"
+#include "run_journal.h"
+
 #include <QMutex>
 #include <QMutexLocker>
 #include <QThread>
@@ -21,6 +24,9 @@ struct OrganizeRun::Shared {
     QList<FileFailure> newFailures;
     bool changed = false;
     RunResult result;
+    // Opened by the owner before the start, then written by the worker alone.
+    std::unique_ptr<RunJournal> journal;
+    QString journalPath;
 };
 
 OrganizeRun::OrganizeRun(FileManager& job, QObject* parent)
@@ -51,8 +57,26 @@ void OrganizeRun::start() {
     std::shared_ptr<Shared> shared = m_shared;
     std::function<void(qsizetype)> hook = m_fileStartedHook;
     const std::atomic_bool& stop = m_stop;
+    // Opened here, before anything moves, with the header of the job as it is now.
+    if (m_job.runJournalPath) {
+        QString problem;
+        shared->journal = RunJournal::open(*m_job.runJournalPath, JournalHeader::forJob(m_job), problem);
+        shared->journalPath = *m_job.runJournalPath;
+        if (!shared->journal)
+            qWarning("The run keeps no journal: %s", qUtf8Printable(problem));
+    }
     m_thread = QThread::create([job = std::move(job), shared, hook, &stop] {
         RunObserver observer;
+        RunJournal* journal = shared->journal.get();
+        if (journal) {
+            // Undo is a convenience of the window: a journal that fails loses it, never the run. After
+            // a failed write the journal writes nothing more and the result names none.
+            observer.handled = [journal](const HandledFile& handled) { journal->add(handled); };
+            observer.originsGoing = [journal](const QList<HandledFile>& going) {
+                journal->add(going);
+                return 0;
+            };
+        }
         observer.progress = [&](const QString& currentPath, qsizetype processed, qsizetype total) {
             {
                 QMutexLocker locker(&shared->mutex);
@@ -76,6 +100,8 @@ void OrganizeRun::start() {
             shared->changed = true;
         };
         RunResult result = organizeSelectedFiles(job, observer, stop);
+        if (journal && journal->error() == 0 && journal->sync() == 0)
+            result.journal = shared->journalPath;
         QMutexLocker locker(&shared->mutex);
         shared->result = std::move(result);
     });

@@ -1,5 +1,6 @@
 #include "screens/complete.h"
 
+#include "common/accessible_kind.h"
 #include "common/icons.h"
 #include "common/my_app.h"
 #include "common/navigator.h"
@@ -8,7 +9,10 @@
 #include "components/my_container_padding.h"
 #include "localization/app_localizations.h"
 #include "manager/file_manager.h"
+#include "manager/folder_overlap.h"
 #include "screens/error_files.h"
+#include "screens/file_lines.h"
+#include "screens/run_undo.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -42,11 +46,53 @@ QWidget* makeRow(const QList<QWidget*>& widgets, QWidget* parent) {
     layout->addStretch(1);
     return row;
 }
+
+// The small indigo button with a white eye that opens a list, named `objectName`.
+QPushButton* makeEyeButton(const QString& objectName, QWidget* parent) {
+    auto* button = new QPushButton(parent);
+    button->setObjectName(objectName);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setIcon(MaterialIcons::icon(MaterialIcon::visibility, AppTheme::onPrimary(), 24));
+    button->setIconSize(QSize(24, 24));
+    button->setFixedSize(40, 40);
+    button->setStyleSheet(u"QPushButton { padding: 0px; border-radius: 6px; }"_s);
+    return button;
+}
+
+// Room between a line and its eye button.
+QWidget* makeGap(QWidget* parent) {
+    auto* gap = new QWidget(parent);
+    gap->setFixedWidth(12);
+    return gap;
+}
+
+// Whether undo has anything to reverse: a placed file, or an origin a move removed for its copy in the
+// destination.
+bool changedSomething(const RunResult& result) {
+    const bool moved = result.fileManager && result.fileManager->moveOption == MoveOption::move;
+    return !result.placements.isEmpty() || (moved && !result.alreadyInDestination.isEmpty());
+}
 } // namespace
 
 MyComplete::MyComplete(std::shared_ptr<FileManager> fileManager_, std::shared_ptr<const QList<FileFailure>> errors_,
                        qsizetype total_, std::optional<FileFailure> writeOutFailure_, qsizetype alreadyInDestination_,
                        bool refused_, qsizetype skippedUndated_, DateSourceCounts dateSources_, QWidget* parent)
+    : MyComplete(std::move(fileManager_), std::move(errors_), total_, std::move(writeOutFailure_),
+                 alreadyInDestination_, refused_, skippedUndated_, std::move(dateSources_), RunDetails{}, parent) {}
+
+MyComplete::MyComplete(std::shared_ptr<FileManager> fileManager_, const RunResult& result, QWidget* parent)
+    : MyComplete(std::move(fileManager_), std::make_shared<const QList<FileFailure>>(result.errors), result.total,
+                 result.flushFailure, result.alreadyInDestination.size(), refusesRun(result.refusal),
+                 result.skipped.size(), result.dateSources,
+                 RunDetails{std::make_shared<const QList<Placement>>(result.alreadyInDestination),
+                            std::make_shared<const QList<Placement>>(result.skipped), result.journal,
+                            changedSomething(result)},
+                 parent) {}
+
+MyComplete::MyComplete(std::shared_ptr<FileManager> fileManager_, std::shared_ptr<const QList<FileFailure>> errors_,
+                       qsizetype total_, std::optional<FileFailure> writeOutFailure_, qsizetype alreadyInDestination_,
+                       bool refused_, qsizetype skippedUndated_, DateSourceCounts dateSources_, RunDetails details,
+                       QWidget* parent)
     : Screen(parent)
     , fileManager(std::move(fileManager_))
     , errors(errors_ ? std::move(errors_) : std::make_shared<const QList<FileFailure>>())
@@ -55,7 +101,12 @@ MyComplete::MyComplete(std::shared_ptr<FileManager> fileManager_, std::shared_pt
     , alreadyInDestination(alreadyInDestination_)
     , refused(refused_)
     , skippedUndated(skippedUndated_)
-    , dateSources(std::move(dateSources_)) {
+    , dateSources(std::move(dateSources_))
+    , alreadyInDestinationFiles(details.alreadyInDestination ? std::move(details.alreadyInDestination)
+                                                             : std::make_shared<const QList<Placement>>())
+    , skippedUndatedFiles(details.skippedUndated ? std::move(details.skippedUndated)
+                                                 : std::make_shared<const QList<Placement>>())
+    , journal(details.undoable ? std::move(details.journal) : QString()) {
     setObjectName(u"complete"_s);
     setShowsBackArrow(false);
     setTitleCentered(true);
@@ -79,7 +130,14 @@ MyComplete::MyComplete(std::shared_ptr<FileManager> fileManager_, std::shared_pt
         m_alreadyThereLabel = makeCountText(u"alreadyInDestinationLabel"_s, Qt::black, false, page);
         QLabel* number = makeCountText(u"alreadyInDestinationNumber"_s, Qt::black, true, page);
         number->setText(QString::number(alreadyInDestination));
-        alreadyThereRow = makeRow({m_alreadyThereLabel, number}, page);
+        QList<QWidget*> widgets{m_alreadyThereLabel, number};
+        // The list, when the run handed it over.
+        if (!alreadyInDestinationFiles->isEmpty()) {
+            m_showAlreadyThereButton = makeEyeButton(u"showAlreadyInDestinationButton"_s, page);
+            connect(m_showAlreadyThereButton, &QPushButton::clicked, this, &MyComplete::showAlreadyInDestination);
+            widgets << makeGap(page) << m_showAlreadyThereButton;
+        }
+        alreadyThereRow = makeRow(widgets, page);
     }
     // Likewise for the files left for want of a capture date.
     QWidget* skippedRow = nullptr;
@@ -87,7 +145,13 @@ MyComplete::MyComplete(std::shared_ptr<FileManager> fileManager_, std::shared_pt
         m_skippedLabel = makeCountText(u"skippedUndatedLabel"_s, Qt::black, false, page);
         QLabel* number = makeCountText(u"skippedUndatedNumber"_s, Qt::black, true, page);
         number->setText(QString::number(skippedUndated));
-        skippedRow = makeRow({m_skippedLabel, number}, page);
+        QList<QWidget*> widgets{m_skippedLabel, number};
+        if (!skippedUndatedFiles->isEmpty()) {
+            m_showSkippedButton = makeEyeButton(u"showSkippedUndatedButton"_s, page);
+            connect(m_showSkippedButton, &QPushButton::clicked, this, &MyComplete::showSkippedUndated);
+            widgets << makeGap(page) << m_showSkippedButton;
+        }
+        skippedRow = makeRow(widgets, page);
     }
     // Which dates placed the files, when they went by capture dates: the files that had none stand out.
     if (fileManager && fileManager->dateSource == DateSource::captureDate && !dateSources.isEmpty()) {
@@ -102,17 +166,9 @@ MyComplete::MyComplete(std::shared_ptr<FileManager> fileManager_, std::shared_pt
     m_errorNumber->setText(QString::number(numberFailed()));
     QList<QWidget*> errorWidgets{m_errorLabel, m_errorNumber};
     if (hasErrors()) {
-        m_showErrorsButton = new QPushButton(page);
-        m_showErrorsButton->setObjectName(u"showErrorFilesButton"_s);
-        m_showErrorsButton->setCursor(Qt::PointingHandCursor);
-        m_showErrorsButton->setIcon(MaterialIcons::icon(MaterialIcon::visibility, AppTheme::onPrimary(), 24));
-        m_showErrorsButton->setIconSize(QSize(24, 24));
-        m_showErrorsButton->setFixedSize(40, 40);
-        m_showErrorsButton->setStyleSheet(u"QPushButton { padding: 0px; border-radius: 6px; }"_s);
+        m_showErrorsButton = makeEyeButton(u"showErrorFilesButton"_s, page);
         connect(m_showErrorsButton, &QPushButton::clicked, this, &MyComplete::showErrorFiles);
-        auto* gap = new QWidget(page);
-        gap->setFixedWidth(12);
-        errorWidgets << gap << m_showErrorsButton;
+        errorWidgets << makeGap(page) << m_showErrorsButton;
     }
     QWidget* errorRow = makeRow(errorWidgets, page);
 
@@ -130,6 +186,33 @@ MyComplete::MyComplete(std::shared_ptr<FileManager> fileManager_, std::shared_pt
         m_refusedLabel = makeCountText(u"refusedLabel"_s, AppTheme::error(), false, page);
         m_refusedLabel->setWordWrap(true);
         m_refusedLabel->setAlignment(Qt::AlignCenter);
+    }
+
+    // Undo while the window is open: a flat button, so that the return button stays the one to press;
+    // under it, once pressed, what the undo did, with what stayed one press away.
+    QWidget* undoRow = nullptr;
+    QWidget* undoStatusRow = nullptr;
+    if (!journal.isEmpty()) {
+        m_undoButton = new QPushButton(page);
+        m_undoButton->setObjectName(u"undoRunButton"_s);
+        m_undoButton->setFlat(true);
+        m_undoButton->setCursor(Qt::PointingHandCursor);
+        m_undoButton->setIcon(MaterialIcons::icon(MaterialIcon::undo, AppTheme::primary(), 24));
+        m_undoButton->setIconSize(QSize(24, 24));
+        m_undoButton->setFont(AppTheme::font(20));
+        m_undoButton->setStyleSheet(u"QPushButton { font-size: 20px; padding: 6px 16px; }"_s);
+        connect(m_undoButton, &QPushButton::clicked, this, &MyComplete::startUndo);
+        undoRow = makeRow({m_undoButton}, page);
+
+        m_undoStatus = makeTextLabel(u"undoStatusLabel"_s, TextLabelStyle(AppTheme::font(20)), page);
+        m_undoStatus->setAlignment(Qt::AlignCenter);
+        setAccessibleKind(m_undoStatus, AccessibleKind::alert);
+        m_showNotUndoneButton = makeEyeButton(u"showNotUndoneButton"_s, page);
+        connect(m_showNotUndoneButton, &QPushButton::clicked, this, &MyComplete::showNotUndone);
+        undoStatusRow = makeRow({m_undoStatus, makeGap(page), m_showNotUndoneButton}, page);
+        undoStatusRow->setObjectName(u"undoStatusRow"_s);
+        m_undoStatus->hide();
+        m_showNotUndoneButton->hide();
     }
 
     m_returnButton = new QPushButton(page);
@@ -162,6 +245,11 @@ MyComplete::MyComplete(std::shared_ptr<FileManager> fileManager_, std::shared_pt
         layout->addWidget(m_writeOutLabel);
     if (m_refusedLabel)
         layout->addWidget(m_refusedLabel);
+    if (undoRow) {
+        layout->addStretch(1);
+        layout->addWidget(undoRow);
+        layout->addWidget(undoStatusRow);
+    }
     layout->addStretch(1);
     layout->addWidget(m_returnButton, 0, Qt::AlignHCenter);
     layout->addStretch(1);
@@ -194,6 +282,20 @@ void MyComplete::retranslate() {
         m_showErrorsButton->setAccessibleName(texts.pageErrorFilesShow());
     }
     m_returnButton->setText(texts.pageCompleteReturnHome());
+    if (m_showAlreadyThereButton) {
+        m_showAlreadyThereButton->setToolTip(texts.pageAlreadyInDestinationShow());
+        m_showAlreadyThereButton->setAccessibleName(texts.pageAlreadyInDestinationShow());
+    }
+    if (m_showSkippedButton) {
+        m_showSkippedButton->setToolTip(texts.pageSkippedUndatedShow());
+        m_showSkippedButton->setAccessibleName(texts.pageSkippedUndatedShow());
+    }
+    if (m_undoButton) {
+        m_undoButton->setText(texts.pageCompleteUndo());
+        m_showNotUndoneButton->setToolTip(texts.pageUndoKeptShow());
+        m_showNotUndoneButton->setAccessibleName(texts.pageUndoKeptShow());
+        showUndoStatus();
+    }
 }
 
 QString MyComplete::dateSourcesText(const AppLocalizations& texts) const {
@@ -216,4 +318,76 @@ void MyComplete::returnHome() {
     // A fresh home screen: every screen, the job and the chosen language go.
     if (isInInterface())
         restartFromRoot(this);
+}
+
+void MyComplete::showAlreadyInDestination() {
+    if (Navigator* stack = navigator())
+        stack->push(MyFileLines::alreadyInDestination(alreadyInDestinationFiles));
+}
+
+void MyComplete::showSkippedUndated() {
+    if (Navigator* stack = navigator())
+        stack->push(MyFileLines::withoutCaptureDate(skippedUndatedFiles));
+}
+
+void MyComplete::startUndo() {
+    if (m_undo || journal.isEmpty())
+        return;
+    m_undoButton->setEnabled(false);
+    m_undoState = UndoState::running;
+    showUndoStatus();
+    m_undo = new RunUndo(journal, this);
+    connect(m_undo, &RunUndo::finished, this, &MyComplete::undoFinished);
+    m_undo->start();
+}
+
+void MyComplete::undoFinished(const UndoOutcome& outcome) {
+    if (outcome.problem) {
+        m_undoState = UndoState::failed;
+        m_undoProblem = *outcome.problem;
+    } else {
+        m_undoState = UndoState::done;
+        m_notUndone = std::make_shared<const QList<JournalUndo::Step>>(outcome.kept);
+    }
+    // Undone once: the journal now describes a run that is gone.
+    m_undoButton->hide();
+    showUndoStatus();
+    announceAlert(m_undoStatus);
+    // The focus was on the button that went: the status is where the user's eye goes.
+    if (m_showNotUndoneButton->isVisible())
+        m_showNotUndoneButton->setFocus();
+    else
+        m_returnButton->setFocus();
+}
+
+void MyComplete::showUndoStatus() {
+    if (!m_undoStatus)
+        return;
+    const AppLocalizations& texts = AppLocalizations::of(this);
+    const bool someKept = m_undoState == UndoState::done && m_notUndone && !m_notUndone->isEmpty();
+    switch (m_undoState) {
+    case UndoState::none:
+        break;
+    case UndoState::running:
+        m_undoStatus->setText(texts.pageCompleteUndoing());
+        break;
+    case UndoState::done:
+        m_undoStatus->setText(someKept ? texts.pageCompleteUndoKept() + QString::number(m_notUndone->size())
+                                       : texts.pageCompleteUndone());
+        break;
+    case UndoState::failed:
+        m_undoStatus->setText(texts.pageCompleteUndoFailed(m_undoProblem));
+        break;
+    }
+    QPalette palette = m_undoStatus->palette();
+    palette.setColor(QPalette::WindowText,
+                     someKept || m_undoState == UndoState::failed ? AppTheme::error() : AppTheme::textPrimary());
+    m_undoStatus->setPalette(palette);
+    m_undoStatus->setVisible(m_undoState != UndoState::none);
+    m_showNotUndoneButton->setVisible(someKept);
+}
+
+void MyComplete::showNotUndone() {
+    if (Navigator* stack = navigator(); stack && m_notUndone)
+        stack->push(MyFileLines::notUndone(m_notUndone));
 }

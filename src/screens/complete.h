@@ -3,6 +3,8 @@
 #include "common/screen.h"
 #include "manager/date_source_counts.h"
 #include "manager/file_failure.h"
+#include "manager/journal_undo.h"
+#include "manager/organize_run.h"
 
 #include <QList>
 
@@ -14,10 +16,14 @@ class FileManager;
 class QLabel;
 class QPushButton;
 class QToolButton;
+class RunUndo;
+struct UndoOutcome;
 
 // The summary of a run: how many files were copied or moved and how many failed, with the list of the
 // failures one press away, and a warning when the copies could not be written out to the disk. It cannot be left by
 // going back; its home button and its return button start the whole interface over from a fresh home screen.
+// Built from a run's result, it also lists the files found in the destination already, one press away, and,
+// when the run kept a journal, offers to undo the run while the window is open and tells what stayed.
 class MyComplete final : public Screen {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MyComplete)
@@ -35,6 +41,8 @@ public:
                qsizetype total, std::optional<FileFailure> writeOutFailure = std::nullopt,
                qsizetype alreadyInDestination = 0, bool refused = false, qsizetype skippedUndated = 0,
                DateSourceCounts dateSources = {}, QWidget* parent = nullptr);
+    // The summary of `result`, the run's hand-over.
+    MyComplete(std::shared_ptr<FileManager> fileManager, const RunResult& result, QWidget* parent = nullptr);
     ~MyComplete() override;
 
     bool acceptsBackRequest() const override { return false; }
@@ -47,6 +55,12 @@ public:
     const bool refused;
     const qsizetype skippedUndated;
     const DateSourceCounts dateSources;
+    // The files found in the destination already, in run order (empty when not given).
+    const std::shared_ptr<const QList<Placement>> alreadyInDestinationFiles;
+    // The files left for want of a capture date, in run order (empty when not given).
+    const std::shared_ptr<const QList<Placement>> skippedUndatedFiles;
+    // The journal of the whole run, for its undo; empty: the run cannot be undone from here.
+    const QString journal;
 
     qsizetype numberPlaced() const { return total - numberFailed() - alreadyInDestination - skippedUndated; }
     qsizetype numberFailed() const { return errors ? errors->size() : 0; }
@@ -58,9 +72,27 @@ protected:
     void retranslate() override;
 
 private:
+    // What only a run's result gives.
+    struct RunDetails {
+        std::shared_ptr<const QList<Placement>> alreadyInDestination;
+        std::shared_ptr<const QList<Placement>> skippedUndated;
+        QString journal;
+        bool undoable = false; // the run changed something undo can reverse
+    };
+    MyComplete(std::shared_ptr<FileManager> fileManager, std::shared_ptr<const QList<FileFailure>> errors,
+               qsizetype total, std::optional<FileFailure> writeOutFailure, qsizetype alreadyInDestination,
+               bool refused, qsizetype skippedUndated, DateSourceCounts dateSources, RunDetails details,
+               QWidget* parent);
+
     QString dateSourcesText(const AppLocalizations& texts) const;
     void showErrorFiles();
     void returnHome();
+    void showAlreadyInDestination();
+    void showSkippedUndated();
+    void startUndo();
+    void undoFinished(const UndoOutcome& outcome);
+    void showNotUndone();
+    void showUndoStatus();
 
     QToolButton* m_homeButton;
     QLabel* m_resultIcon;
@@ -75,4 +107,15 @@ private:
     QLabel* m_dateSourcesLabel = nullptr;
     QPushButton* m_showErrorsButton = nullptr;
     QPushButton* m_returnButton;
+    QPushButton* m_showAlreadyThereButton = nullptr;
+    QPushButton* m_showSkippedButton = nullptr;
+    QPushButton* m_undoButton = nullptr;
+    QLabel* m_undoStatus = nullptr;
+    QPushButton* m_showNotUndoneButton = nullptr;
+    RunUndo* m_undo = nullptr;
+    // The undo's outcome, once it is through.
+    enum class UndoState { none, running, done, failed };
+    UndoState m_undoState = UndoState::none;
+    QString m_undoProblem;
+    std::shared_ptr<const QList<JournalUndo::Step>> m_notUndone;
 };

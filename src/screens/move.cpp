@@ -1,10 +1,12 @@
 #include "move.h"
 
+#include "common/accessible_kind.h"
 #include "common/bottom_sheet.h"
 #include "common/catalogue.h"
 #include "common/icons.h"
 #include "common/navigator.h"
 #include "common/rounded_panel.h"
+#include "common/text_label.h"
 #include "common/theme.h"
 #include "common/window_size.h"
 #include "components/my_container_padding.h"
@@ -12,6 +14,7 @@
 #include "manager/file_manager.h"
 #include "platform_services.h"
 #include "screens/moving.h"
+#include "screens/run_journal_folder.h"
 #include "screens/wizard_controls.h"
 
 #include <QCheckBox>
@@ -163,10 +166,11 @@ MyMove::MyMove(std::shared_ptr<FileManager> fileManager_, QWidget* parent)
         connect(m_deleteBox, &QCheckBox::toggled, this, &MyMove::onDeleteEmptyFoldersToggled);
     }
 
-    // For copies and moves alike: a file whose identical copy stands in its target folder stays out.
+    // The options of both buttons stand apart under their own heading, after everything of the move.
+    layout->addSpacing(16);
+    layout->addWidget(makeDivider(2, page));
     layout->addSpacing(12);
-    layout->addWidget(makeLabelledBox(u"skipIdentical"_s, page, m_skipLabel, m_skipBox));
-    connect(m_skipBox, &QCheckBox::toggled, this, &MyMove::onSkipIdenticalToggled);
+    layout->addWidget(makeRunOptions(page));
 
     QScrollArea* scroll = myScrollablePage(page, this, u"moveScroll"_s);
     setContent(scroll);
@@ -175,6 +179,37 @@ MyMove::MyMove(std::shared_ptr<FileManager> fileManager_, QWidget* parent)
 }
 
 MyMove::~MyMove() = default;
+
+QWidget* MyMove::makeRunOptions(QWidget* page) {
+    auto* options = new QWidget(page);
+    options->setObjectName(u"runOptions"_s);
+    auto* column = new QVBoxLayout(options);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    m_runOptionsHeading = new QLabel(options);
+    m_runOptionsHeading->setObjectName(u"runOptionsHeading"_s);
+    m_runOptionsHeading->setTextFormat(Qt::PlainText);
+    m_runOptionsHeading->setFont(AppTheme::font(18, QFont::Medium));
+    m_runOptionsHeading->setAlignment(Qt::AlignCenter);
+    setAccessibleKind(m_runOptionsHeading, AccessibleKind::heading);
+    column->addWidget(m_runOptionsHeading);
+
+    // A file whose identical copy stands in its target folder stays out. The choices that refine it go
+    // in its own column, under the box.
+    auto* skip = new QWidget(options);
+    skip->setObjectName(u"skipIdenticalOption"_s);
+    m_skipIdenticalChoices = new QVBoxLayout(skip);
+    m_skipIdenticalChoices->setContentsMargins(0, 0, 0, 0);
+    m_skipIdenticalChoices->setSpacing(4);
+    m_skipIdenticalChoices->addWidget(makeLabelledBox(u"skipIdentical"_s, skip, m_skipLabel, m_skipBox));
+    connect(m_skipBox, &QCheckBox::toggled, this, &MyMove::onSkipIdenticalToggled);
+    column->addWidget(skip);
+
+    // Each copy read back and compared. A move to another disk does so always; on the same disk it makes no copy.
+    column->addWidget(makeLabelledBox(u"verifyCopies"_s, options, m_verifyLabel, m_verifyBox));
+    connect(m_verifyBox, &QCheckBox::toggled, this, [this](bool checked) { fileManager->verifyCopies = checked; });
+    return options;
+}
 
 void MyMove::setPauseBeforeRun(int milliseconds) {
     pauseBeforeRun() = milliseconds;
@@ -186,6 +221,12 @@ void MyMove::retranslate() {
     m_copyButton->setLabel(texts.pageMoveCopy());
     m_skipLabel->setText(texts.pageMoveSkipIdentical());
     m_skipBox->setAccessibleName(texts.pageMoveSkipIdentical());
+    m_runOptionsHeading->setText(texts.pageMoveRunOptions());
+    m_verifyLabel->setText(texts.pageMoveVerifyCopies());
+    m_verifyBox->setAccessibleName(texts.pageMoveVerifyCopies());
+    m_verifyBox->setAccessibleDescription(texts.pageMoveVerifyCopiesHint());
+    m_verifyLabel->setToolTip(plainToolTip(texts.pageMoveVerifyCopiesHint()));
+    m_verifyBox->setToolTip(plainToolTip(texts.pageMoveVerifyCopiesHint()));
     if (m_android) {
         m_androidNotice->setText(u"<p style=\"line-height: 150%;\">"_s +
                                  texts.pageMoveNotAvailableAndroid().toHtmlEscaped() + u"</p>"_s);
@@ -200,6 +241,7 @@ void MyMove::retranslate() {
 
 void MyMove::redraw() {
     m_skipBox->setChecked(fileManager->skipIdentical);
+    m_verifyBox->setChecked(fileManager->verifyCopies);
     if (m_deleteBox)
         m_deleteBox->setChecked(fileManager->deleteEmptyFolders);
 }
@@ -230,6 +272,11 @@ void MyMove::onSkipIdenticalToggled(bool checked) {
 
 void MyMove::startRun() {
     m_runPending = true;
+    // Each run its own journal, so that the complete screen can undo it while the window is open.
+    if (const QString journal = newRunJournalPath(); !journal.isEmpty())
+        fileManager->runJournalPath = journal;
+    else
+        fileManager->runJournalPath.reset();
     prepareModal(this);
     QTimer::singleShot(pauseBeforeRun(), this, [this] {
         // Also when the sheet was closed meanwhile; but never from a screen that has left the interface.

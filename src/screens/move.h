@@ -9,13 +9,15 @@ class BottomSheet;
 class FileManager;
 class QCheckBox;
 class QLabel;
+class QVBoxLayout;
 
 // Opens the "Preparing files" sheet over the screen that holds `context` and returns at once. Nothing closes
 // it: it stays on that screen, beneath the screens pushed later. Returns the sheet (nullptr outside a screen).
 BottomSheet* prepareModal(QWidget* context);
 
 // The fourth step of the wizard: copy or move the selected files (on Android only copy) and, for a move,
-// whether the origin folders it empties are deleted. Copy or Move writes the choice into the job, raises the
+// whether the origin folders it empties are deleted; under them the options of both, skipping the files already
+// in the destination and checking every copy on the disk. Copy or Move writes the choice into the job, raises the
 // preparing sheet and opens the moving screen 250 ms later.
 class MyMove final : public Screen {
     Q_OBJECT
@@ -45,6 +47,7 @@ private:
     void onSkipIdenticalToggled(bool checked);
     void startRun();
     void redraw();
+    QWidget* makeRunOptions(QWidget* page);
 
     const bool m_android;
     bool m_runPending = false;
@@ -56,4 +59,8 @@ private:
     QLabel* m_skipLabel;
     QCheckBox* m_skipBox;
     QLabel* m_androidNotice = nullptr;
+    QLabel* m_runOptionsHeading = nullptr;
+    QVBoxLayout* m_skipIdenticalChoices = nullptr; // the box, then the choices that refine it
+    QLabel* m_verifyLabel = nullptr;
+    QCheckBox* m_verifyBox = nullptr;
 };

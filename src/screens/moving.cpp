@@ -204,19 +204,11 @@ void MyMoving::runFinished(const RunResult& result) {
         m_stopQuestion->close();
     }
 
-    auto errors = std::make_shared<const QList<FileFailure>>(result.errors);
-    const qsizetype total = result.total;
-    const qsizetype alreadyThere = result.alreadyInDestination.size();
-    const bool refused = refusesRun(result.refusal);
-    const qsizetype skipped = result.skipped.size();
-    QTimer::singleShot(seams().pauseBeforeSummary, this,
-                       [this, errors, total, alreadyThere, refused, skipped, writeOut = result.flushFailure,
-                        dateSources = result.dateSources] {
-                           if (!isInInterface() || m_closeWhenFinished)
-                               return;
-                           navigator()->push(new MyComplete(fileManager, errors, total, writeOut, alreadyThere, refused,
-                                                            skipped, dateSources));
-                       });
+    QTimer::singleShot(seams().pauseBeforeSummary, this, [this, result] {
+        if (!isInInterface() || m_closeWhenFinished)
+            return;
+        navigator()->push(new MyComplete(fileManager, result));
+    });
 }
 
 bool MyMoving::handleWindowCloseRequest() {

@@ -34,7 +34,8 @@ import a11y_session  # noqa: E402
 SKIP = 77
 LANGUAGES = {"en": "en_US.UTF-8", "es": "es_ES.UTF-8", "ca": "ca_ES.UTF-8"}
 CHANGE_EVENTS = ("object:property-change", "object:state-changed", "object:children-changed")
-CHECKS = ["names", "glyphs", "tables", "progress", "titles", "chooser", "toggle-row", "toggle-all", "toggle-empty"]
+CHECKS = ["names", "glyphs", "tables", "progress", "titles", "chooser", "toggle-row", "toggle-all", "toggle-empty",
+          "undo"]
 
 
 def load_catalogues(folder):
@@ -386,6 +387,8 @@ def walk_language(walk, session_dir, toggles):
     walk.check_screen("summary")
     if toggles:
         check_toggled_run(walk, origin, destination)
+    else:
+        check_undo(walk, destination)
     walk.enter("home, after the run", None, home)
 
 
@@ -525,6 +528,18 @@ def watch_progress(walk):
                                % (where, before, after, shown))
     except NotImplementedError:
         walk.results.check("progress", False, "%s: the progress bar exposes no value" % where)
+
+
+def check_undo(walk, destination):
+    """The copy undone from the summary with the button's Press: its outcome is read out, every copy goes."""
+    where = "[%s] undo from the summary" % walk.language
+    walk.do(walk.button("pageCompleteUndo"), "Press")
+    done = walk.text("pageCompleteUndone")
+    outcome = walk.wait(lambda: walk.find(name=done), 120, "the undo's outcome")
+    walk.results.check("undo", outcome is not None, "%s: %r was not read out" % (where, done))
+    walk.check_screen("summary, the run undone")
+    left = [name for _, _, names in os.walk(destination) for name in names]
+    walk.results.check("undo", not left, "%s: %d copies are still in the destination" % (where, len(left)))
 
 
 def check_toggled_run(walk, origin, destination):

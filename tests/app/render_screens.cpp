@@ -12,11 +12,14 @@
 #include "common/my_app.h"
 #include "common/navigator.h"
 #include "common/screen.h"
+#include "manager/file_manager.h"
+#include "manager/organize_run.h"
 #include "model/locale_model.h"
 #include "platform_services.h"
 #include "postgrest_server.h"
 #include "screens/files_table_list.h"
 #include "screens/home.h"
+#include "screens/move.h"
 #include "screens/moving.h"
 #include "screens/select_folders.h"
 #include "screens/update_dialog.h"
@@ -27,8 +30,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollBar>
@@ -251,6 +256,42 @@ bool reachErrorFiles(Scenario& scenario) {
     return reachCompleteWithErrors(scenario) && clickTo(scenario, u"showErrorFilesButton"_s, u"errorFiles"_s);
 }
 
+// Five files of the catalogue have their copy in the destination already, and the run skips them.
+bool reachCompleteAlreadyThere(Scenario& scenario) {
+    if (!reachMove(scenario))
+        return false;
+    auto* move = qobject_cast<MyMove*>(topScreen(scenario));
+    const QList<Placement> plan = planSelectedFiles(*move->fileManager);
+    for (qsizetype i = 0; i < 5 && i < plan.size(); ++i) {
+        if (!QDir().mkpath(QFileInfo(plan[i].target).path()) || !QFile::copy(plan[i].source, plan[i].target))
+            return false;
+    }
+    return click(scenario, u"skipIdenticalBox"_s) && clickTo(scenario, u"copyButton"_s, u"complete"_s);
+}
+
+bool reachAlreadyInDestination(Scenario& scenario) {
+    return reachCompleteAlreadyThere(scenario) &&
+           clickTo(scenario, u"showAlreadyInDestinationButton"_s, u"alreadyInDestination"_s);
+}
+
+// The run undone from the summary; with `changeCopies`, two copies changed since, which undo keeps.
+bool reachCompleteUndone(Scenario& scenario, bool changeCopies) {
+    if (!reachComplete(scenario))
+        return false;
+    if (changeCopies) {
+        const QList<QString> changed{u"IMG_0001.jpg"_s, u"IMG_0002.jpg"_s};
+        QDirIterator files(scenario.scratch.filePath(u"Sorted"_s), QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            if (changed.contains(QFileInfo(path).fileName()) && !writeSample(path, 1000))
+                return false;
+        }
+    }
+    auto* status = topScreen(scenario)->findChild<QLabel*>(u"undoStatusLabel"_s);
+    return status && click(scenario, u"undoRunButton"_s) &&
+           waitFor([&] { return !topScreen(scenario)->findChild<QWidget*>(u"undoRunButton"_s)->isVisible(); });
+}
+
 QList<ScreenEntry> screens() {
     return {
         {u"home"_s, [](Scenario&) { return true; }},
@@ -266,6 +307,19 @@ QList<ScreenEntry> screens() {
         {u"select-organization-capture-date"_s,
          [](Scenario& scenario) { return reachSelectOrganizationByCaptureDate(scenario, u"undatedFolderButton"_s); }},
         {u"error-files"_s, reachErrorFiles},
+        {u"complete-already-there"_s, reachCompleteAlreadyThere},
+        {u"already-in-destination"_s, reachAlreadyInDestination},
+        {u"without-capture-date"_s,
+         [](Scenario& scenario) {
+             return reachCompleteByCaptureDate(scenario) &&
+                    clickTo(scenario, u"showSkippedUndatedButton"_s, u"withoutCaptureDate"_s);
+         }},
+        {u"complete-undone"_s, [](Scenario& scenario) { return reachCompleteUndone(scenario, false); }},
+        {u"complete-undo-kept"_s, [](Scenario& scenario) { return reachCompleteUndone(scenario, true); }},
+        {u"not-undone"_s,
+         [](Scenario& scenario) {
+             return reachCompleteUndone(scenario, true) && clickTo(scenario, u"showNotUndoneButton"_s, u"notUndone"_s);
+         }},
         {u"settings"_s, reachSettings},
         {u"update-dialog"_s, reachUpdateDialog},
         // The keyboard focus, as a keyboard user sees it.
@@ -275,6 +329,8 @@ QList<ScreenEntry> screens() {
         {u"select-organization-focused"_s, reachSelectOrganization, u"nextStepButton"_s},
         {u"move-focused"_s, reachMove, u"copyButton"_s},
         {u"move-box-focused"_s, reachMove, u"deleteEmptyFoldersBox"_s},
+        {u"move-verify-focused"_s, reachMove, u"verifyCopiesBox"_s},
+        {u"complete-undo-focused"_s, reachComplete, u"undoRunButton"_s},
         {u"settings-focused"_s, reachSettings, u"backButton"_s},
         // A destination of 302 characters.
         {u"select-folders-long-path"_s, chooseFoldersLongPath},

@@ -4,12 +4,14 @@
 #include "common/theme.h"
 #include "common/title_bar.h"
 #include "language_texts.h"
+#include "localization/app_localizations.h"
 #include "screens/move.h"
 #include "screens/moving.h"
 #include "screens/select_organization.h"
 #include "screens/wizard_controls.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
@@ -18,6 +20,9 @@
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(OperatingSystem)
+Q_DECLARE_METATYPE(MoveOption)
 
 class TestMove final : public QObject {
     Q_OBJECT
@@ -101,8 +106,10 @@ private slots:
         auto* scroll = screen->findChild<QScrollArea*>(u"moveScroll"_s);
         QTRY_COMPARE(m_wizard.root->size(), window);
         QTRY_VERIFY(scroll->widget()->width() <= scroll->viewport()->width());
-        for (QWidget* control : {static_cast<QWidget*>(button(u"copyButton"_s)),
-                                 static_cast<QWidget*>(button(u"moveButton"_s)), static_cast<QWidget*>(box())}) {
+        for (QWidget* control :
+             {static_cast<QWidget*>(button(u"copyButton"_s)), static_cast<QWidget*>(button(u"moveButton"_s)),
+              static_cast<QWidget*>(box()), screen->findChild<QWidget*>(u"skipIdenticalBox"_s),
+              screen->findChild<QWidget*>(u"verifyCopiesBox"_s)}) {
             scroll->ensureWidgetVisible(control);
             const QRect area(control->mapTo(scroll->viewport(), QPoint(0, 0)), control->size());
             QVERIFY2(scroll->viewport()->rect().contains(area), qPrintable(control->objectName()));
@@ -237,22 +244,103 @@ private slots:
         QTRY_VERIFY(m_wizard.top<MyMoving>());
     }
 
-    void skipBoxIsOffByDefaultAndNamedInEachLanguage_data() {
+    void runOptionBoxesAreOffByDefaultAndNamedInEachLanguage_data() {
         QTest::addColumn<QString>("language");
-        QTest::newRow("English") << u"en"_s;
-        QTest::newRow("Spanish") << u"es"_s;
-        QTest::newRow("Catalan") << u"ca"_s;
+        QTest::addColumn<QString>("name");
+        for (const QString& name : {u"skipIdentical"_s, u"verifyCopies"_s}) {
+            QTest::addRow("%s, English", qPrintable(name)) << u"en"_s << name;
+            QTest::addRow("%s, Spanish", qPrintable(name)) << u"es"_s << name;
+            QTest::addRow("%s, Catalan", qPrintable(name)) << u"ca"_s << name;
+        }
     }
 
-    void skipBoxIsOffByDefaultAndNamedInEachLanguage() {
+    void runOptionBoxesAreOffByDefaultAndNamedInEachLanguage() {
         QFETCH(QString, language);
+        QFETCH(QString, name);
         MyMove* screen = open();
         m_wizard.setLanguage(language);
-        const QString text = textsIn(language).pageMoveSkipIdentical();
-        QCOMPARE(screen->findChild<QLabel*>(u"skipIdenticalLabel"_s)->text(), text);
-        QCOMPARE(skipBox()->accessibleName(), text);
-        QVERIFY(!skipBox()->isChecked());
+        const AppLocalizations& texts = textsIn(language);
+        const QString text = name == u"skipIdentical"_s ? texts.pageMoveSkipIdentical() : texts.pageMoveVerifyCopies();
+        auto* box = screen->findChild<QCheckBox*>(name + u"Box"_s);
+        QCOMPARE(screen->findChild<QLabel*>(name + u"Label"_s)->text(), text);
+        QCOMPARE(box->accessibleName(), text);
+        QVERIFY(!box->isChecked());
         QVERIFY(!screen->fileManager->skipIdentical);
+        QVERIFY(!screen->fileManager->verifyCopies);
+        QCOMPARE(screen->findChild<QLabel*>(u"runOptionsHeading"_s)->text(), texts.pageMoveRunOptions());
+        if (name == u"verifyCopies"_s)
+            QCOMPARE(box->accessibleDescription(), texts.pageMoveVerifyCopiesHint());
+    }
+
+    // The options of both buttons stand under their own heading after everything of the move, apart from
+    // the note about moving and its box; on Android, where only copying is offered, under Copy.
+    void runOptionsStandApartFromTheMove_data() {
+        QTest::addColumn<OperatingSystem>("system");
+        QTest::newRow("desktop") << OperatingSystem::Linux;
+        QTest::newRow("Android") << OperatingSystem::Android;
+    }
+
+    void runOptionsStandApartFromTheMove() {
+        QFETCH(OperatingSystem, system);
+        m_wizard.tearDown();
+        m_wizard.setUp(system);
+        MyMove* screen = open();
+        auto* options = screen->findChild<QWidget*>(u"runOptions"_s);
+        QVERIFY(options);
+        for (const QString& name : {u"skipIdenticalBox"_s, u"verifyCopiesBox"_s, u"runOptionsHeading"_s})
+            QVERIFY2(options->isAncestorOf(screen->findChild<QWidget*>(name)), qPrintable(name));
+        auto* page = screen->findChild<QWidget*>(u"movePage"_s);
+        const auto bottom = [page](const QWidget* widget) {
+            return widget->mapTo(page, widget->rect().bottomLeft()).y();
+        };
+        const auto top = [page](const QWidget* widget) { return widget->mapTo(page, QPoint(0, 0)).y(); };
+        QTRY_VERIFY(options->height() > 0);
+        QVERIFY(top(options) > bottom(button(u"copyButton"_s)));
+        if (system == OperatingSystem::Android) {
+            QTRY_VERIFY(top(options) > bottom(screen->findChild<QWidget*>(u"notAvailableNotice"_s)));
+            return;
+        }
+        QVERIFY(top(options) > bottom(button(u"moveButton"_s)));
+        QVERIFY(top(options) > bottom(screen->findChild<QWidget*>(u"moveNote"_s)));
+        QVERIFY(top(options) > bottom(screen->findChild<QWidget*>(u"deleteEmptyFoldersRow"_s)));
+        QVERIFY(!options->isAncestorOf(box()));
+    }
+
+    // The verify box, like the skip box, reaches the job for either button.
+    void verifyBoxGoesWithEitherButton_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<MoveOption>("option");
+        QTest::newRow("copy") << u"copyButton"_s << MoveOption::copy;
+        QTest::newRow("move") << u"moveButton"_s << MoveOption::move;
+    }
+
+    void verifyBoxGoesWithEitherButton() {
+        QFETCH(QString, button);
+        QFETCH(MoveOption, option);
+        MyMove* screen = open();
+        auto* verify = screen->findChild<QCheckBox*>(u"verifyCopiesBox"_s);
+        QTest::keyClick(verify, Qt::Key_Space);
+        QVERIFY(screen->fileManager->verifyCopies);
+        QTest::mouseClick(this->button(button), Qt::LeftButton);
+        QVERIFY(screen->fileManager->verifyCopies);
+        QVERIFY(screen->fileManager->moveOption == option);
+        QTRY_VERIFY(m_wizard.top<MyMoving>());
+    }
+
+    // Each run is journalled for its undo, in a file of its own outside the origin.
+    void eachRunGetsAJournalOfItsOwnOutsideTheOrigin() {
+        QStringList journals;
+        for (int run = 0; run < 2; ++run) {
+            MyMove* screen = open();
+            QTest::mouseClick(button(u"copyButton"_s), Qt::LeftButton);
+            QVERIFY(screen->fileManager->runJournalPath.has_value());
+            const QString journal = *screen->fileManager->runJournalPath;
+            QVERIFY(!journal.startsWith(*screen->fileManager->originPath + u'/'));
+            QVERIFY(QFileInfo(journal).isAbsolute());
+            journals.append(journal);
+            QTRY_VERIFY(m_wizard.top<MyMoving>());
+        }
+        QVERIFY(journals[0] != journals[1]);
     }
 
     // Any change of the box reaches the job: a click, the keyboard, or a change made by the program.

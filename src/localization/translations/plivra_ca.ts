@@ -399,5 +399,66 @@
         <source>Error sending feedback</source>
         <translation>Error en enviar els comentaris</translation>
     </message>
+    <!-- The run's undo and the files already in the destination. -->
+    <message id="pageMoveRunOptions">
+        <source>For copies and moves</source>
+        <translation>En copiar i en moure</translation>
+    </message>
+    <message id="pageMoveVerifyCopies">
+        <source>Check every copy on the disk</source>
+        <translation>Comprovar cada còpia al disc</translation>
+    </message>
+    <message id="pageMoveVerifyCopiesHint">
+        <source>Each copy is read back from the disk and compared with its original before it counts. It takes longer; a move to another disk always does it.</source>
+        <translation>Cada còpia es torna a llegir del disc i es compara amb l&apos;original abans de donar-la per bona. Triga més; en moure a un altre disc es fa sempre.</translation>
+    </message>
+    <message id="pageAlreadyInDestinationShow">
+        <source>Show the files already in the destination</source>
+        <translation>Mostrar els fitxers que ja eren a la destinació</translation>
+    </message>
+    <message id="pageAlreadyInDestinationList">
+        <source>Files already in the destination and where their copy is</source>
+        <translation>Fitxers que ja eren a la destinació i on és la seva còpia</translation>
+    </message>
+    <message id="pageCompleteUndo">
+        <source>Undo this run</source>
+        <translation>Desfer aquesta operació</translation>
+    </message>
+    <message id="pageCompleteUndoing">
+        <source>Undoing the run…</source>
+        <translation>Desfent l&apos;operació…</translation>
+    </message>
+    <message id="pageCompleteUndone">
+        <source>The run was undone</source>
+        <translation>S&apos;ha desfet l&apos;operació</translation>
+    </message>
+    <message id="pageCompleteUndoKept">
+        <source>Could not be undone: </source>
+        <translation>No s&apos;han pogut desfer: </translation>
+    </message>
+    <message id="pageCompleteUndoFailed">
+        <source>The run cannot be undone: %1</source>
+        <translation>No es pot desfer l&apos;operació: %1</translation>
+    </message>
+    <message id="pageUndoKeptTitle">
+        <source>Not undone</source>
+        <translation>No desfet</translation>
+    </message>
+    <message id="pageUndoKeptShow">
+        <source>Show what could not be undone</source>
+        <translation>Mostrar el que no s&apos;ha pogut desfer</translation>
+    </message>
+    <message id="pageUndoKeptList">
+        <source>Files not undone and the reason for each</source>
+        <translation>Fitxers que no s&apos;han pogut desfer i el motiu de cadascun</translation>
+    </message>
+    <message id="pageSkippedUndatedShow">
+        <source>Show the files without a capture date</source>
+        <translation>Mostrar els fitxers sense data de captura</translation>
+    </message>
+    <message id="pageSkippedUndatedList">
+        <source>Files left where they were, without a capture date</source>
+        <translation>Fitxers que s&apos;han quedat on eren, sense data de captura</translation>
+    </message>
 </context>
 </TS>

@@ -399,5 +399,66 @@
         <source>Error sending feedback</source>
         <translation>Error sending feedback</translation>
     </message>
+    <!-- The run's undo and the files already in the destination. -->
+    <message id="pageMoveRunOptions">
+        <source>For copies and moves</source>
+        <translation>For copies and moves</translation>
+    </message>
+    <message id="pageMoveVerifyCopies">
+        <source>Check every copy on the disk</source>
+        <translation>Check every copy on the disk</translation>
+    </message>
+    <message id="pageMoveVerifyCopiesHint">
+        <source>Each copy is read back from the disk and compared with its original before it counts. It takes longer; a move to another disk always does it.</source>
+        <translation>Each copy is read back from the disk and compared with its original before it counts. It takes longer; a move to another disk always does it.</translation>
+    </message>
+    <message id="pageAlreadyInDestinationShow">
+        <source>Show the files already in the destination</source>
+        <translation>Show the files already in the destination</translation>
+    </message>
+    <message id="pageAlreadyInDestinationList">
+        <source>Files already in the destination and where their copy is</source>
+        <translation>Files already in the destination and where their copy is</translation>
+    </message>
+    <message id="pageCompleteUndo">
+        <source>Undo this run</source>
+        <translation>Undo this run</translation>
+    </message>
+    <message id="pageCompleteUndoing">
+        <source>Undoing the run…</source>
+        <translation>Undoing the run…</translation>
+    </message>
+    <message id="pageCompleteUndone">
+        <source>The run was undone</source>
+        <translation>The run was undone</translation>
+    </message>
+    <message id="pageCompleteUndoKept">
+        <source>Could not be undone: </source>
+        <translation>Could not be undone: </translation>
+    </message>
+    <message id="pageCompleteUndoFailed">
+        <source>The run cannot be undone: %1</source>
+        <translation>The run cannot be undone: %1</translation>
+    </message>
+    <message id="pageUndoKeptTitle">
+        <source>Not undone</source>
+        <translation>Not undone</translation>
+    </message>
+    <message id="pageUndoKeptShow">
+        <source>Show what could not be undone</source>
+        <translation>Show what could not be undone</translation>
+    </message>
+    <message id="pageUndoKeptList">
+        <source>Files not undone and the reason for each</source>
+        <translation>Files not undone and the reason for each</translation>
+    </message>
+    <message id="pageSkippedUndatedShow">
+        <source>Show the files without a capture date</source>
+        <translation>Show the files without a capture date</translation>
+    </message>
+    <message id="pageSkippedUndatedList">
+        <source>Files left where they were, without a capture date</source>
+        <translation>Files left where they were, without a capture date</translation>
+    </message>
 </context>
 </TS>

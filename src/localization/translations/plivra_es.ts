@@ -399,5 +399,66 @@
         <source>Error sending feedback</source>
         <translation>Error al enviar los comentarios</translation>
     </message>
+    <!-- The run's undo and the files already in the destination. -->
+    <message id="pageMoveRunOptions">
+        <source>For copies and moves</source>
+        <translation>Al copiar y al mover</translation>
+    </message>
+    <message id="pageMoveVerifyCopies">
+        <source>Check every copy on the disk</source>
+        <translation>Comprobar cada copia en el disco</translation>
+    </message>
+    <message id="pageMoveVerifyCopiesHint">
+        <source>Each copy is read back from the disk and compared with its original before it counts. It takes longer; a move to another disk always does it.</source>
+        <translation>Cada copia se vuelve a leer del disco y se compara con el original antes de darla por buena. Tarda más; al mover a otro disco se hace siempre.</translation>
+    </message>
+    <message id="pageAlreadyInDestinationShow">
+        <source>Show the files already in the destination</source>
+        <translation>Mostrar los archivos que ya estaban en el destino</translation>
+    </message>
+    <message id="pageAlreadyInDestinationList">
+        <source>Files already in the destination and where their copy is</source>
+        <translation>Archivos que ya estaban en el destino y dónde está su copia</translation>
+    </message>
+    <message id="pageCompleteUndo">
+        <source>Undo this run</source>
+        <translation>Deshacer esta operación</translation>
+    </message>
+    <message id="pageCompleteUndoing">
+        <source>Undoing the run…</source>
+        <translation>Deshaciendo la operación…</translation>
+    </message>
+    <message id="pageCompleteUndone">
+        <source>The run was undone</source>
+        <translation>Se ha deshecho la operación</translation>
+    </message>
+    <message id="pageCompleteUndoKept">
+        <source>Could not be undone: </source>
+        <translation>No se han podido deshacer: </translation>
+    </message>
+    <message id="pageCompleteUndoFailed">
+        <source>The run cannot be undone: %1</source>
+        <translation>No se puede deshacer la operación: %1</translation>
+    </message>
+    <message id="pageUndoKeptTitle">
+        <source>Not undone</source>
+        <translation>No deshecho</translation>
+    </message>
+    <message id="pageUndoKeptShow">
+        <source>Show what could not be undone</source>
+        <translation>Mostrar lo que no se ha podido deshacer</translation>
+    </message>
+    <message id="pageUndoKeptList">
+        <source>Files not undone and the reason for each</source>
+        <translation>Archivos que no se han podido deshacer y el motivo de cada uno</translation>
+    </message>
+    <message id="pageSkippedUndatedShow">
+        <source>Show the files without a capture date</source>
+        <translation>Mostrar los archivos sin fecha de captura</translation>
+    </message>
+    <message id="pageSkippedUndatedList">
+        <source>Files left where they were, without a capture date</source>
+        <translation>Archivos que se han quedado donde estaban, sin fecha de captura</translation>
+    </message>
 </context>
 </TS>
