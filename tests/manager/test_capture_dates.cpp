@@ -211,6 +211,8 @@ private slots:
             << QStringList{u"next_morning.jpg"_s} << taken << u"2024/05/18"_s << u"exif"_s;
         QTest::newRow("Matroska creation time of Unix -1 is no date")
             << QStringList{u"unix_minus_one.mkv"_s} << taken << u"2024/05/17"_s << u"file"_s;
+        QTest::newRow("Matroska creation time in 1850 is no date")
+            << QStringList{u"matroska_1850.mkv"_s} << taken << u"2024/05/17"_s << u"file"_s;
         QTest::newRow("QuickTime creation time of 0xFFFFFFFF is no date")
             << QStringList{u"quicktime_minus_one.mp4"_s} << taken << u"2024/05/17"_s << u"file"_s;
         QTest::newRow("a year-1 photo's sidecar borrows no date")
