@@ -89,43 +89,39 @@ void SidecarDates::remember(const QString& path, const std::optional<CaptureDate
     }
 }
 
-QStringList SidecarDates::partnerKeysOf(const QString& name) {
-    QStringList keys = takeoutSidecar::mediaNamesFor(name);
-    const QString stem = stemOf(name);
-    if (!stem.isEmpty() && !keys.contains(stem))
-        keys.append(stem);
-    return keys;
+QString SidecarDates::partnerStemOf(const QString& name) {
+    const QString media = takeoutSidecar::mediaNameFor(name);
+    return media.isEmpty() ? stemOf(name) : media;
 }
 
 std::optional<CaptureDate> SidecarDates::dateFor(const QString& path) {
     const qsizetype slash = path.lastIndexOf(u'/');
     const QString folderPath = path.left(slash + 1);
     const QString name = path.mid(slash + 1);
+    const QString stem = partnerStemOf(name);
     const bool sidecar = isSidecarFile(name);
-    if (!sidecar && !captureDates::isPhotoFile(name))
+    if (stem.isEmpty() || (!sidecar && !captureDates::isPhotoFile(name)))
         return std::nullopt;
-    for (const QString& key : partnerKeysOf(name)) {
-        // A partner read before: its date is the one it was placed by, even when it has been moved since.
-        const auto remembered = m_remembered.constFind(rememberedKey(folderPath, key));
-        if (remembered != m_remembered.cend()) {
-            if (remembered->photo)
-                return borrowed(remembered->photo);
-            if (sidecar && remembered->video)
-                return borrowed(remembered->video);
+    // A partner read before: its date is the one it was placed by, even when it has been moved since.
+    const auto remembered = m_remembered.constFind(rememberedKey(folderPath, stem));
+    if (remembered != m_remembered.cend()) {
+        if (remembered->photo)
+            return borrowed(remembered->photo);
+        if (sidecar && remembered->video)
+            return borrowed(remembered->video);
+    }
+    const QStringList partners = folder(folderPath).mediaByStem.value(stem);
+    for (const QString& partnerName : partners) {
+        if (partnerName == name || (!sidecar && !captureDates::isPhotoFile(partnerName)))
+            continue;
+        const QString partner = folderPath + partnerName;
+        // A RAW, its JPEG and its sidecars ask for the same partner one after the other.
+        if (partner != m_lastPartner) {
+            m_lastPartner = partner;
+            m_lastPartnerDate = ownDate(folderPath, partnerName, QFileInfo(partner).lastModified());
         }
-        const QStringList partners = folder(folderPath).mediaByStem.value(key);
-        for (const QString& partnerName : partners) {
-            if (partnerName == name || (!sidecar && !captureDates::isPhotoFile(partnerName)))
-                continue;
-            const QString partner = folderPath + partnerName;
-            // A RAW, its JPEG and its sidecars ask for the same partner one after the other.
-            if (partner != m_lastPartner) {
-                m_lastPartner = partner;
-                m_lastPartnerDate = ownDate(folderPath, partnerName, QFileInfo(partner).lastModified());
-            }
-            if (m_lastPartnerDate)
-                return borrowed(m_lastPartnerDate);
-        }
+        if (m_lastPartnerDate)
+            return borrowed(m_lastPartnerDate);
     }
     return std::nullopt;
 }

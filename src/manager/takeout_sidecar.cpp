@@ -52,31 +52,25 @@ QStringList jsonNamesFor(const QString& mediaName) {
     return names;
 }
 
-QStringList mediaNamesFor(const QString& jsonName) {
+QString mediaNameFor(const QString& jsonName) {
     if (!isJsonName(jsonName))
         return {};
-    QString rest = jsonName.chopped(jsonExtension.size());
+    QString media = jsonName.chopped(jsonExtension.size());
     static const QRegularExpression counted(u"^(.*)(\\(\\d+\\))$"_s);
     QString counter;
-    if (const QRegularExpressionMatch match = counted.match(rest); match.hasMatch()) {
-        rest = match.captured(1);
+    if (const QRegularExpressionMatch match = counted.match(media); match.hasMatch()) {
+        media = match.captured(1);
         counter = match.captured(2);
     }
-    QStringList names;
-    const auto add = [&](const QString& media) {
-        if (media.isEmpty())
-            return;
-        // photo.jpg(1).json belongs to photo(1).jpg.
-        const qsizetype dot = media.lastIndexOf(u'.');
-        names.append(counter.isEmpty() || dot <= 0 ? QString(media + counter)
-                                                   : QString(media.left(dot) + counter + media.mid(dot)));
-    };
     // photo.jpg.supplemental-metadata, or the same shortened down to ".s".
-    const qsizetype dot = rest.lastIndexOf(u'.');
-    if (dot > 0 && rest.size() - dot >= 2 && supplemental.startsWith(QStringView(rest).mid(dot)))
-        add(rest.left(dot));
-    add(rest);
-    return names;
+    const qsizetype last = media.lastIndexOf(u'.');
+    if (last > 0 && media.size() - last >= 2 && supplemental.startsWith(QStringView(media).mid(last)))
+        media.truncate(last);
+    // photo.jpg(1).json belongs to photo(1).jpg.
+    const qsizetype dot = media.lastIndexOf(u'.');
+    if (!counter.isEmpty() && dot > 0)
+        return media.left(dot) + counter + media.mid(dot);
+    return media + counter;
 }
 
 bool isJsonName(QStringView name) {
