@@ -2,8 +2,11 @@
 // 1970 as if it were UTC. Exiv2 turns those seconds into a date through the machine's time zone, a
 // day off east or west of UTC at night; read here, the date is the clock's, wherever the run is.
 #include "capture_date_reader.h"
+#include "file_system.h"
+#include "media_content.h"
 
-#include <QFile>
+#include <QByteArray>
+#include <QDateTime>
 
 #include <cstdint>
 #include <optional>
@@ -26,17 +29,25 @@ std::uint16_t littleEndian16(const QByteArray& bytes, qsizetype at) {
     return std::uint16_t(std::uint8_t(bytes[at]) | (std::uint8_t(bytes[at + 1]) << 8));
 }
 
+// The file, read through the file layer: a name that is not UTF-8 opens as well as any other.
+struct CiffFile {
+    FileHandle handle;
+    qint64 size = 0;
+};
+
 // `size` bytes of `file` at `at`, or empty when the file is shorter.
-QByteArray bytesAt(QFile& file, qint64 at, qint64 size) {
-    if (at < 0 || size <= 0 || at > file.size() - size || !file.seek(at))
+QByteArray bytesAt(const CiffFile& file, qint64 at, qint64 size) {
+    if (at < 0 || size <= 0 || at > file.size - size)
         return {};
-    QByteArray bytes = file.read(size);
-    return bytes.size() == size ? bytes : QByteArray();
+    const std::vector<unsigned char> bytes = readBytesAt(file.handle, at, std::size_t(size));
+    if (qint64(bytes.size()) != size)
+        return {};
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
 }
 
 // The seconds of the time stamp record in the heap from `start` to `end` of `file`, or in a heap
 // within it.
-std::optional<std::uint32_t> timeStampIn(QFile& file, qint64 start, qint64 end, int depth) {
+std::optional<std::uint32_t> timeStampIn(const CiffFile& file, qint64 start, qint64 end, int depth) {
     if (depth > deepestHeap || end - start < 4)
         return std::nullopt;
     // The heap ends with the offset of its directory from the heap's start.
@@ -75,14 +86,17 @@ std::optional<std::uint32_t> timeStampIn(QFile& file, qint64 start, qint64 end, 
 namespace captureDates {
 
 std::optional<CaptureDate> readCanonRaw(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    int error = 0;
+    CiffFile file{fileSystem::openToRead(path, error), 0};
+    FileStatus status;
+    if (!file.handle.isValid() || fileSystem::statusOf(file.handle, status) != 0)
         return std::nullopt;
+    file.size = status.size;
     // "II", the header's length, "HEAPCCDR": the root heap runs from the header's end to the file's.
     const QByteArray header = bytesAt(file, 0, 14);
     if (header.size() != 14 || !header.startsWith("II") || header.mid(6, 8) != "HEAPCCDR")
         return std::nullopt;
-    const std::optional<std::uint32_t> seconds = timeStampIn(file, littleEndian32(header, 2), file.size(), 0);
+    const std::optional<std::uint32_t> seconds = timeStampIn(file, littleEndian32(header, 2), file.size, 0);
     if (!seconds || *seconds == 0)
         return std::nullopt;
     const QDateTime clock = QDateTime::fromSecsSinceEpoch(qint64(*seconds), Qt::UTC);

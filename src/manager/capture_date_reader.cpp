@@ -16,12 +16,12 @@ enum class Kind { none, photo, xmp, video };
 // Lower-case extensions, without the dot.
 Kind kindOf(QStringView extension) {
     static const QLatin1StringView photos[] = {
-        "jpg"_L1, "jpeg"_L1, "jpe"_L1, "jfif"_L1, "tif"_L1, "tiff"_L1, "png"_L1,  "webp"_L1, "dng"_L1,
-        "cr2"_L1, "cr3"_L1,  "crw"_L1, "nef"_L1,  "nrw"_L1, "arw"_L1,  "sr2"_L1,  "srf"_L1,  "orf"_L1,
-        "rw2"_L1, "raf"_L1,  "pef"_L1, "srw"_L1,  "mrw"_L1, "3fr"_L1,  "erf"_L1,  "kdc"_L1,  "mos"_L1,
-        "rwl"_L1, "iiq"_L1,  "psd"_L1, "jp2"_L1,  "exv"_L1, "heic"_L1, "heif"_L1, "hif"_L1,  "avif"_L1};
-    static const QLatin1StringView video[] = {"mp4"_L1, "m4v"_L1, "mov"_L1,  "qt"_L1, "3gp"_L1,
-                                              "3g2"_L1, "mkv"_L1, "webm"_L1, "avi"_L1};
+        "jpg"_L1, "jpeg"_L1, "jpe"_L1,  "jfif"_L1, "tif"_L1, "tiff"_L1, "png"_L1, "webp"_L1, "dng"_L1, "cr2"_L1,
+        "cr3"_L1, "crw"_L1,  "nef"_L1,  "nrw"_L1,  "arw"_L1, "sr2"_L1,  "srf"_L1, "orf"_L1,  "rw2"_L1, "raf"_L1,
+        "pef"_L1, "srw"_L1,  "mrw"_L1,  "3fr"_L1,  "erf"_L1, "kdc"_L1,  "mos"_L1, "rwl"_L1,  "iiq"_L1, "psd"_L1,
+        "jp2"_L1, "exv"_L1,  "heic"_L1, "heif"_L1, "hif"_L1, "avif"_L1, "x3f"_L1};
+    static const QLatin1StringView video[] = {"mp4"_L1, "m4v"_L1,  "mov"_L1, "qt"_L1,  "3gp"_L1,  "3g2"_L1,
+                                              "mkv"_L1, "webm"_L1, "avi"_L1, "mts"_L1, "m2ts"_L1, "m2t"_L1};
     const auto in = [extension](const auto& list) {
         return std::any_of(std::begin(list), std::end(list), [extension](QLatin1StringView known) {
             return extension.compare(known, Qt::CaseInsensitive) == 0;
@@ -66,6 +66,13 @@ std::optional<CaptureDate> read(const QString& path) {
         return readCanonRaw3(native.constData());
     case MediaContent::canonRaw:
         return readCanonRaw(path);
+    case MediaContent::sigmaRaw:
+        return readSigmaRaw(native.constData());
+    case MediaContent::transportStream:
+        // AVCHD's date is in the video stream; a plain transport stream may still have container tags.
+        if (std::optional<CaptureDate> date = readAvchd(native.constData()))
+            return date;
+        return readWithAvformat(native.constData());
     case MediaContent::unknown:
         break;
     }

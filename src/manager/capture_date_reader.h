@@ -11,9 +11,11 @@
 // cost no read at all; the first bytes say which library looks, so that none parses a kind it was
 // not made for: Exiv2 for JPEG, TIFF, RAW, PNG and WebP (never its video parsers); libheif for HEIC,
 // HEIF and AVIF, whose Exif block Exiv2 decodes, as it decodes the Exif boxes found here in Canon's
-// CR3; Canon's CRW read here, its clock as it stands; libavformat for the container tags of MP4, MOV, 3GP, MKV and AVI,
-// without probing the streams; Exiv2's XMP parser alone for XMP sidecars. The libraries' own messages are silenced: a
-// damaged file prints nothing and gives nullopt, as does a file without a date or of another kind.
+// CR3; Canon's CRW and Sigma's X3F read here, their clocks as they stand; AVCHD's MTS by the time
+// its camcorder writes into the video stream; libavformat for the container tags of MP4, MOV, 3GP,
+// MKV and AVI, without probing the streams; Exiv2's XMP parser alone for XMP sidecars. The libraries'
+// own messages are silenced: a damaged file prints nothing and gives nullopt, as does a file without
+// a date or of another kind.
 namespace captureDates {
 
 // Photos: Exif DateTimeOriginal, then DateTimeDigitized (CreateDate), then XMP exif:DateTimeOriginal,
@@ -35,7 +37,10 @@ std::optional<CaptureDate> readWithHeif(const char* nativePath);
 std::optional<CaptureDate> readWithAvformat(const char* nativePath);
 std::optional<CaptureDate> readXmpSidecar(const char* nativePath);
 std::optional<CaptureDate> readCanonRaw3(const char* nativePath);
-// Canon's CRW, read with QFile: its time stamp is the camera's clock.
+// Canon's CRW and Sigma's X3F, whose time stamps are the camera's clock, and AVCHD's recording time
+// (the camcorder's clock), read through the file layer.
 std::optional<CaptureDate> readCanonRaw(const QString& path);
+std::optional<CaptureDate> readSigmaRaw(const char* nativePath);
+std::optional<CaptureDate> readAvchd(const char* nativePath);
 
 } // namespace captureDates

@@ -105,9 +105,11 @@ bool isVideo(Bytes head) {
         return true;
     if (startsWith(head, std::string_view("\x30\x26\xB2\x75\x8E\x66\xCF\x11", 8))) // ASF, WMV
         return true;
-    if (startsWith(head, std::string_view("\0\0\1\xBA", 4)) || startsWith(head, "FLV")) // MPEG-PS, Flash video
-        return true;
-    // MPEG transport stream (188-byte packets), and AVCHD's M2TS (192: a 4-byte time code first).
+    return startsWith(head, std::string_view("\0\0\1\xBA", 4)) || startsWith(head, "FLV"); // MPEG-PS, Flash video
+}
+
+// MPEG transport stream (188-byte packets), and AVCHD's M2TS (192: a 4-byte time code first).
+bool isTransportStream(Bytes head) {
     const auto syncs = [head](std::size_t first, std::size_t packet) {
         return head.size() >= first + packet + 1 && head[first] == 0x47 && head[first + packet] == 0x47;
     };
@@ -122,10 +124,14 @@ MediaContent mediaContentOf(const unsigned char* data, std::size_t size) {
         return isoBaseMedia(head);
     if (startsWith(head, "II") && startsWith(head, "HEAPCCDR", 6))
         return MediaContent::canonRaw;
+    if (startsWith(head, "FOVb"))
+        return MediaContent::sigmaRaw;
     if (isStillImage(head))
         return MediaContent::stillImage;
     if (isVideo(head))
         return MediaContent::video;
+    if (isTransportStream(head))
+        return MediaContent::transportStream;
     if (isXmpPacket(head))
         return MediaContent::xmpPacket;
     return MediaContent::unknown;
@@ -136,10 +142,17 @@ std::vector<unsigned char> firstBytesOf(const char* nativePath, std::size_t limi
     const FileHandle file = fileSystem::openToRead(pathFromNative(nativePath), error);
     if (!file.isValid())
         return {};
-    std::vector<unsigned char> data(limit);
-    qint64 size = 0;
-    fileSystem::readAt(file, 0, reinterpret_cast<char*>(data.data()), qint64(data.size()), size);
-    data.resize(std::size_t(size));
+    return readBytesAt(file, 0, limit);
+}
+
+std::vector<unsigned char> readBytesAt(const FileHandle& file, qint64 offset, std::size_t size) {
+    if (offset < 0)
+        return {};
+    std::vector<unsigned char> data(size);
+    qint64 got = 0;
+    if (fileSystem::readAt(file, offset, reinterpret_cast<char*>(data.data()), qint64(data.size()), got) != 0)
+        return {};
+    data.resize(std::size_t(got));
     return data;
 }
 

@@ -89,11 +89,16 @@ void SidecarDates::remember(const QString& path, const std::optional<CaptureDate
     }
 }
 
+QString SidecarDates::partnerStemOf(const QString& name) {
+    const QString media = takeoutSidecar::mediaNameFor(name);
+    return media.isEmpty() ? stemOf(name) : media;
+}
+
 std::optional<CaptureDate> SidecarDates::dateFor(const QString& path) {
     const qsizetype slash = path.lastIndexOf(u'/');
     const QString folderPath = path.left(slash + 1);
     const QString name = path.mid(slash + 1);
-    const QString stem = stemOf(name);
+    const QString stem = partnerStemOf(name);
     const bool sidecar = isSidecarFile(name);
     if (stem.isEmpty() || (!sidecar && !captureDates::isPhotoFile(name)))
         return std::nullopt;

@@ -49,6 +49,11 @@ public:
     // videos), .json (a cloud export's metadata), .pp3, .dop, .cos, .on1 (raw developers' settings)
     // and .wav (a camera's voice memo).
     static bool isSidecarFile(QStringView name);
+    // The name, less its extension or whole, of the photo or video the file named `name` belongs to:
+    // its own name less its extension (IMG_0001 for IMG_0001.xmp, IMG_0001.CR2 for IMG_0001.CR2.xmp),
+    // and for a take-out's JSON file the picture it was written for (photo.jpg for
+    // photo.jpg.supplemental-metadata.json and its shortened forms, photo(1).jpg for photo.jpg(1).json).
+    static QString partnerStemOf(const QString& name);
 
 private:
     struct Folder {

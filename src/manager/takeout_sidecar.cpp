@@ -1,6 +1,7 @@
 #include "takeout_sidecar.h"
 
-#include <QFile>
+#include "file_system.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -51,17 +52,43 @@ QStringList jsonNamesFor(const QString& mediaName) {
     return names;
 }
 
+QString mediaNameFor(const QString& jsonName) {
+    if (!isJsonName(jsonName))
+        return {};
+    QString media = jsonName.chopped(jsonExtension.size());
+    static const QRegularExpression counted(u"^(.*)(\\(\\d+\\))$"_s);
+    QString counter;
+    if (const QRegularExpressionMatch match = counted.match(media); match.hasMatch()) {
+        media = match.captured(1);
+        counter = match.captured(2);
+    }
+    // photo.jpg.supplemental-metadata, or the same shortened down to ".s".
+    const qsizetype last = media.lastIndexOf(u'.');
+    if (last > 0 && media.size() - last >= 2 && supplemental.startsWith(QStringView(media).mid(last)))
+        media.truncate(last);
+    // photo.jpg(1).json belongs to photo(1).jpg.
+    const qsizetype dot = media.lastIndexOf(u'.');
+    if (!counter.isEmpty() && dot > 0)
+        return media.left(dot) + counter + media.mid(dot);
+    return media + counter;
+}
+
 bool isJsonName(QStringView name) {
     return name.endsWith(jsonExtension, Qt::CaseInsensitive);
 }
 
 std::optional<QDateTime> takenTime(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > largestSidecar)
+    // Through the file layer, so that a name that is not UTF-8 opens as well as any other.
+    int error = 0;
+    const FileHandle file = fileSystem::openToRead(path, error);
+    FileStatus status;
+    if (!file.isValid() || fileSystem::statusOf(file, status) != 0 || status.size > largestSidecar)
         return std::nullopt;
-    const QByteArray text = file.read(largestSidecar + 1);
-    if (text.size() > largestSidecar)
+    QByteArray text(qsizetype(status.size) + 1, Qt::Uninitialized);
+    qint64 got = 0;
+    if (fileSystem::readAt(file, 0, text.data(), text.size(), got) != 0 || got > largestSidecar)
         return std::nullopt;
+    text.truncate(qsizetype(got));
     const QJsonDocument document = QJsonDocument::fromJson(text);
     if (!document.isObject())
         return std::nullopt;

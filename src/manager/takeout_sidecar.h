@@ -17,6 +17,12 @@ namespace takeoutSidecar {
 // second file of that name; and those of photo.jpg for photo-edited.jpg, an edited copy.
 QStringList jsonNamesFor(const QString& mediaName);
 
+// The name of the picture or video whose sidecar the JSON file named `jsonName` is, the inverse of
+// jsonNamesFor: photo.jpg for photo.jpg.json, photo.jpg.supplemental-metadata.json and its shortened
+// forms, photo(1).jpg for photo.jpg(1).json. Empty for a name that is no JSON file's. (A name cut
+// inside the picture's own name cannot be turned back: the cut-off end is not known.)
+QString mediaNameFor(const QString& jsonName);
+
 // Whether `name` is that of a JSON file, which may be such a sidecar.
 bool isJsonName(QStringView name);
 

@@ -1,5 +1,6 @@
 #include "capture_date.h"
 #include "folder_scan.h"
+#include "native_path.h"
 #include "organize_run.h"
 #include "test_files.h"
 
@@ -12,6 +13,9 @@
 #include <algorithm>
 
 #include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -43,6 +47,19 @@ void prepareJob(FileManager& job, const QString& origin, const QString& destinat
     ScanResult scanned = scanFolder(origin);
     if (std::holds_alternative<FilesByExtension>(scanned))
         job.filesByExtension = std::get<FilesByExtension>(std::move(scanned));
+}
+
+// Writes `content` to the file at the native path `path`, a name Qt's own file classes cannot open,
+// with fileTime() as its modification time.
+bool writeNativeFile(const QByteArray& path, const QByteArray& content) {
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, content.constData(), size_t(content.size())) == content.size();
+    timespec times[2]{};
+    times[0].tv_sec = time_t(fileTime().toSecsSinceEpoch());
+    times[1] = times[0];
+    return ::futimens(fd, times) == 0 && ::close(fd) == 0 && written;
 }
 
 // The placement of the file at `source`, or nullptr.
@@ -169,6 +186,21 @@ private slots:
             << u"sidecar"_s;
         QTest::newRow("XMP sidecar by its own date, as XMP")
             << QStringList{u"late_evening.xmp"_s} << taken << u"2019/07/14"_s << u"xmp"_s;
+        QTest::newRow("X3F of the first Sigma models by its TIME property")
+            << QStringList{u"sigma_sd10.x3f"_s} << taken << u"2010/07/14"_s << u"exif"_s;
+        QTest::newRow("X3F with a JPEG preview by its TIME property")
+            << QStringList{u"sigma_dp2.x3f"_s} << taken << u"2012/03/09"_s << u"exif"_s;
+        QTest::newRow("X3F without TIME by its preview's Exif")
+            << QStringList{u"sigma_no_time.x3f"_s} << taken << u"2012/03/09"_s << u"exif"_s;
+        QTest::newRow("an X3F's sidecar takes its date")
+            << QStringList{u"sigma_dp2.xmp<IMG_0001.xmp"_s, u"sigma_dp2.x3f"_s} << taken << u"2012/03/09"_s
+            << u"sidecar"_s;
+        QTest::newRow("AVCHD .mts by the camcorder's clock in its video stream")
+            << QStringList{u"camcorder.mts"_s} << taken << u"2011/12/24"_s << u"video"_s;
+        QTest::newRow("AVCHD .m2ts as a Blu-ray folder names it")
+            << QStringList{u"00001.m2ts<camcorder.mts"_s} << taken << u"2011/12/24"_s << u"video"_s;
+        QTest::newRow("a transport stream without the camcorder's date falls back to the file time")
+            << QStringList{u"broadcast.mts<unix_minus_one.mkv"_s} << taken << u"2024/05/17"_s << u"file"_s;
 
         // Times no camera took a picture at: the file goes by its file times.
         QTest::newRow("Exif year 1 is no date")
@@ -179,6 +211,8 @@ private slots:
             << QStringList{u"next_morning.jpg"_s} << taken << u"2024/05/18"_s << u"exif"_s;
         QTest::newRow("Matroska creation time of Unix -1 is no date")
             << QStringList{u"unix_minus_one.mkv"_s} << taken << u"2024/05/17"_s << u"file"_s;
+        QTest::newRow("Matroska creation time in 1850 is no date")
+            << QStringList{u"matroska_1850.mkv"_s} << taken << u"2024/05/17"_s << u"file"_s;
         QTest::newRow("QuickTime creation time of 0xFFFFFFFF is no date")
             << QStringList{u"quicktime_minus_one.mp4"_s} << taken << u"2024/05/17"_s << u"file"_s;
         QTest::newRow("a year-1 photo's sidecar borrows no date")
@@ -220,6 +254,22 @@ private slots:
         QTest::newRow("a take-out JSON of another photo is not taken")
             << QStringList{u"photo.jpg<zero_date.jpg"_s, u"photo2.jpg.json<takeout.json"_s} << taken << u"2024/05/17"_s
             << u"file"_s;
+        QTest::newRow("take-out photo.jpg.json travels with its photo")
+            << QStringList{u"photo.jpg.json<takeout.json"_s, u"photo.jpg<original.jpg"_s} << taken << u"2019/07/14"_s
+            << u"sidecar"_s;
+        QTest::newRow("take-out supplemental-metadata travels with its photo")
+            << QStringList{u"photo.jpg.supplemental-metadata.json<takeout.json"_s, u"photo.jpg<original.jpg"_s} << taken
+            << u"2019/07/14"_s << u"sidecar"_s;
+        QTest::newRow("take-out supplemental-metadata shortened travels with its photo")
+            << QStringList{u"photo.jpg.supplemental-me.json<takeout.json"_s, u"photo.jpg<original.jpg"_s} << taken
+            << u"2019/07/14"_s << u"sidecar"_s;
+        QTest::newRow("take-out suppl(1) travels with photo(1).jpg, not photo.jpg")
+            << QStringList{u"photo.jpg.suppl(1).json<takeout.json"_s, u"photo(1).jpg<original.jpg"_s,
+                           u"photo.jpg<create_date.jpg"_s}
+            << taken << u"2019/07/14"_s << u"sidecar"_s;
+        QTest::newRow("take-out JSON of a video travels with the video")
+            << QStringList{u"clip.mp4.supplemental-metadata.json<takeout.json"_s, u"clip.mp4<video.mp4"_s} << taken
+            << u"2019/12/31"_s << u"sidecar"_s;
         QTest::newRow("a JSON without photoTakenTime gives nothing")
             << QStringList{u"photo.jpg<zero_date.jpg"_s, u"photo.jpg.json<notes.txt"_s} << taken << u"2024/05/17"_s
             << u"file"_s;
@@ -291,6 +341,12 @@ private slots:
                 << zone << u"day_only.xmp"_s << u"2017/05/06"_s << DateOrigin::xmp;
             QTest::addRow("%s, CRW taken at 23:30", zone.constData())
                 << zone << u"powershot.crw"_s << u"2004/08/21"_s << DateOrigin::exif;
+            QTest::addRow("%s, X3F taken at 23:30", zone.constData())
+                << zone << u"sigma_sd10.x3f"_s << u"2010/07/14"_s << DateOrigin::exif;
+            QTest::addRow("%s, X3F's preview Exif at 00:15", zone.constData())
+                << zone << u"sigma_no_time.x3f"_s << u"2012/03/09"_s << DateOrigin::exif;
+            QTest::addRow("%s, AVCHD recorded at 23:45", zone.constData())
+                << zone << u"camcorder.mts"_s << u"2011/12/24"_s << DateOrigin::video;
         }
     }
 
@@ -329,11 +385,11 @@ private slots:
         const QString originPath = root.filePath(u"origin"_s);
         const QString destination = root.filePath(u"destination"_s);
         QVERIFY(QDir().mkpath(destination));
-        const QStringList sources = {u"original.jpg"_s,     u"xmp_only.jpg"_s, u"photo.heic"_s,
-                                     u"video.mp4"_s,        u"apple.mov"_s,    u"camera.avi"_s,
-                                     u"late_evening.xmp"_s, u"canon.cr3"_s,    u"powershot.crw"_s};
-        const QStringList extensions = {u"jpg"_s, u"heic"_s, u"cr2"_s, u"cr3"_s,
-                                        u"crw"_s, u"mp4"_s,  u"avi"_s, u"xmp"_s};
+        const QStringList sources = {u"original.jpg"_s,  u"xmp_only.jpg"_s,  u"photo.heic"_s,       u"video.mp4"_s,
+                                     u"apple.mov"_s,     u"camera.avi"_s,    u"late_evening.xmp"_s, u"canon.cr3"_s,
+                                     u"powershot.crw"_s, u"sigma_dp2.x3f"_s, u"camcorder.mts"_s};
+        const QStringList extensions = {u"jpg"_s, u"heic"_s, u"cr2"_s, u"cr3"_s, u"crw"_s,
+                                        u"x3f"_s, u"mp4"_s,  u"avi"_s, u"mts"_s, u"xmp"_s};
         QRandomGenerator random(20240517);
         int count = 0;
         for (const QString& source : sources) {
@@ -429,11 +485,56 @@ private slots:
         QVERIFY(result.errors.isEmpty());
         QCOMPARE(result.placements.size(), 2 * pairs);
         QCOMPARE(result.placements, plan);
+        // Each JSON file lands beside its photo, by the date the photo takes from it.
         for (const Placement& placement : result.placements) {
-            if (!placement.source.endsWith(u".png"_s))
-                continue;
             QVERIFY2(placement.target.startsWith(destination + u"/2019/02/12/"_s), qPrintable(placement.target));
-            QCOMPARE(placement.dateOrigin, DateOrigin::takeout);
+            QCOMPARE(placement.dateOrigin,
+                     placement.source.endsWith(u".json"_s) ? DateOrigin::sidecar : DateOrigin::takeout);
+        }
+    }
+
+    // Names whose bytes are not UTF-8 (an old camera's, a Windows machine's code page): the readers of
+    // the engine's own formats and of take-out JSON open them as every other reader does.
+    void namesThatAreNotUtf8KeepTheirDates() {
+        QTemporaryDir root;
+        const QString originPath = root.filePath(u"origin"_s);
+        const QString destination = root.filePath(u"destination"_s);
+        QVERIFY(QDir().mkpath(originPath));
+        QVERIFY(QDir().mkpath(destination));
+        const QByteArray native = nativePath(originPath);
+        const struct {
+            QByteArray name;
+            QString fixture;
+            QString folder;
+            DateOrigin origin;
+        } files[] = {
+            {"caf\xe9.crw", u"powershot.crw"_s, u"2004/08/21"_s, DateOrigin::exif},
+            {"\xff\xfe-sigma.x3f", u"sigma_sd10.x3f"_s, u"2010/07/14"_s, DateOrigin::exif},
+            {"f\xeate.mts", u"camcorder.mts"_s, u"2011/12/24"_s, DateOrigin::video},
+            {"plage-\xe9t\xe9.jpg", u"zero_date.jpg"_s, u"2019/02/12"_s, DateOrigin::takeout},
+            {"plage-\xe9t\xe9.jpg.supplemental-metadata.json", u"takeout.json"_s, u"2019/02/12"_s, DateOrigin::sidecar},
+        };
+        const auto removeFiles = qScopeGuard([&] {
+            for (const auto& file : files)
+                ::unlink(QByteArray(native + '/' + file.name).constData());
+        });
+        for (const auto& file : files)
+            QVERIFY(writeNativeFile(native + '/' + file.name, readFile(fixtures + u'/' + file.fixture)));
+
+        FileManager job;
+        prepareJob(job, originPath, destination, DateSource::captureDate);
+        const RunResult result = organizeSelectedFiles(job);
+        QVERIFY(result.errors.isEmpty());
+        QCOMPARE(result.placements.size(), qsizetype(std::size(files)));
+        for (const auto& file : files) {
+            const QString name = pathFromNative(file.name);
+            const Placement* placement = placementOf(result, originPath + u'/' + name);
+            QVERIFY2(placement, file.name.constData());
+            QCOMPARE(placement->target, destination + u'/' + file.folder + u'/' + name);
+            QCOMPARE(placement->dateOrigin, file.origin);
+            const QByteArray placed = nativePath(placement->target);
+            QCOMPARE(::access(placed.constData(), F_OK), 0);
+            ::unlink(placed.constData());
         }
     }
 
