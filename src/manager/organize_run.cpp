@@ -258,26 +258,33 @@ RunJob planJobOf(const FileManager& job) {
 } // namespace
 
 void planSelectedFiles(const FileManager& job, const std::function<void(const Placement&)>& onPlacement) {
-    if (!job.destinationPath)
+    const std::atomic_bool never = false;
+    planSelectedFiles(planJobOf(job), onPlacement, never);
+}
+
+void planSelectedFiles(const RunJob& plan, const std::function<void(const Placement&)>& onPlacement,
+                       const std::atomic_bool& stop) {
+    if (!plan.destinationPath)
         return;
-    const RunJob plan = planJobOf(job);
     const QList<FileRecordPtr>& files = plan.files;
     Q_ASSERT(files.size() <= std::numeric_limits<qint32>::max());
     FileDecision decision(plan, PlacementDates::Keep::all);
     // The names the run gives, remembered as the run's placer remembers them.
-    TargetNames names(*job.destinationPath, job.organization);
-    names.setUndatedFolder(job.undatedFiles.folderFor(job.dateSource));
+    TargetNames names(*plan.destinationPath, plan.organization);
+    names.setUndatedFolder(plan.undated.folderFor(plan.dateSource));
     // What the run will have changed on the disk by the time each file comes.
     PlannedDisk disk(files, [&](qint32 index, qint32 counter) -> QString {
         return decision.folderOf(index) + u'/' + counterName(files.at(index)->name(), counter);
     });
     // Every target lies under the destination, so a file moved from elsewhere frees no target name
     // and need not be remembered.
-    const QString cleanDestination = QDir::cleanPath(*job.destinationPath);
+    const QString cleanDestination = QDir::cleanPath(*plan.destinationPath);
     const QString targetPrefix = cleanDestination.endsWith(u'/') ? cleanDestination : cleanDestination + u'/';
-    const bool moves = job.moveOption == MoveOption::move;
+    const bool moves = plan.moveOption == MoveOption::move;
 
     for (qint32 index = 0; index < qint32(files.size()); ++index) {
+        if (stop.load(std::memory_order_relaxed))
+            return;
         const FileRecord& record = *files.at(index);
         const QString path = record.path();
         const FileVerdict verdict = decision.decide(index, disk);

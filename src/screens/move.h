@@ -9,6 +9,7 @@ class BottomSheet;
 class FileManager;
 class QCheckBox;
 class QLabel;
+class QPushButton;
 
 // Opens the "Preparing files" sheet over the screen that holds `context` and returns at once. Nothing closes
 // it: it stays on that screen, beneath the screens pushed later. Returns the sheet (nullptr outside a screen).
@@ -44,6 +45,7 @@ private:
     void onDeleteEmptyFoldersToggled(bool checked);
     void onSkipIdenticalToggled(bool checked);
     void startRun();
+    void openPreview();
     void redraw();
 
     const bool m_android;
@@ -56,4 +58,5 @@ private:
     QLabel* m_skipLabel;
     QCheckBox* m_skipBox;
     QLabel* m_androidNotice = nullptr;
+    QPushButton* m_previewButton;
 };

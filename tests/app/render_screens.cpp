@@ -18,6 +18,7 @@
 #include "screens/files_table_list.h"
 #include "screens/home.h"
 #include "screens/moving.h"
+#include "screens/preview.h"
 #include "screens/select_folders.h"
 #include "screens/update_dialog.h"
 #include "screens/version_check.h"
@@ -247,6 +248,13 @@ bool reachCompleteByCaptureDate(Scenario& scenario) {
            clickTo(scenario, u"nextStepButton"_s, u"move"_s) && clickTo(scenario, u"copyButton"_s, u"complete"_s);
 }
 
+// The preview of a copy by capture dates, once its plan is on view.
+bool reachPreview(Scenario& scenario) {
+    return reachSelectOrganizationByCaptureDate(scenario, u"undatedByFileTimesButton"_s) &&
+           clickTo(scenario, u"nextStepButton"_s, u"move"_s) && clickTo(scenario, u"previewButton"_s, u"preview"_s) &&
+           waitFor([&scenario] { return qobject_cast<MyPreview*>(topScreen(scenario))->preview() != nullptr; });
+}
+
 bool reachErrorFiles(Scenario& scenario) {
     return reachCompleteWithErrors(scenario) && clickTo(scenario, u"showErrorFilesButton"_s, u"errorFiles"_s);
 }
@@ -266,6 +274,7 @@ QList<ScreenEntry> screens() {
         {u"select-organization-capture-date"_s,
          [](Scenario& scenario) { return reachSelectOrganizationByCaptureDate(scenario, u"undatedFolderButton"_s); }},
         {u"error-files"_s, reachErrorFiles},
+        {u"preview"_s, reachPreview},
         {u"settings"_s, reachSettings},
         {u"update-dialog"_s, reachUpdateDialog},
         // The keyboard focus, as a keyboard user sees it.
