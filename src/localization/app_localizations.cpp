@@ -393,7 +393,7 @@ QString AppLocalizations::pagePreviewSourceMetadata() const {
 }
 
 QString AppLocalizations::pagePreviewSourceSidecar() const {
-    //% "their photo (sidecar files)"
+    //% "the photo a sidecar file goes with"
     return text(QT_TRID_NOOP("pagePreviewSourceSidecar"));
 }
 

@@ -56,7 +56,7 @@ QString countLines(const AppLocalizations& texts, const QLocale& locale, const R
     return lines.join(u'\n');
 }
 
-// "Dates taken from: the photo or video itself 120 · their photo (sidecar files) 4 · …".
+// "Dates taken from: the photo or video itself (120) · their photo (sidecar files) (4) · …".
 QString dateSourcesLine(const AppLocalizations& texts, const QLocale& locale, const DateSourceCounts& counts) {
     const qsizetype metadata = counts.of(DateOrigin::exif) + counts.of(DateOrigin::xmp) + counts.of(DateOrigin::video);
     const std::pair<QString, qsizetype> sources[] = {
@@ -70,7 +70,7 @@ QString dateSourcesLine(const AppLocalizations& texts, const QLocale& locale, co
     QStringList parts;
     for (const auto& [label, count] : sources) {
         if (count > 0)
-            parts.append(label + u' ' + locale.toString(qint64(count)));
+            parts.append(label + u" ("_s + locale.toString(qint64(count)) + u')');
     }
     return texts.pagePreviewDateSources() + u": "_s + parts.join(u" · "_s);
 }

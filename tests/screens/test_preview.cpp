@@ -142,8 +142,8 @@ private slots:
                                  QString::number(plan.alreadyThere())) == skipIdentical,
                  qPrintable(status));
         const QString sources = preview->findChild<QLabel*>(u"previewDateSources"_s)->text();
-        QVERIFY2(sources.contains(texts.pagePreviewSourceSidecar() + u" 2"_s), qPrintable(sources));
-        QVERIFY2(sources.contains(texts.pagePreviewSourceMetadata() + u" 3"_s), qPrintable(sources));
+        QVERIFY2(sources.contains(texts.pagePreviewSourceSidecar() + u" (2)"_s), qPrintable(sources));
+        QVERIFY2(sources.contains(texts.pagePreviewSourceMetadata() + u" (3)"_s), qPrintable(sources));
         for (int row = 0; row < list->rowCount(); ++row) {
             const RunPreview::Entry& entry = plan.entries().at(size_t(row));
             QCOMPARE(list->index(row, 0).data().toString(), entry.source);

@@ -304,8 +304,8 @@
         <translation>la mateixa foto o el mateix vídeo</translation>
     </message>
     <message id="pagePreviewSourceSidecar">
-        <source>their photo (sidecar files)</source>
-        <translation>la seva foto (fitxers complementaris)</translation>
+        <source>the photo a sidecar file goes with</source>
+        <translation>la foto que acompanya un fitxer complementari</translation>
     </message>
     <message id="pagePreviewSourceTakeout">
         <source>a cloud export's JSON file</source>

@@ -304,8 +304,8 @@
         <translation>the photo or video itself</translation>
     </message>
     <message id="pagePreviewSourceSidecar">
-        <source>their photo (sidecar files)</source>
-        <translation>their photo (sidecar files)</translation>
+        <source>the photo a sidecar file goes with</source>
+        <translation>the photo a sidecar file goes with</translation>
     </message>
     <message id="pagePreviewSourceTakeout">
         <source>a cloud export's JSON file</source>

@@ -304,8 +304,8 @@
         <translation>la propia foto o el propio vídeo</translation>
     </message>
     <message id="pagePreviewSourceSidecar">
-        <source>their photo (sidecar files)</source>
-        <translation>su foto (archivos complementarios)</translation>
+        <source>the photo a sidecar file goes with</source>
+        <translation>la foto a la que acompaña un archivo complementario</translation>
     </message>
     <message id="pagePreviewSourceTakeout">
         <source>a cloud export's JSON file</source>
