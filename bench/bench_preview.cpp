@@ -22,8 +22,8 @@
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTimer>
-#include <QTreeView>
 
 #include <cstdio>
 #include <memory>
@@ -67,7 +67,7 @@ int main(int argc, char* argv[]) {
         if (!preview)
             return;
         QObject::connect(preview, &MyPreview::previewShown, &app, [&, preview] {
-            auto* list = preview->findChild<QTreeView*>(QStringLiteral("previewList"));
+            auto* list = preview->findChild<QTableView*>(QStringLiteral("previewList"));
             list->repaint();
             const qint64 shown = clock.elapsed();
             // A page at a time from the top to the bottom, each painted before the next.

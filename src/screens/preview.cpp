@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardItemModel>
+#include <QTableView>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
@@ -126,12 +127,24 @@ MyPreview::MyPreview(std::shared_ptr<FileManager> fileManager_, std::function<vo
     m_folders->setHeaderHidden(false);
     m_folders->setMaximumHeight(180);
     m_listModel = new PreviewListModel(this);
-    m_list = makeTree(u"previewList"_s, page);
+    // A table, not a tree: a screen reader announces rows and columns. Every row has one height, so
+    // the view lays out a hundred thousand rows without measuring them.
+    m_list = new QTableView(page);
+    m_list->setObjectName(u"previewList"_s);
+    m_list->setFont(AppTheme::body());
     m_list->setModel(m_listModel);
-    m_list->setRootIsDecorated(false);
+    m_list->setAlternatingRowColors(true);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setTextElideMode(Qt::ElideMiddle);
+    m_list->setShowGrid(false);
+    m_list->setWordWrap(false);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_list->header()->setSectionResizeMode(QHeaderView::Stretch);
+    m_list->verticalHeader()->hide();
+    m_list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_list->verticalHeader()->setDefaultSectionSize(QFontMetrics(AppTheme::body()).height() + 6);
+    m_list->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_list->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     layout->addWidget(m_folders, 1);
     layout->addWidget(m_list, 3);
 

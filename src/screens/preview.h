@@ -14,6 +14,7 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class QStandardItemModel;
+class QTableView;
 class QTreeView;
 class RunPreview;
 
@@ -63,7 +64,7 @@ private:
     QLabel* m_dateSources;
     QTreeView* m_folders;
     QStandardItemModel* m_foldersModel;
-    QTreeView* m_list;
+    QTableView* m_list;
     PreviewListModel* m_listModel;
     QLabel* m_note;
     QPushButton* m_startButton;

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTreeView>
 
@@ -132,7 +133,7 @@ private slots:
 
         // What the screen shows of it.
         const AppLocalizations& texts = AppLocalizations::of(preview);
-        QAbstractItemModel* list = preview->findChild<QTreeView*>(u"previewList"_s)->model();
+        QAbstractItemModel* list = preview->findChild<QTableView*>(u"previewList"_s)->model();
         QCOMPARE(list->rowCount(), 6);
         QAbstractItemModel* folders = preview->findChild<QTreeView*>(u"previewFolders"_s)->model();
         QCOMPARE(countOf(*folders, {u"2019"_s, u"07"_s, u"14"_s}), QString::number(plan.placed() - 1));
