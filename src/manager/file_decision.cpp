@@ -2,7 +2,7 @@
 
 FileDecision::FileDecision(const RunJob& job, PlacementDates::Keep keep)
     : m_job(job)
-    , m_dates(job.files, job.dateSource, keep, job.undated.rule)
+    , m_dates(job.files, job.dateSource, keep, job.undated.rule, job.catalogue)
     , m_checks(job.originPath, job.destinationPath, job.moveOption, job.catalogueLinks)
     , m_names(job.destinationPath.value_or(QString()), job.organization)
     , m_skipsUndated(job.undated.skips(job.dateSource)) {

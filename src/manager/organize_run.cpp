@@ -105,7 +105,8 @@ RunJob RunJob::of(FileManager& job) {
                   job.undatedFiles,
                   job.skipIdentical,
                   job.verifyCopies,
-                  defaultCopyWorkers};
+                  defaultCopyWorkers,
+                  job.filesByExtension};
 }
 
 RunResult organizeSelectedFiles(const RunJob& job, const RunObserver& observer, const std::atomic_bool& stop) {
@@ -249,10 +250,20 @@ namespace {
 
 // What the run reads of the job, for its plan: the same as RunJob::of, without the job to write to.
 RunJob planJobOf(const FileManager& job) {
-    return RunJob{nullptr,           job.getSelectedFiles(), job.originPath,         job.destinationPath,
-                  job.organization,  job.moveOption,         job.deleteEmptyFolders, linksOf(job.filesByExtension),
-                  job.dateSource,    job.undatedFiles,       job.skipIdentical,      job.verifyCopies,
-                  defaultCopyWorkers};
+    return RunJob{nullptr,
+                  job.getSelectedFiles(),
+                  job.originPath,
+                  job.destinationPath,
+                  job.organization,
+                  job.moveOption,
+                  job.deleteEmptyFolders,
+                  linksOf(job.filesByExtension),
+                  job.dateSource,
+                  job.undatedFiles,
+                  job.skipIdentical,
+                  job.verifyCopies,
+                  defaultCopyWorkers,
+                  job.filesByExtension};
 }
 
 } // namespace

@@ -97,6 +97,9 @@ struct RunJob {
     // Threads that copy files: with more than one, the copies are made ahead of the run on a second
     // thread while the run names them in order; the results are those of one.
     int copyWorkers = defaultCopyWorkers;
+    // Every record of the scan, selected or not: the photos and videos whose dates their sidecars
+    // borrow are looked for here, as the scan found them, not on the disk the run is changing.
+    FilesByExtension catalogue;
 
     static RunJob of(FileManager& job);
 };

@@ -511,6 +511,33 @@ private slots:
         QVERIFY(!QFileInfo::exists(day + (skipIdentical ? u"IMG_0001(2).jpg"_s : u"IMG_0001(4).jpg"_s)));
     }
 
+    // A sidecar's partner is a record of the scan, not whatever lies beside it when the run comes: a
+    // photo put beside a lone sidecar after the scan lends it no date, and a partner gone since the
+    // scan lends none either; the run does what the plan said.
+    void sidecarPartnersComeFromTheCatalogue() {
+        QTemporaryDir root;
+        const QString originPath = root.filePath(u"origin"_s);
+        const QString destination = root.filePath(u"destination"_s);
+        QVERIFY(QDir().mkpath(destination));
+        QVERIFY(copyFixtures(
+            originPath, {u"IMG_0002.thm<notes.txt"_s, u"IMG_0003.jpg<original.jpg"_s, u"IMG_0003.thm<notes.txt"_s}));
+        FileManager job;
+        prepareJob(job, originPath, destination, DateSource::captureDate);
+        job.moveOption = MoveOption::move;
+        const QList<Placement> plan = planSelectedFiles(job);
+        QVERIFY(copyFixtures(originPath, {u"IMG_0002.jpg<original.jpg"_s}));
+        const RunResult result = organizeSelectedFiles(job);
+        QVERIFY(result.errors.isEmpty());
+        QCOMPARE(result.placements, plan);
+        const Placement* lone = placementOf(result, originPath + u"/IMG_0002.thm"_s);
+        QVERIFY(lone);
+        QCOMPARE(lone->dateOrigin, DateOrigin::file);
+        const Placement* paired = placementOf(result, originPath + u"/IMG_0003.thm"_s);
+        QVERIFY(paired);
+        QCOMPARE(paired->dateOrigin, DateOrigin::sidecar);
+        QVERIFY(QFileInfo::exists(originPath + u"/IMG_0002.jpg"_s)); // not in the catalogue: not moved
+    }
+
     // More files than the reading thread keeps ahead of a run, and a photo among the last of them: the
     // run waits for the reader and the reader for the run, and each file gets its own date.
     void runLongerThanTheReadAheadWindow() {
