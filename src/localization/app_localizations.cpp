@@ -452,6 +452,12 @@ QString AppLocalizations::pagePreviewList() const {
     return text(QT_TRID_NOOP("pagePreviewList"));
 }
 
+QString AppLocalizations::pagePreviewRefused() const {
+    //% "Nothing would be copied or moved: the destination folder is the origin folder, or a folder inside it, "
+    //% "reached another way (the same disk or network share mounted twice)."
+    return text(QT_TRID_NOOP("pagePreviewRefused"));
+}
+
 QString AppLocalizations::pageMovingTitleCopy() const {
     //% "Copy files"
     return text(QT_TRID_NOOP("pageMovingTitleCopy"));

@@ -141,6 +141,8 @@ public:
     QString pagePreviewStays() const;
     // The list of files, as a screen reader names it.
     QString pagePreviewList() const;
+    // In place of the plan when the run would be refused.
+    QString pagePreviewRefused() const;
 
     // Moving screen.
     QString pageMovingTitleCopy() const;

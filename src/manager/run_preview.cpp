@@ -19,6 +19,15 @@ RunPreview RunPreview::of(const RunJob& job, const std::atomic_bool& stop) {
     preview.m_entries.reserve(size_t(preview.m_selected));
     const QString origin = job.originPath.value_or(QString());
     const QString destination = job.destinationPath.value_or(QString());
+    // As the run checks before its first file.
+    if (job.originPath && job.destinationPath) {
+        if (const FolderOverlap overlap = folderOverlapOf(origin, destination); refusesRun(overlap)) {
+            preview.m_refusal = overlap;
+            preview.m_selected = 0;
+            preview.m_complete = !stop.load();
+            return preview;
+        }
+    }
     planSelectedFiles(
         job,
         [&](const Placement& placement) {

@@ -2,6 +2,7 @@
 
 #include "capture_date.h"
 #include "date_source_counts.h"
+#include "folder_overlap.h"
 #include "organize_run.h"
 
 #include <QMap>
@@ -43,6 +44,9 @@ public:
     // not take, a date without folders, ...).
     qsizetype notPlaced() const { return m_selected - qsizetype(m_entries.size()); }
     bool isComplete() const { return m_complete; }
+    // Set when the run would touch nothing because the destination is the origin, or lies inside
+    // it, under another name (refusesRun): the preview then holds no file.
+    FolderOverlap refusal() const { return m_refusal; }
     MoveOption moveOption() const { return m_moveOption; }
 
 private:
@@ -54,5 +58,6 @@ private:
     qsizetype m_skipped = 0;
     qsizetype m_selected = 0;
     bool m_complete = false;
+    FolderOverlap m_refusal = FolderOverlap::none;
     MoveOption m_moveOption = MoveOption::copy;
 };

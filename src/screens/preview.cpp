@@ -211,6 +211,11 @@ void MyPreview::showTexts() {
         m_status->setText(texts.pagePreviewWorking());
         return;
     }
+    if (refusesRun(m_preview->refusal())) {
+        m_status->setText(texts.pagePreviewRefused());
+        m_dateSources->hide();
+        return;
+    }
     m_status->setText(countLines(texts, locale, *m_preview));
     m_dateSources->setText(dateSourcesLine(texts, locale, m_preview->dateSources()));
     fillPreviewFolders(*m_foldersModel, m_preview->folders(), locale);

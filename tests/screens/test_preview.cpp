@@ -11,6 +11,7 @@
 #include "screens/move.h"
 #include "screens/moving.h"
 #include "screens/preview.h"
+#include "second_mount.h"
 
 #include <QAbstractItemModel>
 #include <QDirIterator>
@@ -183,6 +184,33 @@ private slots:
         }
         QCOMPARE(filesUnder(m_destination), expected);
         QCOMPARE(filesUnder(m_origin), originAfter);
+    }
+
+    // A destination that is the origin seen through another mount: the run would be refused, and the
+    // preview says so in place of a plan that would rename every file beside itself.
+    void destinationThatIsTheOriginElsewhereShowsTheRefusal() {
+        QVERIFY(writeFile(m_origin + u"/photo.jpg"_s, "photo"));
+        SecondMount mount;
+        QString whyNot;
+        const QString again = m_scratch.path() + u"/again"_s;
+        if (!mount.mount(SecondMount::Kind::bind, m_origin, again, whyNot))
+            QSKIP(qPrintable(whyNot));
+        auto job = std::make_shared<FileManager>();
+        job->originPath = m_origin;
+        job->destinationPath = again;
+        job->validDestination = true;
+        ScanResult scan = scanFolder(m_origin);
+        job->filesByExtension = std::get<FilesByExtension>(std::move(scan));
+        auto* move = new MyMove(job);
+        m_wizard.navigator()->push(move);
+        QTest::mouseClick(move->findChild<QPushButton*>(u"previewButton"_s), Qt::LeftButton);
+        auto* preview = m_wizard.top<MyPreview>();
+        QTRY_VERIFY(preview->preview());
+        QVERIFY(refusesRun(preview->preview()->refusal()));
+        QVERIFY(preview->preview()->entries().empty());
+        QCOMPARE(preview->findChild<QLabel*>(u"previewStatus"_s)->text(),
+                 AppLocalizations::of(preview).pagePreviewRefused());
+        QCOMPARE(filesUnder(m_origin).keys(), QStringList{u"photo.jpg"_s});
     }
 
     // Leaving the preview while its plan is being worked out stops the plan; nothing is written.

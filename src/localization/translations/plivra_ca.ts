@@ -308,15 +308,15 @@
         <translation>la foto que acompanya un fitxer complementari</translation>
     </message>
     <message id="pagePreviewSourceTakeout">
-        <source>a cloud export's JSON file</source>
-        <translation>el fitxer JSON d'una exportació del núvol</translation>
+        <source>a cloud export&apos;s JSON file</source>
+        <translation>el fitxer JSON d&apos;una exportació del núvol</translation>
     </message>
     <message id="pagePreviewSourceName">
         <source>the file name</source>
         <translation>el nom del fitxer</translation>
     </message>
     <message id="pagePreviewSourceFileTimes">
-        <source>the file's own times</source>
+        <source>the file&apos;s own times</source>
         <translation>les dates del mateix fitxer</translation>
     </message>
     <message id="pagePreviewSourceNone">
@@ -350,6 +350,10 @@
     <message id="pagePreviewList">
         <source>Where each file goes</source>
         <translation>On va cada fitxer</translation>
+    </message>
+    <message id="pagePreviewRefused">
+        <source>Nothing would be copied or moved: the destination folder is the origin folder, or a folder inside it, reached another way (the same disk or network share mounted twice).</source>
+        <translation>No es copiaria ni mouria res: la carpeta de destinació és la carpeta d&apos;origen, o una carpeta de dins seu, a la qual s&apos;arriba per un altre camí (el mateix disc o recurs de xarxa muntat dues vegades).</translation>
     </message>
     <message id="pageMovingTitleCopy">
         <source>Copy files</source>

@@ -308,16 +308,16 @@
         <translation>the photo a sidecar file goes with</translation>
     </message>
     <message id="pagePreviewSourceTakeout">
-        <source>a cloud export's JSON file</source>
-        <translation>a cloud export's JSON file</translation>
+        <source>a cloud export&apos;s JSON file</source>
+        <translation>a cloud export&apos;s JSON file</translation>
     </message>
     <message id="pagePreviewSourceName">
         <source>the file name</source>
         <translation>the file name</translation>
     </message>
     <message id="pagePreviewSourceFileTimes">
-        <source>the file's own times</source>
-        <translation>the file's own times</translation>
+        <source>the file&apos;s own times</source>
+        <translation>the file&apos;s own times</translation>
     </message>
     <message id="pagePreviewSourceNone">
         <source>no date</source>
@@ -350,6 +350,10 @@
     <message id="pagePreviewList">
         <source>Where each file goes</source>
         <translation>Where each file goes</translation>
+    </message>
+    <message id="pagePreviewRefused">
+        <source>Nothing would be copied or moved: the destination folder is the origin folder, or a folder inside it, reached another way (the same disk or network share mounted twice).</source>
+        <translation>Nothing would be copied or moved: the destination folder is the origin folder, or a folder inside it, reached another way (the same disk or network share mounted twice).</translation>
     </message>
     <message id="pageMovingTitleCopy">
         <source>Copy files</source>

@@ -308,7 +308,7 @@
         <translation>la foto a la que acompaña un archivo complementario</translation>
     </message>
     <message id="pagePreviewSourceTakeout">
-        <source>a cloud export's JSON file</source>
+        <source>a cloud export&apos;s JSON file</source>
         <translation>el archivo JSON de una exportación de la nube</translation>
     </message>
     <message id="pagePreviewSourceName">
@@ -316,7 +316,7 @@
         <translation>el nombre del archivo</translation>
     </message>
     <message id="pagePreviewSourceFileTimes">
-        <source>the file's own times</source>
+        <source>the file&apos;s own times</source>
         <translation>las fechas del propio archivo</translation>
     </message>
     <message id="pagePreviewSourceNone">
@@ -350,6 +350,10 @@
     <message id="pagePreviewList">
         <source>Where each file goes</source>
         <translation>Adónde va cada archivo</translation>
+    </message>
+    <message id="pagePreviewRefused">
+        <source>Nothing would be copied or moved: the destination folder is the origin folder, or a folder inside it, reached another way (the same disk or network share mounted twice).</source>
+        <translation>No se copiaría ni movería nada: la carpeta de destino es la carpeta de origen, o una carpeta dentro de ella, a la que se llega por otro camino (el mismo disco o recurso de red montado dos veces).</translation>
     </message>
     <message id="pageMovingTitleCopy">
         <source>Copy files</source>
