@@ -327,6 +327,137 @@ QString AppLocalizations::pageMovePreparingFiles() const {
     return text(QT_TRID_NOOP("pageMovePreparingFiles"));
 }
 
+QString AppLocalizations::pageMovePreview() const {
+    //% "Preview"
+    return text(QT_TRID_NOOP("pageMovePreview"));
+}
+
+QString AppLocalizations::pagePreviewTitle() const {
+    //% "Where the files will go"
+    return text(QT_TRID_NOOP("pagePreviewTitle"));
+}
+
+QString AppLocalizations::pagePreviewAsCopy() const {
+    //% "If copied"
+    return text(QT_TRID_NOOP("pagePreviewAsCopy"));
+}
+
+QString AppLocalizations::pagePreviewAsMove() const {
+    //% "If moved"
+    return text(QT_TRID_NOOP("pagePreviewAsMove"));
+}
+
+QString AppLocalizations::pagePreviewWorking() const {
+    //% "Working out where each file goes…"
+    return text(QT_TRID_NOOP("pagePreviewWorking"));
+}
+
+QString AppLocalizations::pagePreviewNothingWritten() const {
+    //% "Nothing is copied or moved until you press the button below."
+    return text(QT_TRID_NOOP("pagePreviewNothingWritten"));
+}
+
+QString AppLocalizations::pagePreviewToCopy() const {
+    //% "Files to copy"
+    return text(QT_TRID_NOOP("pagePreviewToCopy"));
+}
+
+QString AppLocalizations::pagePreviewToMove() const {
+    //% "Files to move"
+    return text(QT_TRID_NOOP("pagePreviewToMove"));
+}
+
+QString AppLocalizations::pagePreviewAlreadyInDestination() const {
+    //% "Already in the destination"
+    return text(QT_TRID_NOOP("pagePreviewAlreadyInDestination"));
+}
+
+QString AppLocalizations::pagePreviewSkipped() const {
+    //% "Staying where they are, no capture date"
+    return text(QT_TRID_NOOP("pagePreviewSkipped"));
+}
+
+QString AppLocalizations::pagePreviewNotPlaced() const {
+    //% "Cannot be placed"
+    return text(QT_TRID_NOOP("pagePreviewNotPlaced"));
+}
+
+QString AppLocalizations::pagePreviewDateSources() const {
+    //% "Dates taken from"
+    return text(QT_TRID_NOOP("pagePreviewDateSources"));
+}
+
+QString AppLocalizations::pagePreviewSourceMetadata() const {
+    //% "the photo or video itself"
+    return text(QT_TRID_NOOP("pagePreviewSourceMetadata"));
+}
+
+QString AppLocalizations::pagePreviewSourceSidecar() const {
+    //% "the photo a sidecar file goes with"
+    return text(QT_TRID_NOOP("pagePreviewSourceSidecar"));
+}
+
+QString AppLocalizations::pagePreviewSourceTakeout() const {
+    //% "a cloud export's JSON file"
+    return text(QT_TRID_NOOP("pagePreviewSourceTakeout"));
+}
+
+QString AppLocalizations::pagePreviewSourceName() const {
+    //% "the file name"
+    return text(QT_TRID_NOOP("pagePreviewSourceName"));
+}
+
+QString AppLocalizations::pagePreviewSourceFileTimes() const {
+    //% "the file's own times"
+    return text(QT_TRID_NOOP("pagePreviewSourceFileTimes"));
+}
+
+QString AppLocalizations::pagePreviewSourceNone() const {
+    //% "no date"
+    return text(QT_TRID_NOOP("pagePreviewSourceNone"));
+}
+
+QString AppLocalizations::pagePreviewFolders() const {
+    //% "Date folders"
+    return text(QT_TRID_NOOP("pagePreviewFolders"));
+}
+
+QString AppLocalizations::pagePreviewFiles() const {
+    //% "Files"
+    return text(QT_TRID_NOOP("pagePreviewFiles"));
+}
+
+QString AppLocalizations::pagePreviewFile() const {
+    //% "File"
+    return text(QT_TRID_NOOP("pagePreviewFile"));
+}
+
+QString AppLocalizations::pagePreviewGoesTo() const {
+    //% "Goes to"
+    return text(QT_TRID_NOOP("pagePreviewGoesTo"));
+}
+
+QString AppLocalizations::pagePreviewAlreadyThere() const {
+    //% "already there"
+    return text(QT_TRID_NOOP("pagePreviewAlreadyThere"));
+}
+
+QString AppLocalizations::pagePreviewStays() const {
+    //% "stays where it is (no capture date)"
+    return text(QT_TRID_NOOP("pagePreviewStays"));
+}
+
+QString AppLocalizations::pagePreviewList() const {
+    //% "Where each file goes"
+    return text(QT_TRID_NOOP("pagePreviewList"));
+}
+
+QString AppLocalizations::pagePreviewRefused() const {
+    //% "Nothing would be copied or moved: the destination folder is the origin folder, or a folder inside it, "
+    //% "reached another way (the same disk or network share mounted twice)."
+    return text(QT_TRID_NOOP("pagePreviewRefused"));
+}
+
 QString AppLocalizations::pageMovingTitleCopy() const {
     //% "Copy files"
     return text(QT_TRID_NOOP("pageMovingTitleCopy"));

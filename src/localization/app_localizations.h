@@ -98,6 +98,51 @@ public:
     QString pageMoveSkipIdentical() const;
     QString pageMoveNotAvailableAndroid() const;
     QString pageMovePreparingFiles() const;
+    // Opens the preview of the run.
+    QString pageMovePreview() const;
+
+    // Preview screen: the plan of the run, before anything is written.
+    QString pagePreviewTitle() const;
+    // Shows the plan of a copy.
+    QString pagePreviewAsCopy() const;
+    // Shows the plan of a move.
+    QString pagePreviewAsMove() const;
+    QString pagePreviewWorking() const;
+    QString pagePreviewNothingWritten() const;
+    // Followed by a number.
+    QString pagePreviewToCopy() const;
+    // Followed by a number.
+    QString pagePreviewToMove() const;
+    // Followed by a number.
+    QString pagePreviewAlreadyInDestination() const;
+    // Followed by a number.
+    QString pagePreviewSkipped() const;
+    // Followed by a number: files the run will list with the reason.
+    QString pagePreviewNotPlaced() const;
+    // Heads the counts of files by the source of their dates.
+    QString pagePreviewDateSources() const;
+    QString pagePreviewSourceMetadata() const;
+    QString pagePreviewSourceSidecar() const;
+    QString pagePreviewSourceTakeout() const;
+    QString pagePreviewSourceName() const;
+    QString pagePreviewSourceFileTimes() const;
+    QString pagePreviewSourceNone() const;
+    // Heads the tree of date folders.
+    QString pagePreviewFolders() const;
+    // Heads the column of how many files a folder receives.
+    QString pagePreviewFiles() const;
+    // Heads the column of the files.
+    QString pagePreviewFile() const;
+    // Heads the column of where each file goes.
+    QString pagePreviewGoesTo() const;
+    // Follows a target: the file is there already.
+    QString pagePreviewAlreadyThere() const;
+    // In place of a target.
+    QString pagePreviewStays() const;
+    // The list of files, as a screen reader names it.
+    QString pagePreviewList() const;
+    // In place of the plan when the run would be refused.
+    QString pagePreviewRefused() const;
 
     // Moving screen.
     QString pageMovingTitleCopy() const;

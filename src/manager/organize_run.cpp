@@ -3,12 +3,12 @@
 #include "copy_read_ahead.h"
 #include "date_layout.h"
 #include "empty_folder_removal.h"
+#include "file_decision.h"
 #include "file_placement.h"
 #include "file_placer.h"
 #include "file_system.h"
 #include "identical_copy.h"
 #include "placement_dates.h"
-#include "planned_changes.h"
 #include "run_reports.h"
 #include "source_checks.h"
 #include "target_names.h"
@@ -57,34 +57,37 @@ HandledFile originRemovedFile(const FileRecord& record, const IdenticalCopy& cop
     return handled;
 }
 
-// For a run that skips what the destination holds: the identical copy of the file in its target
-// folder, if any. In a move the origin is then removed, with `failure` set when it could not be.
-std::unique_ptr<IdenticalCopy> alreadyInDestination(const RunJob& job, const TargetNames& names,
-                                                    const FileRecord& record, const QDateTime& date,
-                                                    RunReports& reports, FileFailure& failure) {
-    if (!job.skipIdentical || !job.destinationPath || !names.hasFolderFor(date))
-        return nullptr;
-    std::unique_ptr<IdenticalCopy> copy = IdenticalCopy::find(record.path(), names.folderOf(date), record.name());
-    if (!copy || job.moveOption == MoveOption::copy)
-        return copy;
+// A move whose destination holds the file already removes its origin, after the journal has it;
+// `failure` is set when the origin could not go.
+void removeOriginOf(const FileRecord& record, const IdenticalCopy& copy, RunReports& reports, FileFailure& failure) {
     const QString source = record.path();
-    if (reports.originsGoing({originRemovedFile(record, *copy)}) != 0)
+    if (reports.originsGoing({originRemovedFile(record, copy)}) != 0)
         failure = reports.journalFailureOf(source);
-    else if (const int error = copy->removeSource(); error == fileSystem::staleFileError)
+    else if (const int error = copy.removeSource(); error == fileSystem::staleFileError)
         failure = FileFailure{source, u"File changed while it was being compared"_s, source, QString(), 0};
     else if (error != 0)
         failure = FileFailure::fromErrno(source, u"Cannot delete file"_s, source, error);
-    return copy;
 }
+
+// The real disk, with the moves the placer holds in flight settled before a file is compared with
+// what they touch.
+class RunDisk final : public RealDisk {
+public:
+    explicit RunDisk(FilePlacer& placer)
+        : m_placer(placer) {}
+
+    void settle(const QString& targetFolder, const QString& sourceFolder) override {
+        if (m_placer.holdsMovesWith(targetFolder) || m_placer.holdsMovesWith(sourceFolder))
+            m_placer.finishHeldMoves();
+    }
+
+private:
+    FilePlacer& m_placer;
+};
 
 // A file left where it was because it has no capture date.
 Placement skippedPlacement(const FileRecord& record) {
     return Placement{record.path(), QString(), QDateTime(), DateOrigin::none, false, true};
-}
-
-// The first name a file would get: its own name in its date folder, no disk access.
-QString firstChoice(const TargetNames& names, const FileRecord& record, const QDateTime& date) {
-    return names.folderOf(date) + u'/' + record.name();
 }
 
 } // namespace
@@ -102,7 +105,8 @@ RunJob RunJob::of(FileManager& job) {
                   job.undatedFiles,
                   job.skipIdentical,
                   job.verifyCopies,
-                  defaultCopyWorkers};
+                  defaultCopyWorkers,
+                  job.filesByExtension};
 }
 
 RunResult organizeSelectedFiles(const RunJob& job, const RunObserver& observer, const std::atomic_bool& stop) {
@@ -140,11 +144,8 @@ RunResult organizeSelectedFiles(const RunJob& job, const RunObserver& observer, 
                             HandledFile{HandledFile::Action::folderMade, QString(), folder, 0, QDateTime(), QString()},
                             std::nullopt});
         });
-    SourceChecks checks(job.originPath, job.destinationPath, job.moveOption, job.catalogueLinks);
-    TargetNames firstNames(job.destinationPath.value_or(QString()), job.organization);
-    firstNames.setUndatedFolder(job.undated.folderFor(job.dateSource));
-    const bool skipsUndated = job.undated.skips(job.dateSource);
-    PlacementDates dates(job.files, job.dateSource, PlacementDates::Keep::ahead, job.undated.rule);
+    FileDecision decision(job, PlacementDates::Keep::ahead);
+    RunDisk disk(placer);
     const auto failed = [&reports](const FileFailure& failure) {
         if (!failure.operation.isEmpty())
             reports.report({std::nullopt, std::nullopt, failure});
@@ -157,44 +158,45 @@ RunResult organizeSelectedFiles(const RunJob& job, const RunObserver& observer, 
             break;
         }
         ++attempted;
-        const PlacedDate date = dates.of(attempted - 1);
-        const bool leftUndated = skipsUndated && date.origin == DateOrigin::none;
+        const FileVerdict verdict = decision.decide(attempted - 1, disk);
+        const PlacedDate& date = verdict.date;
         FileFailure failure;
-        // The look for an identical copy sees the disk as the files before this one left it.
-        if (job.skipIdentical && job.destinationPath && !leftUndated &&
-            (placer.holdsMovesWith(firstNames.folderOf(date.date)) ||
-             placer.holdsMovesWith(TargetNames::parentFolder(record->path()))))
-            placer.finishHeldMoves();
-        // Decided before the file is touched: whether it may go at all, and whether it is already
-        // where it belongs (a destination inside the origin, run again).
-        if (std::optional<FileFailure> refused = checks.refusal(*record)) {
+        switch (verdict.kind) {
+        case FileVerdict::Kind::refused:
             if (observer.progress)
                 observer.progress(record->path(), attempted, total);
-            failed(*refused);
-        } else if (leftUndated) {
+            failed(*verdict.refusal);
+            break;
+        case FileVerdict::Kind::skipped:
             if (observer.progress)
                 observer.progress(record->path(), attempted, total);
             reports.report({skippedPlacement(*record), std::nullopt, std::nullopt});
-        } else if (job.destinationPath && firstNames.hasFolderFor(date.date) &&
-                   checks.isInPlace(*record, firstChoice(firstNames, *record, date.date))) {
+            break;
+        case FileVerdict::Kind::inPlace:
             if (observer.progress)
                 observer.progress(record->path(), attempted, total);
             reports.report(
                 {Placement{record->path(), record->path(), date.date, date.origin}, std::nullopt, std::nullopt});
-        } else if (const auto identical = alreadyInDestination(job, firstNames, *record, date.date, reports, failure)) {
+            break;
+        case FileVerdict::Kind::alreadyThere: {
+            const IdenticalCopy& identical = *verdict.identical;
             if (observer.progress)
-                observer.progress(identical->target(), attempted, total);
+                observer.progress(identical.target(), attempted, total);
+            const bool moved = job.moveOption == MoveOption::move;
+            if (moved)
+                removeOriginOf(*record, identical, reports, failure);
             if (failure.operation.isEmpty()) {
-                const bool moved = job.moveOption == MoveOption::move;
                 if (moved)
                     placer.originRemoved(record->path());
-                reports.report({Placement{record->path(), identical->target(), date.date, date.origin, true},
-                                moved ? originRemovedFile(*record, *identical)
-                                      : handledFile(HandledFile::Action::alreadyThere, *record, identical->target()),
+                reports.report({Placement{record->path(), identical.target(), date.date, date.origin, true},
+                                moved ? originRemovedFile(*record, identical)
+                                      : handledFile(HandledFile::Action::alreadyThere, *record, identical.target()),
                                 std::nullopt});
             }
             failed(failure);
-        } else {
+            break;
+        }
+        case FileVerdict::Kind::place: {
             QString target = placer.target(*record, date.date, failure);
             if (observer.progress)
                 observer.progress(target.isEmpty() ? placer.intendedTarget() : target, attempted, total);
@@ -208,6 +210,8 @@ RunResult organizeSelectedFiles(const RunJob& job, const RunObserver& observer, 
                                 handledFile(action, *record, target, placer.digest()), std::nullopt});
             }
             failed(failure);
+            break;
+        }
         }
         bytesDone += qMax<qint64>(0, record->size);
         if (observer.bytes)
@@ -243,97 +247,88 @@ RunResult organizeSelectedFiles(FileManager& job, const RunObserver& observer) {
 }
 
 namespace {
-// The plan of a run that skips what the destination holds: whether the file at `index` has an
-// identical copy in its target folder, on the disk or placed earlier by the plan (whose bytes are
-// those of that file's origin). Hands over its placement and notes the removal of a moved origin.
-bool planAlreadyInDestination(const FileManager& job, const QList<FileRecordPtr>& files, qint32 index,
-                              const PlacedDate& date, TargetNames& names, PlannedChanges& changes,
-                              const IdenticalCopy::Exists& exists,
-                              const std::function<void(const Placement&)>& onPlacement) {
-    if (!job.skipIdentical)
-        return false;
-    const FileRecord& record = *files.at(index);
-    const auto contentAt = [&](const QString& path) {
-        const std::optional<qint32> placedBy = changes.placedRecordAt(QDir::cleanPath(path));
-        return placedBy ? files.at(*placedBy)->path() : path;
-    };
-    const std::unique_ptr<IdenticalCopy> copy =
-        IdenticalCopy::find(record.path(), names.folderOf(date.date), record.name(), exists, contentAt);
-    if (!copy)
-        return false;
-    if (job.moveOption == MoveOption::move) {
-        changes.removed(QDir::cleanPath(record.path()), index);
-        names.forgetNames(TargetNames::parentFolder(record.path()));
-    }
-    onPlacement(Placement{record.path(), copy->target(), date.date, date.origin, true});
-    return true;
+
+// What the run reads of the job, for its plan: the same as RunJob::of, without the job to write to.
+RunJob planJobOf(const FileManager& job) {
+    return RunJob{nullptr,
+                  job.getSelectedFiles(),
+                  job.originPath,
+                  job.destinationPath,
+                  job.organization,
+                  job.moveOption,
+                  job.deleteEmptyFolders,
+                  linksOf(job.filesByExtension),
+                  job.dateSource,
+                  job.undatedFiles,
+                  job.skipIdentical,
+                  job.verifyCopies,
+                  defaultCopyWorkers,
+                  job.filesByExtension};
 }
+
 } // namespace
 
 void planSelectedFiles(const FileManager& job, const std::function<void(const Placement&)>& onPlacement) {
-    if (!job.destinationPath)
+    const std::atomic_bool never = false;
+    planSelectedFiles(planJobOf(job), onPlacement, never);
+}
+
+void planSelectedFiles(const RunJob& plan, const std::function<void(const Placement&)>& onPlacement,
+                       const std::atomic_bool& stop) {
+    if (!plan.destinationPath)
         return;
-    const QList<FileRecordPtr> files = job.getSelectedFiles();
+    const QList<FileRecordPtr>& files = plan.files;
     Q_ASSERT(files.size() <= std::numeric_limits<qint32>::max());
-    TargetNames names(*job.destinationPath, job.organization);
-    names.setUndatedFolder(job.undatedFiles.folderFor(job.dateSource));
-    const bool skipsUndated = job.undatedFiles.skips(job.dateSource);
-    SourceChecks checks(job.originPath, job.destinationPath, job.moveOption, linksOf(job.filesByExtension));
-    PlacementDates dates(files, job.dateSource, PlacementDates::Keep::all, job.undatedFiles.rule);
-    const auto targetOf = [&names, &dates](qint32 index, const FileRecord& record, int counter) -> QString {
-        return names.folderOf(dates.of(index).date) + u'/' + counterName(record.name(), counter);
-    };
+    FileDecision decision(plan, PlacementDates::Keep::all);
+    // The names the run gives, remembered as the run's placer remembers them.
+    TargetNames names(*plan.destinationPath, plan.organization);
+    names.setUndatedFolder(plan.undated.folderFor(plan.dateSource));
     // What the run will have changed on the disk by the time each file comes.
-    PlannedChanges changes([&](qint32 index, qint32 counter) -> QString {
-        const FileRecord& record = *files.at(index);
-        return QDir::cleanPath(counter < 0 ? record.path() : targetOf(index, record, counter));
+    PlannedDisk disk(files, [&](qint32 index, qint32 counter) -> QString {
+        return decision.folderOf(index) + u'/' + counterName(files.at(index)->name(), counter);
     });
-    changes.reserve(files.size());
-    const auto exists = [&changes](const QString& path) {
-        switch (changes.changeAt(QDir::cleanPath(path))) {
-        case PlannedChanges::Change::placed:
-            return true;
-        case PlannedChanges::Change::removed:
-            return false;
-        case PlannedChanges::Change::none:
-            break;
-        }
-        return entryExists(path);
-    };
     // Every target lies under the destination, so a file moved from elsewhere frees no target name
     // and need not be remembered.
-    const QString cleanDestination = QDir::cleanPath(*job.destinationPath);
+    const QString cleanDestination = QDir::cleanPath(*plan.destinationPath);
     const QString targetPrefix = cleanDestination.endsWith(u'/') ? cleanDestination : cleanDestination + u'/';
+    const bool moves = plan.moveOption == MoveOption::move;
 
     for (qint32 index = 0; index < qint32(files.size()); ++index) {
+        if (stop.load(std::memory_order_relaxed))
+            return;
         const FileRecord& record = *files.at(index);
         const QString path = record.path();
-        // What the run decides before placing the file: refused, or a date without folders, fails
-        // it; without a capture date it may be left; already at its target, it stays.
-        const PlacedDate date = dates.of(index);
-        if (checks.refusal(record))
-            continue;
-        if (skipsUndated && date.origin == DateOrigin::none) {
+        const FileVerdict verdict = decision.decide(index, disk);
+        const PlacedDate& date = verdict.date;
+        switch (verdict.kind) {
+        case FileVerdict::Kind::refused:
+            continue; // the run fails it
+        case FileVerdict::Kind::skipped:
             onPlacement(skippedPlacement(record));
             continue;
-        }
-        if (!names.hasFolderFor(date.date))
-            continue;
-        if (checks.isInPlace(record, firstChoice(names, record, date.date))) {
+        case FileVerdict::Kind::inPlace:
             onPlacement(Placement{path, path, date.date, date.origin});
             continue;
-        }
-        if (planAlreadyInDestination(job, files, index, date, names, changes, exists, onPlacement))
+        case FileVerdict::Kind::alreadyThere:
+            if (moves) {
+                disk.removed(index);
+                names.forgetNames(TargetNames::parentFolder(path));
+            }
+            onPlacement(Placement{path, verdict.identical->target(), date.date, date.origin, true});
             continue;
-        const QString folder = names.folderOf(date.date);
-        const QString name = record.name();
+        case FileVerdict::Kind::place:
+            break;
+        }
+        if (verdict.folder.isEmpty())
+            continue; // a date without folders: the run fails it
         int counter = 0;
-        const QString target = names.freeName(folder, name, counter, exists);
-        names.markTaken(folder, name, counter);
-        changes.placed(QDir::cleanPath(target), index, counter);
-        if (job.moveOption == MoveOption::move) {
-            if (const QString source = QDir::cleanPath(path); source.startsWith(targetPrefix))
-                changes.removed(source, index);
+        const QString target = names.freeName(verdict.folder, record.name(), counter,
+                                              [&disk](const QString& p) { return disk.exists(p); });
+        names.markTaken(verdict.folder, record.name(), counter);
+        disk.placed(target, index, counter);
+        if (moves) {
+            if (QDir::cleanPath(path).startsWith(targetPrefix))
+                disk.removed(index);
             names.forgetNames(TargetNames::parentFolder(path));
         }
         onPlacement(Placement{path, target, date.date, date.origin});

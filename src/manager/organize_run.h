@@ -100,6 +100,9 @@ struct RunJob {
     // Threads that copy files: with more than one, the copies are made ahead of the run on a second
     // thread while the run names them in order; the results are those of one.
     int copyWorkers = defaultCopyWorkers;
+    // Every record of the scan, selected or not: the photos and videos whose dates their sidecars
+    // borrow are looked for here, as the scan found them, not on the disk the run is changing.
+    FilesByExtension catalogue;
 
     static RunJob of(FileManager& job);
 };
@@ -144,6 +147,10 @@ QList<Placement> planSelectedFiles(const FileManager& job);
 // The same plan, handed over one placement at a time in run order and not kept, so that the plan of
 // a very large catalogue costs little more memory than the catalogue.
 void planSelectedFiles(const FileManager& job, const std::function<void(const Placement&)>& onPlacement);
+// The plan of a job taken with RunJob::of, on any thread; `stop` is read before each file, and the
+// plan ends there when it is set.
+void planSelectedFiles(const RunJob& job, const std::function<void(const Placement&)>& onPlacement,
+                       const std::atomic_bool& stop);
 
 // The run on a worker thread, reporting on the thread that owns this object. Progress comes at
 // most about 10 times a second, whatever the number of files, and always in its final state before

@@ -26,10 +26,11 @@ QDateTime decodeWallClock(qint64 wallClock) {
 } // namespace
 
 PlacementDates::PlacementDates(const QList<FileRecordPtr>& files, DateSource source, Keep keep,
-                               UndatedFiles::Rule undated)
+                               UndatedFiles::Rule undated, FilesByExtension catalogue)
     : m_files(files)
     , m_source(source)
-    , m_undated(undated) {
+    , m_undated(undated)
+    , m_catalogue(std::move(catalogue)) {
     if (m_source != DateSource::captureDate || m_files.isEmpty())
         return;
     m_slots.resize(size_t(keep == Keep::all ? m_files.size() : std::min(m_files.size(), aheadWindow)));
@@ -50,7 +51,7 @@ PlacementDates::~PlacementDates() {
 }
 
 void PlacementDates::readAll() {
-    SidecarDates sidecars;
+    SidecarDates sidecars(m_catalogue);
     const qsizetype window = qsizetype(m_slots.size());
     for (qsizetype index = 0; index < m_files.size(); ++index) {
         // Woken by the caller once per batch; a wake-up that finds no room waits for the next one.

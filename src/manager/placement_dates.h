@@ -33,8 +33,10 @@ public:
     // for a run that asks for each once, in order.
     enum class Keep { all, ahead };
 
+    // `catalogue`: every record of the scan, where the partners of sidecars are looked for
+    // (SidecarDates); empty, they are looked for in listings of the folders on the disk.
     PlacementDates(const QList<FileRecordPtr>& files, DateSource source, Keep keep,
-                   UndatedFiles::Rule undated = UndatedFiles::Rule::fileTimes);
+                   UndatedFiles::Rule undated = UndatedFiles::Rule::fileTimes, FilesByExtension catalogue = {});
     // Stops the reading thread, which finishes the file it is reading.
     ~PlacementDates();
     Q_DISABLE_COPY_MOVE(PlacementDates)
@@ -56,6 +58,7 @@ private:
     const QList<FileRecordPtr> m_files;
     const DateSource m_source;
     const UndatedFiles::Rule m_undated;
+    const FilesByExtension m_catalogue;
     std::vector<Slot> m_slots;          // files[i] in m_slots[i % m_slots.size()]
     std::atomic<qsizetype> m_read = 0;  // dates read so far, by the reading thread
     std::atomic<qsizetype> m_taken = 0; // dates asked for so far, with Keep::ahead

@@ -33,6 +33,35 @@ std::optional<CaptureDate> borrowed(std::optional<CaptureDate> date) {
 
 } // namespace
 
+SidecarDates::SidecarDates(FilesByExtension catalogue)
+    : m_catalogue(std::move(catalogue)) {}
+
+const std::vector<const FileRecord*>& SidecarDates::recordsIn(const QString& path) {
+    if (!m_byFolder) {
+        m_byFolder.emplace();
+        for (const QString& extension : m_catalogue.keys()) {
+            for (const FileRecordPtr& record : m_catalogue.value(extension)->files) {
+                if (record)
+                    (*m_byFolder)[record->folder()].push_back(record.get());
+            }
+        }
+    }
+    static const std::vector<const FileRecord*> none;
+    const auto found = m_byFolder->constFind(path);
+    return found == m_byFolder->cend() ? none : *found;
+}
+
+void SidecarDates::addEntry(Folder& folder, const QString& name, const FileRecord* record) {
+    if (takeoutSidecar::isJsonName(name))
+        folder.jsonNames.insert(name);
+    if (!captureDates::isMediaFile(name))
+        return;
+    folder.mediaByStem[stemOf(name)].append(name);
+    folder.mediaByStem[name].append(name);
+    if (record)
+        folder.modified.insert(name, record->modified);
+}
+
 const SidecarDates::Folder& SidecarDates::folder(const QString& path) {
     for (auto it = m_folders.begin(); it != m_folders.end(); ++it) {
         if (it->path == path) {
@@ -41,17 +70,16 @@ const SidecarDates::Folder& SidecarDates::folder(const QString& path) {
             return m_folders.front();
         }
     }
-    Folder listed{path, {}, {}};
-    // Listed with the names' own bytes, as the scan lists them.
-    FolderListing listing(path.isEmpty() ? QStringLiteral(".") : path);
-    FolderListing::Entry entry;
-    while (listing.next(entry)) {
-        if (takeoutSidecar::isJsonName(entry.name))
-            listed.jsonNames.insert(entry.name);
-        if (!captureDates::isMediaFile(entry.name))
-            continue;
-        listed.mediaByStem[stemOf(entry.name)].append(entry.name);
-        listed.mediaByStem[entry.name].append(entry.name);
+    Folder listed{path, {}, {}, {}};
+    if (!m_catalogue.isEmpty()) {
+        for (const FileRecord* record : recordsIn(path))
+            addEntry(listed, record->name(), record);
+    } else {
+        // Listed with the names' own bytes, as the scan lists them.
+        FolderListing listing(path.isEmpty() ? QStringLiteral(".") : path);
+        FolderListing::Entry entry;
+        while (listing.next(entry))
+            addEntry(listed, entry.name, nullptr);
     }
     for (QStringList& names : listed.mediaByStem)
         names.sort();
@@ -110,15 +138,20 @@ std::optional<CaptureDate> SidecarDates::dateFor(const QString& path) {
         if (sidecar && remembered->video)
             return borrowed(remembered->video);
     }
-    const QStringList partners = folder(folderPath).mediaByStem.value(stem);
+    const Folder& listed = folder(folderPath);
+    const QStringList partners = listed.mediaByStem.value(stem);
     for (const QString& partnerName : partners) {
         if (partnerName == name || (!sidecar && !captureDates::isPhotoFile(partnerName)))
             continue;
         const QString partner = folderPath + partnerName;
-        // A RAW, its JPEG and its sidecars ask for the same partner one after the other.
+        // A RAW, its JPEG and its sidecars ask for the same partner one after the other. A partner
+        // not read before is one the run has not reached: it still lies where the scan found it,
+        // with the record's modification time.
         if (partner != m_lastPartner) {
             m_lastPartner = partner;
-            m_lastPartnerDate = ownDate(folderPath, partnerName, QFileInfo(partner).lastModified());
+            const auto known = listed.modified.constFind(partnerName);
+            m_lastPartnerDate = ownDate(folderPath, partnerName,
+                                        known != listed.modified.cend() ? *known : QFileInfo(partner).lastModified());
         }
         if (m_lastPartnerDate)
             return borrowed(m_lastPartnerDate);

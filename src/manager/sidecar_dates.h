@@ -1,6 +1,7 @@
 #pragma once
 
 #include "capture_date.h"
+#include "file_records.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -10,6 +11,7 @@
 
 #include <deque>
 #include <optional>
+#include <vector>
 
 // The capture date of each file of a run, decided in the run's order (dateOf): the file's own, else
 // the one it borrows.
@@ -29,12 +31,17 @@
 // photo or video never borrows from a video: a HEIC without a date is no part of a same-named MOV.
 //
 // The partners come first from the files the caller read before (remember()), whose dates are those
-// they were placed by, wherever a move has taken them since; then from a listing of the folder on
-// disk, for files the caller has not reached yet or does not place. A folder is listed only when one
-// of its files needs a partner, and the last few listings are kept: files come grouped by extension,
-// so the sidecars of one folder come together.
+// they were placed by, wherever a move has taken them since; then, for files the caller has not
+// reached yet or does not place, from the catalogue's records of the folder (as the scan found
+// them: a run that moves files changes nothing the plan did not see), or, without a catalogue, from
+// a listing of the folder on disk. A folder is looked at only when one of its files needs a
+// partner, and the last few are kept: files come grouped by extension, so the sidecars of one
+// folder come together.
 class SidecarDates final {
 public:
+    // `catalogue`: every record of the scan; empty, the folders are listed on the disk.
+    explicit SidecarDates(FilesByExtension catalogue = {});
+
     // The date that places `path`, last modified at `modified`, and where it came from; nullopt when
     // the file has none and is placed by its file times.
     std::optional<CaptureDate> dateOf(const QString& path, const QDateTime& modified);
@@ -61,6 +68,8 @@ private:
         // Each photo or video under its name less its extension and under its whole name.
         QHash<QString, QStringList> mediaByStem;
         QSet<QString> jsonNames; // the JSON files, which may be take-out sidecars
+        // The modification times of the catalogue's media files, by name; none from a listing.
+        QHash<QString, QDateTime> modified;
     };
     // The first dated photo and the first dated video remembered under one name.
     struct Remembered {
@@ -69,9 +78,15 @@ private:
     };
 
     const Folder& folder(const QString& path);
+    void addEntry(Folder& folder, const QString& name, const FileRecord* record);
+    // The catalogue's records of each folder, by the folder's path as records hold it: made at the
+    // first folder looked at, pointers only (the records are the catalogue's).
+    const std::vector<const FileRecord*>& recordsIn(const QString& path);
     std::optional<CaptureDate> ownDate(const QString& folderPath, const QString& name, const QDateTime& modified);
     std::optional<QDateTime> takeoutTime(const QString& folderPath, const QString& name);
 
+    const FilesByExtension m_catalogue;
+    std::optional<QHash<QString, std::vector<const FileRecord*>>> m_byFolder;
     QHash<size_t, Remembered> m_remembered; // by the hash of the folder and the name or stem
     // The take-out times of the JSON files read so far, in milliseconds since 1970, by the hash of
     // the folder and the name: read when the run reaches them, for the pictures after them, which a

@@ -15,6 +15,7 @@
 #include "platform_services.h"
 #include "screens/moving.h"
 #include "screens/run_journal_folder.h"
+#include "screens/preview.h"
 #include "screens/wizard_controls.h"
 
 #include <QCheckBox>
@@ -172,6 +173,15 @@ MyMove::MyMove(std::shared_ptr<FileManager> fileManager_, QWidget* parent)
     layout->addSpacing(12);
     layout->addWidget(makeRunOptions(page));
 
+    // Where the files would go, before anything is written.
+    layout->addSpacing(12);
+    m_previewButton = new QPushButton(page);
+    m_previewButton->setObjectName(u"previewButton"_s);
+    m_previewButton->setFont(AppTheme::font(18));
+    pressOnEnter(m_previewButton);
+    connect(m_previewButton, &QPushButton::clicked, this, &MyMove::openPreview);
+    layout->addWidget(m_previewButton, 0, Qt::AlignHCenter);
+
     QScrollArea* scroll = myScrollablePage(page, this, u"moveScroll"_s);
     setContent(scroll);
 
@@ -227,6 +237,7 @@ void MyMove::retranslate() {
     m_verifyBox->setAccessibleDescription(texts.pageMoveVerifyCopiesHint());
     m_verifyLabel->setToolTip(plainToolTip(texts.pageMoveVerifyCopiesHint()));
     m_verifyBox->setToolTip(plainToolTip(texts.pageMoveVerifyCopiesHint()));
+    m_previewButton->setText(texts.pageMovePreview());
     if (m_android) {
         m_androidNotice->setText(u"<p style=\"line-height: 150%;\">"_s +
                                  texts.pageMoveNotAvailableAndroid().toHtmlEscaped() + u"</p>"_s);
@@ -283,4 +294,18 @@ void MyMove::startRun() {
         if (isInInterface())
             navigator()->push(new MyMoving(fileManager));
     });
+}
+
+void MyMove::openPreview() {
+    if (m_runPending)
+        return;
+    // The preview's button comes back here and presses Copy or Move, as the user would.
+    navigator()->push(new MyPreview(fileManager, [this](MoveOption option) {
+        if (navigator()->topScreen() != this)
+            navigator()->pop();
+        if (option == MoveOption::move && m_moveButton)
+            onMovePressed();
+        else
+            onCopyPressed();
+    }));
 }

@@ -10,6 +10,7 @@ class FileManager;
 class QCheckBox;
 class QLabel;
 class QVBoxLayout;
+class QPushButton;
 
 // Opens the "Preparing files" sheet over the screen that holds `context` and returns at once. Nothing closes
 // it: it stays on that screen, beneath the screens pushed later. Returns the sheet (nullptr outside a screen).
@@ -46,6 +47,7 @@ private:
     void onDeleteEmptyFoldersToggled(bool checked);
     void onSkipIdenticalToggled(bool checked);
     void startRun();
+    void openPreview();
     void redraw();
     QWidget* makeRunOptions(QWidget* page);
 
@@ -63,4 +65,5 @@ private:
     QVBoxLayout* m_skipIdenticalChoices = nullptr; // the box, then the choices that refine it
     QLabel* m_verifyLabel = nullptr;
     QCheckBox* m_verifyBox = nullptr;
+    QPushButton* m_previewButton;
 };

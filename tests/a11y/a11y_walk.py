@@ -17,6 +17,8 @@ Qt's own dialog, filled in the same way. The checks:
   toggle-row   a file row unticked with the Toggle action is not copied
   toggle-all   a group's select-all box ticked off with Toggle unticks every row, and their files stay
   toggle-empty "Delete empty folders" ticked with Toggle deletes the emptied folders of a move
+  preview      the preview's plan (the copy's walk goes through it): its options are radio buttons, its date
+               folders and its files named tables with rows
 
 Exit status: 0 when every check passed, 1 when one failed (the list says which and where), 77 when the
 machine lacks Xvfb, D-Bus or AT-SPI (the message says what is missing).
@@ -35,7 +37,7 @@ SKIP = 77
 LANGUAGES = {"en": "en_US.UTF-8", "es": "es_ES.UTF-8", "ca": "ca_ES.UTF-8"}
 CHANGE_EVENTS = ("object:property-change", "object:state-changed", "object:children-changed")
 CHECKS = ["names", "glyphs", "tables", "progress", "titles", "chooser", "toggle-row", "toggle-all", "toggle-empty",
-          "undo"]
+          "undo", "preview"]
 
 
 def load_catalogues(folder):
@@ -378,6 +380,9 @@ def walk_language(walk, session_dir, toggles):
         walk.wait(lambda: walk.checked(box), 5, "the box to show ticked")
         start = walk.button("pageMoveMove")
     else:
+        # The copy goes through the preview, whose button starts it.
+        walk.enter("preview", "pagePreviewTitle", walk.button("pageMovePreview"))
+        check_preview(walk)
         start = walk.button("pageMoveCopy")
     walk.focus_events.clear()
     walk.do(start, "Press")
@@ -390,6 +395,32 @@ def walk_language(walk, session_dir, toggles):
     else:
         check_undo(walk, destination)
     walk.enter("home, after the run", None, home)
+
+
+def check_preview(walk):
+    """The plan on view: the two options as radio buttons, the folders and the files as named tables with
+    rows, and no focusable control without a name once the plan has come."""
+    atspi = walk.atspi
+    where = "[%s] preview" % walk.language
+
+    def listed():
+        node = walk.find(name=walk.text("pagePreviewList"))
+        try:
+            return node if node is not None and node.queryTable().nRows > 0 else None
+        except Exception:
+            return None
+
+    files = walk.wait(listed, 60, "the preview's list of files")
+    walk.results.check("preview", files.getRole() in (atspi.ROLE_TABLE, atspi.ROLE_TREE_TABLE),
+                       "%s: the list of files is a %s" % (where, files.getRoleName()))
+    folders = walk.find(name=walk.text("pagePreviewFolders"))
+    walk.results.check("preview", folders is not None and folders.getRole() in (atspi.ROLE_TREE, atspi.ROLE_TREE_TABLE,
+                                                                                 atspi.ROLE_TABLE),
+                       "%s: the date folders are not exposed as a tree" % where)
+    as_copy = walk.find(atspi.ROLE_RADIO_BUTTON, walk.text("pagePreviewAsCopy"))
+    walk.results.check("preview", as_copy is not None and walk.checked(as_copy),
+                       "%s: %r is not a checked radio button" % (where, walk.text("pagePreviewAsCopy")))
+    walk.check_screen("preview, planned")
 
 
 def find_settings_button(walk):

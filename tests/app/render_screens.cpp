@@ -21,6 +21,7 @@
 #include "screens/home.h"
 #include "screens/move.h"
 #include "screens/moving.h"
+#include "screens/preview.h"
 #include "screens/select_folders.h"
 #include "screens/update_dialog.h"
 #include "screens/version_check.h"
@@ -252,6 +253,13 @@ bool reachCompleteByCaptureDate(Scenario& scenario) {
            clickTo(scenario, u"nextStepButton"_s, u"move"_s) && clickTo(scenario, u"copyButton"_s, u"complete"_s);
 }
 
+// The preview of a copy by capture dates, once its plan is on view.
+bool reachPreview(Scenario& scenario) {
+    return reachSelectOrganizationByCaptureDate(scenario, u"undatedByFileTimesButton"_s) &&
+           clickTo(scenario, u"nextStepButton"_s, u"move"_s) && clickTo(scenario, u"previewButton"_s, u"preview"_s) &&
+           waitFor([&scenario] { return qobject_cast<MyPreview*>(topScreen(scenario))->preview() != nullptr; });
+}
+
 bool reachErrorFiles(Scenario& scenario) {
     return reachCompleteWithErrors(scenario) && clickTo(scenario, u"showErrorFilesButton"_s, u"errorFiles"_s);
 }
@@ -320,6 +328,7 @@ QList<ScreenEntry> screens() {
          [](Scenario& scenario) {
              return reachCompleteUndone(scenario, true) && clickTo(scenario, u"showNotUndoneButton"_s, u"notUndone"_s);
          }},
+        {u"preview"_s, reachPreview},
         {u"settings"_s, reachSettings},
         {u"update-dialog"_s, reachUpdateDialog},
         // The keyboard focus, as a keyboard user sees it.

@@ -538,6 +538,107 @@ private slots:
         }
     }
 
+    // The plan shown before a run is what the run then does, file by file: a tree whose photos
+    // collide by name and date, whose destination already holds a photo and a text file, whose
+    // sidecars come before or after their photos, copied or moved, with or without skipping what
+    // the destination holds.
+    void planIsTheRun_data() {
+        QTest::addColumn<MoveOption>("option");
+        QTest::addColumn<bool>("skipIdentical");
+        QTest::addColumn<bool>("sidecarsFirst");
+        QTest::newRow("copy") << MoveOption::copy << false << false;
+        QTest::newRow("copy skipping what the destination holds") << MoveOption::copy << true << false;
+        QTest::newRow("move") << MoveOption::move << false << false;
+        QTest::newRow("move, sidecars before their photos") << MoveOption::move << false << true;
+        QTest::newRow("move skipping what the destination holds") << MoveOption::move << true << false;
+        QTest::newRow("move skipping, sidecars first") << MoveOption::move << true << true;
+    }
+
+    void planIsTheRun() {
+        QFETCH(MoveOption, option);
+        QFETCH(bool, skipIdentical);
+        QFETCH(bool, sidecarsFirst);
+        QTemporaryDir root;
+        const QString originPath = root.filePath(u"origin"_s);
+        const QString destination = root.filePath(u"destination"_s);
+        const QByteArray photo = readFile(fixtures + u"/original.jpg"_s);
+        const QByteArray notes = readFile(fixtures + u"/notes.txt"_s);
+        // Two folders of the same photo and sidecar, a third photo of that day and name with other
+        // bytes, a text file of the file-times day.
+        for (const QString& folder : {u"a"_s, u"b"_s}) {
+            QVERIFY(writeFile(originPath + u'/' + folder + u"/IMG_0001.jpg"_s, photo, fileTime()));
+            QVERIFY(writeFile(originPath + u'/' + folder + u"/IMG_0001.thm"_s, notes, fileTime()));
+        }
+        QVERIFY(writeFile(originPath + u"/c/IMG_0001.jpg"_s, photo + "trailing bytes", fileTime()));
+        QVERIFY(writeFile(originPath + u"/notes.txt"_s, notes, fileTime()));
+        // Already in the destination: the photo under its name, the text file under a counter name.
+        QVERIFY(writeFile(destination + u"/2019/07/14/IMG_0001.jpg"_s, photo, fileTime()));
+        QVERIFY(writeFile(destination + u"/2024/05/17/notes.txt"_s, "other notes", fileTime()));
+        QVERIFY(writeFile(destination + u"/2024/05/17/notes(1).txt"_s, notes, fileTime()));
+
+        FileManager job;
+        prepareJob(job, originPath, destination, DateSource::captureDate);
+        job.moveOption = option;
+        job.skipIdentical = skipIdentical;
+        FilesByExtension ordered;
+        const QString first = sidecarsFirst ? u"thm"_s : u"jpg"_s;
+        ordered.insert(first, job.filesByExtension.value(first));
+        for (const QString& extension : job.filesByExtension.keys())
+            ordered.insert(extension, job.filesByExtension.value(extension));
+        job.filesByExtension = ordered;
+        QCOMPARE(job.getSelectedFiles().size(), 6);
+
+        const QList<Placement> plan = planSelectedFiles(job);
+        const RunResult result = organizeSelectedFiles(job);
+        QVERIFY(result.errors.isEmpty());
+        QList<Placement> done = result.placements + result.alreadyInDestination;
+        const auto bySource = [](const Placement& a, const Placement& b) { return a.source < b.source; };
+        QList<Placement> planned = plan;
+        std::sort(done.begin(), done.end(), bySource);
+        std::sort(planned.begin(), planned.end(), bySource);
+        QCOMPARE(done, planned);
+        for (const Placement& placement : plan) {
+            QCOMPARE(placement.dateOrigin, placement.source.endsWith(u".thm"_s)   ? DateOrigin::sidecar
+                                           : placement.source.endsWith(u".jpg"_s) ? DateOrigin::exif
+                                                                                  : DateOrigin::file);
+            QVERIFY2(QFileInfo::exists(placement.target), qPrintable(placement.target));
+            QCOMPARE(QFileInfo::exists(placement.source), option == MoveOption::copy);
+        }
+        // What the destination held and the first of each pair are found there when skipping;
+        // otherwise the collisions take counter names.
+        QCOMPARE(result.alreadyInDestination.size(), skipIdentical ? 4 : 0);
+        const QString day = destination + u"/2019/07/14/"_s;
+        QVERIFY(QFileInfo::exists(day + (skipIdentical ? u"IMG_0001(1).jpg"_s : u"IMG_0001(3).jpg"_s)));
+        QVERIFY(!QFileInfo::exists(day + (skipIdentical ? u"IMG_0001(2).jpg"_s : u"IMG_0001(4).jpg"_s)));
+    }
+
+    // A sidecar's partner is a record of the scan, not whatever lies beside it when the run comes: a
+    // photo put beside a lone sidecar after the scan lends it no date, and a partner gone since the
+    // scan lends none either; the run does what the plan said.
+    void sidecarPartnersComeFromTheCatalogue() {
+        QTemporaryDir root;
+        const QString originPath = root.filePath(u"origin"_s);
+        const QString destination = root.filePath(u"destination"_s);
+        QVERIFY(QDir().mkpath(destination));
+        QVERIFY(copyFixtures(
+            originPath, {u"IMG_0002.thm<notes.txt"_s, u"IMG_0003.jpg<original.jpg"_s, u"IMG_0003.thm<notes.txt"_s}));
+        FileManager job;
+        prepareJob(job, originPath, destination, DateSource::captureDate);
+        job.moveOption = MoveOption::move;
+        const QList<Placement> plan = planSelectedFiles(job);
+        QVERIFY(copyFixtures(originPath, {u"IMG_0002.jpg<original.jpg"_s}));
+        const RunResult result = organizeSelectedFiles(job);
+        QVERIFY(result.errors.isEmpty());
+        QCOMPARE(result.placements, plan);
+        const Placement* lone = placementOf(result, originPath + u"/IMG_0002.thm"_s);
+        QVERIFY(lone);
+        QCOMPARE(lone->dateOrigin, DateOrigin::file);
+        const Placement* paired = placementOf(result, originPath + u"/IMG_0003.thm"_s);
+        QVERIFY(paired);
+        QCOMPARE(paired->dateOrigin, DateOrigin::sidecar);
+        QVERIFY(QFileInfo::exists(originPath + u"/IMG_0002.jpg"_s)); // not in the catalogue: not moved
+    }
+
     // More files than the reading thread keeps ahead of a run, and a photo among the last of them: the
     // run waits for the reader and the reader for the run, and each file gets its own date.
     void runLongerThanTheReadAheadWindow() {

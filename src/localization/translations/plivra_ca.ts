@@ -251,6 +251,110 @@
         <source>Preparing files</source>
         <translation>Preparant fitxers</translation>
     </message>
+    <message id="pageMovePreview">
+        <source>Preview</source>
+        <translation>Previsualització</translation>
+    </message>
+    <message id="pagePreviewTitle">
+        <source>Where the files will go</source>
+        <translation>On aniran els fitxers</translation>
+    </message>
+    <message id="pagePreviewAsCopy">
+        <source>If copied</source>
+        <translation>Si es copien</translation>
+    </message>
+    <message id="pagePreviewAsMove">
+        <source>If moved</source>
+        <translation>Si es mouen</translation>
+    </message>
+    <message id="pagePreviewWorking">
+        <source>Working out where each file goes…</source>
+        <translation>Calculant on va cada fitxer…</translation>
+    </message>
+    <message id="pagePreviewNothingWritten">
+        <source>Nothing is copied or moved until you press the button below.</source>
+        <translation>No es copia ni es mou res fins que premis el botó de sota.</translation>
+    </message>
+    <message id="pagePreviewToCopy">
+        <source>Files to copy</source>
+        <translation>Fitxers per copiar</translation>
+    </message>
+    <message id="pagePreviewToMove">
+        <source>Files to move</source>
+        <translation>Fitxers per moure</translation>
+    </message>
+    <message id="pagePreviewAlreadyInDestination">
+        <source>Already in the destination</source>
+        <translation>Ja són a la destinació</translation>
+    </message>
+    <message id="pagePreviewSkipped">
+        <source>Staying where they are, no capture date</source>
+        <translation>Es queden on són, sense data de captura</translation>
+    </message>
+    <message id="pagePreviewNotPlaced">
+        <source>Cannot be placed</source>
+        <translation>No es podran col·locar</translation>
+    </message>
+    <message id="pagePreviewDateSources">
+        <source>Dates taken from</source>
+        <translation>Dates preses de</translation>
+    </message>
+    <message id="pagePreviewSourceMetadata">
+        <source>the photo or video itself</source>
+        <translation>la mateixa foto o el mateix vídeo</translation>
+    </message>
+    <message id="pagePreviewSourceSidecar">
+        <source>the photo a sidecar file goes with</source>
+        <translation>la foto que acompanya un fitxer complementari</translation>
+    </message>
+    <message id="pagePreviewSourceTakeout">
+        <source>a cloud export&apos;s JSON file</source>
+        <translation>el fitxer JSON d&apos;una exportació del núvol</translation>
+    </message>
+    <message id="pagePreviewSourceName">
+        <source>the file name</source>
+        <translation>el nom del fitxer</translation>
+    </message>
+    <message id="pagePreviewSourceFileTimes">
+        <source>the file&apos;s own times</source>
+        <translation>les dates del mateix fitxer</translation>
+    </message>
+    <message id="pagePreviewSourceNone">
+        <source>no date</source>
+        <translation>sense data</translation>
+    </message>
+    <message id="pagePreviewFolders">
+        <source>Date folders</source>
+        <translation>Carpetes per data</translation>
+    </message>
+    <message id="pagePreviewFiles">
+        <source>Files</source>
+        <translation>Fitxers</translation>
+    </message>
+    <message id="pagePreviewFile">
+        <source>File</source>
+        <translation>Fitxer</translation>
+    </message>
+    <message id="pagePreviewGoesTo">
+        <source>Goes to</source>
+        <translation>Va a</translation>
+    </message>
+    <message id="pagePreviewAlreadyThere">
+        <source>already there</source>
+        <translation>ja hi és</translation>
+    </message>
+    <message id="pagePreviewStays">
+        <source>stays where it is (no capture date)</source>
+        <translation>es queda on és (sense data de captura)</translation>
+    </message>
+    <message id="pagePreviewList">
+        <source>Where each file goes</source>
+        <translation>On va cada fitxer</translation>
+    </message>
+    <message id="pagePreviewRefused">
+        <source>Nothing would be copied or moved: the destination folder is the origin folder, or a folder inside it, reached another way (the same disk or network share mounted twice).</source>
+        <translation>No es copiaria ni mouria res: la carpeta de destinació és la carpeta d&apos;origen, o una carpeta de dins seu, a la qual s&apos;arriba per un altre camí (el mateix disc o recurs de xarxa muntat dues vegades).</translation>
+    </message>
     <message id="pageMovingTitleCopy">
         <source>Copy files</source>
         <translation>Copiant fitxers</translation>

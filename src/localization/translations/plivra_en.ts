@@ -251,6 +251,110 @@
         <source>Preparing files</source>
         <translation>Preparing files</translation>
     </message>
+    <message id="pageMovePreview">
+        <source>Preview</source>
+        <translation>Preview</translation>
+    </message>
+    <message id="pagePreviewTitle">
+        <source>Where the files will go</source>
+        <translation>Where the files will go</translation>
+    </message>
+    <message id="pagePreviewAsCopy">
+        <source>If copied</source>
+        <translation>If copied</translation>
+    </message>
+    <message id="pagePreviewAsMove">
+        <source>If moved</source>
+        <translation>If moved</translation>
+    </message>
+    <message id="pagePreviewWorking">
+        <source>Working out where each file goes…</source>
+        <translation>Working out where each file goes…</translation>
+    </message>
+    <message id="pagePreviewNothingWritten">
+        <source>Nothing is copied or moved until you press the button below.</source>
+        <translation>Nothing is copied or moved until you press the button below.</translation>
+    </message>
+    <message id="pagePreviewToCopy">
+        <source>Files to copy</source>
+        <translation>Files to copy</translation>
+    </message>
+    <message id="pagePreviewToMove">
+        <source>Files to move</source>
+        <translation>Files to move</translation>
+    </message>
+    <message id="pagePreviewAlreadyInDestination">
+        <source>Already in the destination</source>
+        <translation>Already in the destination</translation>
+    </message>
+    <message id="pagePreviewSkipped">
+        <source>Staying where they are, no capture date</source>
+        <translation>Staying where they are, no capture date</translation>
+    </message>
+    <message id="pagePreviewNotPlaced">
+        <source>Cannot be placed</source>
+        <translation>Cannot be placed</translation>
+    </message>
+    <message id="pagePreviewDateSources">
+        <source>Dates taken from</source>
+        <translation>Dates taken from</translation>
+    </message>
+    <message id="pagePreviewSourceMetadata">
+        <source>the photo or video itself</source>
+        <translation>the photo or video itself</translation>
+    </message>
+    <message id="pagePreviewSourceSidecar">
+        <source>the photo a sidecar file goes with</source>
+        <translation>the photo a sidecar file goes with</translation>
+    </message>
+    <message id="pagePreviewSourceTakeout">
+        <source>a cloud export&apos;s JSON file</source>
+        <translation>a cloud export&apos;s JSON file</translation>
+    </message>
+    <message id="pagePreviewSourceName">
+        <source>the file name</source>
+        <translation>the file name</translation>
+    </message>
+    <message id="pagePreviewSourceFileTimes">
+        <source>the file&apos;s own times</source>
+        <translation>the file&apos;s own times</translation>
+    </message>
+    <message id="pagePreviewSourceNone">
+        <source>no date</source>
+        <translation>no date</translation>
+    </message>
+    <message id="pagePreviewFolders">
+        <source>Date folders</source>
+        <translation>Date folders</translation>
+    </message>
+    <message id="pagePreviewFiles">
+        <source>Files</source>
+        <translation>Files</translation>
+    </message>
+    <message id="pagePreviewFile">
+        <source>File</source>
+        <translation>File</translation>
+    </message>
+    <message id="pagePreviewGoesTo">
+        <source>Goes to</source>
+        <translation>Goes to</translation>
+    </message>
+    <message id="pagePreviewAlreadyThere">
+        <source>already there</source>
+        <translation>already there</translation>
+    </message>
+    <message id="pagePreviewStays">
+        <source>stays where it is (no capture date)</source>
+        <translation>stays where it is (no capture date)</translation>
+    </message>
+    <message id="pagePreviewList">
+        <source>Where each file goes</source>
+        <translation>Where each file goes</translation>
+    </message>
+    <message id="pagePreviewRefused">
+        <source>Nothing would be copied or moved: the destination folder is the origin folder, or a folder inside it, reached another way (the same disk or network share mounted twice).</source>
+        <translation>Nothing would be copied or moved: the destination folder is the origin folder, or a folder inside it, reached another way (the same disk or network share mounted twice).</translation>
+    </message>
     <message id="pageMovingTitleCopy">
         <source>Copy files</source>
         <translation>Copy files</translation>

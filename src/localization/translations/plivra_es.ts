@@ -251,6 +251,110 @@
         <source>Preparing files</source>
         <translation>Preparando archivos</translation>
     </message>
+    <message id="pageMovePreview">
+        <source>Preview</source>
+        <translation>Vista previa</translation>
+    </message>
+    <message id="pagePreviewTitle">
+        <source>Where the files will go</source>
+        <translation>Adónde irán los archivos</translation>
+    </message>
+    <message id="pagePreviewAsCopy">
+        <source>If copied</source>
+        <translation>Si se copian</translation>
+    </message>
+    <message id="pagePreviewAsMove">
+        <source>If moved</source>
+        <translation>Si se mueven</translation>
+    </message>
+    <message id="pagePreviewWorking">
+        <source>Working out where each file goes…</source>
+        <translation>Calculando adónde va cada archivo…</translation>
+    </message>
+    <message id="pagePreviewNothingWritten">
+        <source>Nothing is copied or moved until you press the button below.</source>
+        <translation>No se copia ni se mueve nada hasta que pulses el botón de abajo.</translation>
+    </message>
+    <message id="pagePreviewToCopy">
+        <source>Files to copy</source>
+        <translation>Archivos por copiar</translation>
+    </message>
+    <message id="pagePreviewToMove">
+        <source>Files to move</source>
+        <translation>Archivos por mover</translation>
+    </message>
+    <message id="pagePreviewAlreadyInDestination">
+        <source>Already in the destination</source>
+        <translation>Ya están en el destino</translation>
+    </message>
+    <message id="pagePreviewSkipped">
+        <source>Staying where they are, no capture date</source>
+        <translation>Se quedan donde están, sin fecha de captura</translation>
+    </message>
+    <message id="pagePreviewNotPlaced">
+        <source>Cannot be placed</source>
+        <translation>No se podrán colocar</translation>
+    </message>
+    <message id="pagePreviewDateSources">
+        <source>Dates taken from</source>
+        <translation>Fechas tomadas de</translation>
+    </message>
+    <message id="pagePreviewSourceMetadata">
+        <source>the photo or video itself</source>
+        <translation>la propia foto o el propio vídeo</translation>
+    </message>
+    <message id="pagePreviewSourceSidecar">
+        <source>the photo a sidecar file goes with</source>
+        <translation>la foto a la que acompaña un archivo complementario</translation>
+    </message>
+    <message id="pagePreviewSourceTakeout">
+        <source>a cloud export&apos;s JSON file</source>
+        <translation>el archivo JSON de una exportación de la nube</translation>
+    </message>
+    <message id="pagePreviewSourceName">
+        <source>the file name</source>
+        <translation>el nombre del archivo</translation>
+    </message>
+    <message id="pagePreviewSourceFileTimes">
+        <source>the file&apos;s own times</source>
+        <translation>las fechas del propio archivo</translation>
+    </message>
+    <message id="pagePreviewSourceNone">
+        <source>no date</source>
+        <translation>sin fecha</translation>
+    </message>
+    <message id="pagePreviewFolders">
+        <source>Date folders</source>
+        <translation>Carpetas por fecha</translation>
+    </message>
+    <message id="pagePreviewFiles">
+        <source>Files</source>
+        <translation>Archivos</translation>
+    </message>
+    <message id="pagePreviewFile">
+        <source>File</source>
+        <translation>Archivo</translation>
+    </message>
+    <message id="pagePreviewGoesTo">
+        <source>Goes to</source>
+        <translation>Va a</translation>
+    </message>
+    <message id="pagePreviewAlreadyThere">
+        <source>already there</source>
+        <translation>ya está allí</translation>
+    </message>
+    <message id="pagePreviewStays">
+        <source>stays where it is (no capture date)</source>
+        <translation>se queda donde está (sin fecha de captura)</translation>
+    </message>
+    <message id="pagePreviewList">
+        <source>Where each file goes</source>
+        <translation>Adónde va cada archivo</translation>
+    </message>
+    <message id="pagePreviewRefused">
+        <source>Nothing would be copied or moved: the destination folder is the origin folder, or a folder inside it, reached another way (the same disk or network share mounted twice).</source>
+        <translation>No se copiaría ni movería nada: la carpeta de destino es la carpeta de origen, o una carpeta dentro de ella, a la que se llega por otro camino (el mismo disco o recurso de red montado dos veces).</translation>
+    </message>
     <message id="pageMovingTitleCopy">
         <source>Copy files</source>
         <translation>Copiar archivos</translation>
