@@ -7,6 +7,7 @@
 #include "file_placer.h"
 #include "file_system.h"
 #include "identical_copy.h"
+#include "library_index.h"
 #include "placement_dates.h"
 #include "planned_changes.h"
 #include "run_reports.h"
@@ -58,13 +59,16 @@ HandledFile originRemovedFile(const FileRecord& record, const IdenticalCopy& cop
 }
 
 // For a run that skips what the destination holds: the identical copy of the file in its target
-// folder, if any. In a move the origin is then removed, with `failure` set when it could not be.
+// folder, if any, or anywhere in `library` when given. In a move the origin is then removed, with
+// `failure` set when it could not be.
 std::unique_ptr<IdenticalCopy> alreadyInDestination(const RunJob& job, const TargetNames& names,
                                                     const FileRecord& record, const QDateTime& date,
-                                                    RunReports& reports, FileFailure& failure) {
+                                                    LibraryIndex* library, RunReports& reports, FileFailure& failure) {
     if (!job.skipIdentical || !job.destinationPath || !names.hasFolderFor(date))
         return nullptr;
     std::unique_ptr<IdenticalCopy> copy = IdenticalCopy::find(record.path(), names.folderOf(date), record.name());
+    if (!copy && library)
+        copy = library->find(record.path());
     if (!copy || job.moveOption == MoveOption::copy)
         return copy;
     const QString source = record.path();
@@ -75,6 +79,29 @@ std::unique_ptr<IdenticalCopy> alreadyInDestination(const RunJob& job, const Tar
     else if (error != 0)
         failure = FileFailure::fromErrno(source, u"Cannot delete file"_s, source, error);
     return copy;
+}
+
+// The index of what the destination holds, for a run that skips copies anywhere in it: the files
+// whose size is one of `files`'.
+std::unique_ptr<LibraryIndex> libraryFor(const QList<FileRecordPtr>& files, const std::optional<QString>& origin,
+                                         const std::optional<QString>& destination, bool skipAnywhere) {
+    if (!skipAnywhere || !destination)
+        return nullptr;
+    QSet<qint64> sizes;
+    for (const FileRecordPtr& record : files)
+        sizes.insert(record->size);
+    return std::make_unique<LibraryIndex>(*destination, sizes, origin);
+}
+
+// Adds to `library` the files the run placed since the `absorbed` first placements.
+void notePlaced(LibraryIndex& library, const QList<Placement>& placements, qsizetype& absorbed) {
+    for (; absorbed < placements.size(); ++absorbed) {
+        const Placement& placement = placements.at(absorbed);
+        FileStatus status;
+        if (placement.source != placement.target &&
+            fileSystem::statusOf(placement.target, status, fileSystem::Links::leave) == 0 && status.isFile())
+            library.add(placement.target, status.size);
+    }
 }
 
 // A file left where it was because it has no capture date.
@@ -102,7 +129,8 @@ RunJob RunJob::of(FileManager& job) {
                   job.undatedFiles,
                   job.skipIdentical,
                   job.verifyCopies,
-                  defaultCopyWorkers};
+                  defaultCopyWorkers,
+                  job.skipIdentical && job.skipIdenticalAnywhere};
 }
 
 RunResult organizeSelectedFiles(const RunJob& job, const RunObserver& observer, const std::atomic_bool& stop) {
@@ -149,6 +177,13 @@ RunResult organizeSelectedFiles(const RunJob& job, const RunObserver& observer, 
         if (!failure.operation.isEmpty())
             reports.report({std::nullopt, std::nullopt, failure});
     };
+    // The files placed by the run join what the destination held; those of held moves once their
+    // window is finished, before a file of their size is looked for.
+    const std::unique_ptr<LibraryIndex> library =
+        job.skipIdentical ? libraryFor(job.files, job.originPath, job.destinationPath, job.skipIdenticalAnywhere)
+                          : nullptr;
+    qsizetype libraryAbsorbed = 0;
+    QSet<qint64> heldSizes;
     qsizetype attempted = 0;
     for (const FileRecordPtr& record : job.files) {
         // A journal that cannot be written stops the run before another origin goes.
@@ -165,6 +200,13 @@ RunResult organizeSelectedFiles(const RunJob& job, const RunObserver& observer, 
             (placer.holdsMovesWith(firstNames.folderOf(date.date)) ||
              placer.holdsMovesWith(TargetNames::parentFolder(record->path()))))
             placer.finishHeldMoves();
+        if (library && !leftUndated) {
+            if (heldSizes.contains(record->size)) {
+                placer.finishHeldMoves();
+                heldSizes.clear();
+            }
+            notePlaced(*library, result.placements, libraryAbsorbed);
+        }
         // Decided before the file is touched: whether it may go at all, and whether it is already
         // where it belongs (a destination inside the origin, run again).
         if (std::optional<FileFailure> refused = checks.refusal(*record)) {
@@ -181,7 +223,8 @@ RunResult organizeSelectedFiles(const RunJob& job, const RunObserver& observer, 
                 observer.progress(record->path(), attempted, total);
             reports.report(
                 {Placement{record->path(), record->path(), date.date, date.origin}, std::nullopt, std::nullopt});
-        } else if (const auto identical = alreadyInDestination(job, firstNames, *record, date.date, reports, failure)) {
+        } else if (const auto identical =
+                       alreadyInDestination(job, firstNames, *record, date.date, library.get(), reports, failure)) {
             if (observer.progress)
                 observer.progress(identical->target(), attempted, total);
             if (failure.operation.isEmpty()) {
@@ -198,8 +241,11 @@ RunResult organizeSelectedFiles(const RunJob& job, const RunObserver& observer, 
             QString target = placer.target(*record, date.date, failure);
             if (observer.progress)
                 observer.progress(target.isEmpty() ? placer.intendedTarget() : target, attempted, total);
-            if (!target.isEmpty())
+            if (!target.isEmpty()) {
                 target = placer.place(*record, date, attempted - 1, failure);
+                if (library && target.isEmpty() && failure.operation.isEmpty())
+                    heldSizes.insert(record->size); // held in a window
+            }
             if (!target.isEmpty()) {
                 const auto action = job.moveOption == MoveOption::copy ? HandledFile::Action::copied
                                     : placer.movedAcrossDevices()      ? HandledFile::Action::movedAcrossDevices
@@ -248,7 +294,7 @@ namespace {
 // those of that file's origin). Hands over its placement and notes the removal of a moved origin.
 bool planAlreadyInDestination(const FileManager& job, const QList<FileRecordPtr>& files, qint32 index,
                               const PlacedDate& date, TargetNames& names, PlannedChanges& changes,
-                              const IdenticalCopy::Exists& exists,
+                              const IdenticalCopy::Exists& exists, LibraryIndex* library,
                               const std::function<void(const Placement&)>& onPlacement) {
     if (!job.skipIdentical)
         return false;
@@ -257,8 +303,10 @@ bool planAlreadyInDestination(const FileManager& job, const QList<FileRecordPtr>
         const std::optional<qint32> placedBy = changes.placedRecordAt(QDir::cleanPath(path));
         return placedBy ? files.at(*placedBy)->path() : path;
     };
-    const std::unique_ptr<IdenticalCopy> copy =
+    std::unique_ptr<IdenticalCopy> copy =
         IdenticalCopy::find(record.path(), names.folderOf(date.date), record.name(), exists, contentAt);
+    if (!copy && library)
+        copy = library->find(record.path(), exists);
     if (!copy)
         return false;
     if (job.moveOption == MoveOption::move) {
@@ -304,6 +352,9 @@ void planSelectedFiles(const FileManager& job, const std::function<void(const Pl
     // and need not be remembered.
     const QString cleanDestination = QDir::cleanPath(*job.destinationPath);
     const QString targetPrefix = cleanDestination.endsWith(u'/') ? cleanDestination : cleanDestination + u'/';
+    // As in the run: what the destination holds, and then each file the plan places.
+    const std::unique_ptr<LibraryIndex> library =
+        job.skipIdentical ? libraryFor(files, job.originPath, job.destinationPath, job.skipIdenticalAnywhere) : nullptr;
 
     for (qint32 index = 0; index < qint32(files.size()); ++index) {
         const FileRecord& record = *files.at(index);
@@ -323,7 +374,7 @@ void planSelectedFiles(const FileManager& job, const std::function<void(const Pl
             onPlacement(Placement{path, path, date.date, date.origin});
             continue;
         }
-        if (planAlreadyInDestination(job, files, index, date, names, changes, exists, onPlacement))
+        if (planAlreadyInDestination(job, files, index, date, names, changes, exists, library.get(), onPlacement))
             continue;
         const QString folder = names.folderOf(date.date);
         const QString name = record.name();
@@ -331,6 +382,8 @@ void planSelectedFiles(const FileManager& job, const std::function<void(const Pl
         const QString target = names.freeName(folder, name, counter, exists);
         names.markTaken(folder, name, counter);
         changes.placed(QDir::cleanPath(target), index, counter);
+        if (library)
+            library->add(target, record.size, path);
         if (job.moveOption == MoveOption::move) {
             if (const QString source = QDir::cleanPath(path); source.startsWith(targetPrefix))
                 changes.removed(source, index);

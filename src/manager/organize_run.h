@@ -97,6 +97,9 @@ struct RunJob {
     // Threads that copy files: with more than one, the copies are made ahead of the run on a second
     // thread while the run names them in order; the results are those of one.
     int copyWorkers = defaultCopyWorkers;
+    // With skipIdentical: an identical copy anywhere under the destination counts, not only in the
+    // file's date folder.
+    bool skipIdenticalAnywhere = false;
 
     static RunJob of(FileManager& job);
 };
