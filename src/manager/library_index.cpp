@@ -4,6 +4,8 @@
 #include "folder_reader.h"
 #include "native_path.h"
 
+#include <QtConcurrent/QtConcurrentMap>
+
 #include <xxhash.h>
 
 #include <algorithm>
@@ -13,6 +15,8 @@ namespace {
 // Enough to tell apart nearly all files of one size: a photo's first blocks hold its metadata, with
 // its times and its camera's counters.
 constexpr qint64 headBytes = 8192;
+// From how many unread files on the first bytes are read on several threads.
+constexpr std::size_t parallelHeads = 64;
 
 // The start of a journal (journal_header.h): a journal kept in the destination grows while the run
 // writes it and is never anyone's copy.
@@ -222,6 +226,15 @@ std::vector<quint32> LibraryIndex::candidatesFor(const FileHandle& source, const
     if (!readStart(source, status.size, buffer, length))
         return {};
     const quint64 head = headDigest(buffer, length);
+    // The first files of a size many share (a camera's raw files) are read on every core: each
+    // read is short and waits mostly for the system. Each entry is read by one thread only.
+    std::vector<quint32> unread;
+    for (const quint32 index : candidates) {
+        if (m_entries[index].state == State::unread)
+            unread.push_back(index);
+    }
+    if (unread.size() >= parallelHeads)
+        QtConcurrent::blockingMap(unread, [this](quint32 index) { readHead(m_entries[index]); });
     std::erase_if(candidates,
                   [&](quint32 index) { return !readHead(m_entries[index]) || m_entries[index].head != head; });
     // Files no longer than the first bytes were told apart by them; among several longer ones that
