@@ -4,11 +4,13 @@
 #include "folder_reader.h"
 #include "native_path.h"
 
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <xxhash.h>
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -70,6 +72,91 @@ bool isHiddenRunFile(const QByteArray& name) {
     return name.startsWith(".plivra-");
 }
 
+// Whether the index keeps the entry: a regular file, not a link, of one of `sizes`, and none of the
+// run's own hidden files.
+bool keeps(const FolderChild& child, const QSet<qint64>& sizes) {
+    return child.status.kind == EntryKind::regularFile && !child.status.isLink && sizes.contains(child.status.size) &&
+           !isHiddenRunFile(child.name);
+}
+
+// Threads that walk and read first bytes: beyond about four, the threads of one process wait on
+// each other for its table of open files more than they gain.
+constexpr int walkThreads = 4;
+
+QThreadPool& walkPool() {
+    static QThreadPool pool;
+    pool.setMaxThreadCount(walkThreads);
+    return pool;
+}
+
+// How many trees the walk is split into, at most how many levels down.
+constexpr std::size_t wantedTrees = 64;
+constexpr int splitLevels = 3;
+
+struct FoundFile {
+    qint64 size = 0;
+    quint32 folder = 0;
+    quint32 name = 0;
+};
+
+// The files one thread found, as the index keeps them.
+struct FoundFiles {
+    std::vector<FoundFile> files;
+    std::vector<QByteArray> folders; // native, ending with the separator
+    QByteArray names;                // each ending with a NUL
+    int error = 0;
+
+    void add(const QByteArray& folder, const QByteArray& name, qint64 size) {
+        // The files of one folder come together: its path is kept once.
+        if (folders.empty() || folders.back() != folder)
+            folders.push_back(folder);
+        files.push_back({size, quint32(folders.size() - 1), quint32(names.size())});
+        names.append(name).append('\0');
+    }
+};
+
+// Walks the tree under `root` (native, ending with the separator) on the calling thread, never
+// through a link, passing over the folder `leftOut`; a folder that cannot be listed ends it.
+FoundFiles walkTree(const QByteArray& root, std::optional<FileIdentity> leftOut, const QSet<qint64>& sizes) {
+    FoundFiles found;
+    FolderReader reader(root, leftOut, false, false);
+    struct OpenFolder {
+        QByteArray path; // ending with the separator
+        std::vector<FolderChild> children;
+        std::size_t next = 0;
+    };
+    ReadFolder first = reader.next();
+    if (first.outcome == ReadFolder::Outcome::failed) {
+        found.error = first.errorCode;
+        return found;
+    }
+    std::vector<OpenFolder> open;
+    open.push_back({root, std::move(first.children)});
+    while (!open.empty()) {
+        OpenFolder& top = open.back();
+        if (top.next == top.children.size()) {
+            open.pop_back();
+            continue;
+        }
+        const FolderChild& child = top.children[top.next++];
+        if (!child.isFolder) {
+            if (keeps(child, sizes))
+                found.add(top.path, child.name, child.status.size);
+            continue;
+        }
+        ReadFolder sub = reader.next();
+        if (sub.outcome == ReadFolder::Outcome::alreadyListed)
+            continue;
+        if (sub.outcome == ReadFolder::Outcome::failed) {
+            found.error = sub.errorCode;
+            return found;
+        }
+        QByteArray path = top.path + child.name + '/';
+        open.push_back({std::move(path), std::move(sub.children)}); // `top` is not used past this point
+    }
+    return found;
+}
+
 } // namespace
 
 LibraryIndex::LibraryIndex(const QString& destination, const QSet<qint64>& sizes,
@@ -88,47 +175,58 @@ LibraryIndex::~LibraryIndex() = default;
 void LibraryIndex::walk(const QString& destination, const QSet<qint64>& sizes, const std::optional<QString>& leftOut) {
     if (sizes.isEmpty())
         return;
-    // The same two-thread walk as the scan's, but a link is never entered nor taken for a file.
-    FolderReader reader(nativePath(destination), folderIdentity(leftOut), true, false);
-    struct OpenFolder {
-        QByteArray path; // ending with the separator
-        std::vector<FolderChild> children;
-        std::size_t next = 0;
-    };
-    ReadFolder first = reader.next();
-    if (first.outcome == ReadFolder::Outcome::failed) {
-        m_error = first.errorCode;
-        return;
-    }
-    readPendingStatus(first);
-    std::vector<OpenFolder> open;
+    const std::optional<FileIdentity> leftOutIdentity = folderIdentity(leftOut);
     QByteArray root = nativePath(destination);
     if (!root.endsWith('/'))
         root.append('/');
-    open.push_back({root, std::move(first.children)});
-    while (!open.empty()) {
-        OpenFolder& top = open.back();
-        if (top.next == top.children.size()) {
-            open.pop_back();
-            continue;
+    // The first levels are read one folder at a time until their sub-folders are enough trees to
+    // keep every core busy; each tree is then walked on a thread of its own. Files keep the order
+    // of the trees, whichever thread walks which, so a run and its plan meet them alike.
+    std::vector<FoundFiles> parts(1);
+    std::vector<QByteArray> trees{root};
+    for (int level = 0; level < splitLevels && trees.size() < wantedTrees; ++level) {
+        std::vector<QByteArray> subFolders;
+        for (const QByteArray& folder : trees) {
+            ReadFolder read = FolderReader(folder, std::nullopt, false, false).next();
+            if (read.outcome == ReadFolder::Outcome::failed) {
+                if (parts[0].error == 0)
+                    parts[0].error = read.errorCode;
+                continue;
+            }
+            for (const FolderChild& child : read.children) {
+                if (!child.isFolder) {
+                    if (keeps(child, sizes))
+                        parts[0].add(folder, child.name, child.status.size);
+                    continue;
+                }
+                QByteArray path = folder + child.name + '/';
+                FileStatus status;
+                if (!leftOutIdentity ||
+                    fileSystem::statusOf(pathFromNative(path), status, fileSystem::Links::leave) != 0 ||
+                    status.identity != *leftOutIdentity)
+                    subFolders.push_back(std::move(path));
+            }
         }
-        const FolderChild& child = top.children[top.next++];
-        if (!child.isFolder) {
-            if (child.status.kind == EntryKind::regularFile && !child.status.isLink &&
-                sizes.contains(child.status.size) && !isHiddenRunFile(child.name))
-                addEntry(top.path, child.name, child.status.size);
-            continue;
+        trees = std::move(subFolders);
+    }
+    std::vector<FoundFiles> walked = QtConcurrent::blockingMapped<std::vector<FoundFiles>>(
+        &walkPool(), trees, [&](const QByteArray& tree) { return walkTree(tree, leftOutIdentity, sizes); });
+    for (FoundFiles& part : walked)
+        parts.push_back(std::move(part));
+    for (const FoundFiles& part : parts) {
+        if (m_error == 0)
+            m_error = part.error;
+        const quint32 folders = quint32(m_folders.size());
+        const quint32 names = quint32(m_names.size());
+        m_folders.insert(m_folders.end(), part.folders.begin(), part.folders.end());
+        m_names.append(part.names);
+        for (const FoundFile& file : part.files) {
+            Entry entry;
+            entry.size = file.size;
+            entry.folder = folders + file.folder;
+            entry.name = names + file.name;
+            m_entries.push_back(entry);
         }
-        ReadFolder sub = reader.next();
-        if (sub.outcome == ReadFolder::Outcome::alreadyListed)
-            continue;
-        if (sub.outcome == ReadFolder::Outcome::failed) {
-            m_error = sub.errorCode;
-            return;
-        }
-        readPendingStatus(sub);
-        QByteArray path = top.path + child.name + '/';
-        open.push_back({std::move(path), std::move(sub.children)}); // `top` is not used past this point
     }
 }
 
@@ -165,22 +263,41 @@ QString LibraryIndex::contentOf(const Entry& entry) const {
     return entry.content < 0 ? pathOf(entry) : m_contents.at(entry.content);
 }
 
-std::vector<quint32> LibraryIndex::ofSize(qint64 size) const {
-    std::vector<quint32> found;
+std::pair<quint32, quint32> LibraryIndex::walkedOfSize(qint64 size) const {
     const auto walkedEnd = m_entries.begin() + m_walked;
-    const auto [from, to] = std::equal_range(m_entries.begin(), walkedEnd, size, [](const auto& a, const auto& b) {
-        if constexpr (std::is_same_v<std::decay_t<decltype(a)>, Entry>)
-            return a.size < b;
-        else
-            return a < b.size;
+    const auto from = std::lower_bound(m_entries.begin(), walkedEnd, size,
+                                       [](const Entry& entry, qint64 value) { return entry.size < value; });
+    const auto to =
+        std::upper_bound(from, walkedEnd, size, [](qint64 value, const Entry& entry) { return value < entry.size; });
+    return {quint32(from - m_entries.begin()), quint32(to - m_entries.begin())};
+}
+
+void LibraryIndex::prepareSize(qint64 size) {
+    if (m_preparedSizes.contains(size))
+        return;
+    m_preparedSizes.insert(size);
+    const auto [from, to] = walkedOfSize(size);
+    // The first bytes of the files of a size many share (a camera's raw files) are read on several
+    // threads: each read is short and waits mostly for the system. Each entry is read by one thread.
+    std::vector<quint32> unread(to - from);
+    std::iota(unread.begin(), unread.end(), from);
+    if (unread.size() >= parallelHeads)
+        QtConcurrent::blockingMap(&walkPool(), unread, [this](quint32 index) { readHead(m_entries[index]); });
+    else
+        for (const quint32 index : unread)
+            readHead(m_entries[index]);
+    // Then ordered by those bytes' digest, and within one digest as they were found; the files no
+    // longer there go last. Done before any whole digest of this size is taken, which names entries
+    // by their place.
+    std::sort(m_entries.begin() + from, m_entries.begin() + to, [](const Entry& a, const Entry& b) {
+        const bool aGone = a.state != State::read;
+        const bool bGone = b.state != State::read;
+        if (aGone != bGone)
+            return bGone;
+        if (a.head != b.head)
+            return a.head < b.head;
+        return a.folder != b.folder ? a.folder < b.folder : a.name < b.name;
     });
-    for (auto entry = from; entry != to; ++entry)
-        found.push_back(quint32(entry - m_entries.begin()));
-    // QMultiHash gives the latest first.
-    const auto added = m_added.values(size);
-    for (auto index = added.crbegin(); index != added.crend(); ++index)
-        found.push_back(*index);
-    return found;
 }
 
 bool LibraryIndex::readHead(Entry& entry) {
@@ -218,25 +335,29 @@ std::optional<LibraryIndex::Digest> LibraryIndex::wholeDigest(quint32 index) {
 }
 
 std::vector<quint32> LibraryIndex::candidatesFor(const FileHandle& source, const FileStatus& status) {
-    std::vector<quint32> candidates = ofSize(status.size);
-    if (candidates.empty())
-        return candidates;
+    if (!hasSize(status.size))
+        return {};
     char buffer[headBytes];
     qint64 length = 0;
     if (!readStart(source, status.size, buffer, length))
         return {};
     const quint64 head = headDigest(buffer, length);
-    // The first files of a size many share (a camera's raw files) are read on every core: each
-    // read is short and waits mostly for the system. Each entry is read by one thread only.
-    std::vector<quint32> unread;
-    for (const quint32 index : candidates) {
-        if (m_entries[index].state == State::unread)
-            unread.push_back(index);
+    prepareSize(status.size);
+    std::vector<quint32> candidates;
+    const auto [from, to] = walkedOfSize(status.size);
+    const auto first =
+        std::lower_bound(m_entries.begin() + from, m_entries.begin() + to, head, [](const Entry& entry, quint64 value) {
+            return entry.state == State::read && entry.head < value;
+        });
+    for (auto entry = first; entry != m_entries.begin() + to && entry->state == State::read && entry->head == head;
+         ++entry)
+        candidates.push_back(quint32(entry - m_entries.begin()));
+    // The files this run placed, earliest first (QMultiHash gives the latest first).
+    const QList<quint32> added = m_added.values(status.size);
+    for (auto index = added.crbegin(); index != added.crend(); ++index) {
+        if (readHead(m_entries[*index]) && m_entries[*index].head == head)
+            candidates.push_back(*index);
     }
-    if (unread.size() >= parallelHeads)
-        QtConcurrent::blockingMap(unread, [this](quint32 index) { readHead(m_entries[index]); });
-    std::erase_if(candidates,
-                  [&](quint32 index) { return !readHead(m_entries[index]) || m_entries[index].head != head; });
     // Files no longer than the first bytes were told apart by them; among several longer ones that
     // share them, the whole files' digests tell which to compare. A single one is compared at once:
     // its digest would cost as much as the comparison.
@@ -249,7 +370,17 @@ std::vector<quint32> LibraryIndex::candidatesFor(const FileHandle& source, const
     return candidates;
 }
 
-std::unique_ptr<IdenticalCopy> LibraryIndex::find(const QString& source, const IdenticalCopy::Exists& exists) {
+bool LibraryIndex::hasSize(qint64 size) const {
+    const auto walkedEnd = m_entries.begin() + m_walked;
+    const auto first = std::lower_bound(m_entries.begin(), walkedEnd, size,
+                                        [](const Entry& entry, qint64 value) { return entry.size < value; });
+    return (first != walkedEnd && first->size == size) || m_added.contains(size);
+}
+
+std::unique_ptr<IdenticalCopy> LibraryIndex::find(const QString& source, qint64 size,
+                                                  const IdenticalCopy::Exists& exists) {
+    if (!hasSize(size))
+        return nullptr;
     std::vector<quint32> candidates;
     std::size_t next = 0;
     bool listed = false;

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // The files of a destination that may hold the bytes of a run's files, wherever they stand under
@@ -40,8 +41,10 @@ public:
     void add(const QString& path, qint64 size, const QString& content = QString());
 
     // The identical copy of `source` among the files kept, as IdenticalCopy::find gives it; null when
-    // there is none. In a plan, `exists` tells whether a path is still there when the file comes.
-    std::unique_ptr<IdenticalCopy> find(const QString& source, const IdenticalCopy::Exists& exists = {});
+    // there is none. `size` is the size the scan gave it: a file none of whose size is kept is not
+    // even opened (one that changed since is then placed as it is now). In a plan, `exists` tells
+    // whether a path is still there when the file comes.
+    std::unique_ptr<IdenticalCopy> find(const QString& source, qint64 size, const IdenticalCopy::Exists& exists = {});
 
 private:
     enum class State : quint8 { unread, read, gone };
@@ -63,8 +66,11 @@ private:
     quint32 addEntry(const QByteArray& folder, const QByteArray& name, qint64 size);
     QString pathOf(const Entry& entry) const;
     QString contentOf(const Entry& entry) const;
-    // The indexes of the entries `size` bytes long, in the order they were found.
-    std::vector<quint32> ofSize(qint64 size) const;
+    bool hasSize(qint64 size) const;
+    // The range of the walked entries `size` bytes long.
+    std::pair<quint32, quint32> walkedOfSize(qint64 size) const;
+    // Reads the first bytes of the walked entries of `size`, once, and orders them by their digest.
+    void prepareSize(qint64 size);
     // Reads the entry's first bytes once; false when it is no longer a regular file of its size.
     bool readHead(Entry& entry);
     std::optional<Digest> wholeDigest(quint32 index);
@@ -78,5 +84,6 @@ private:
     QByteArray m_names;                    // native names, each ending with a NUL
     QStringList m_contents;                // origins of planned files
     QHash<quint32, Digest> m_wholeDigests; // taken once per run
+    QSet<qint64> m_preparedSizes;
     int m_error = 0;
 };

@@ -68,7 +68,7 @@ std::unique_ptr<IdenticalCopy> alreadyInDestination(const RunJob& job, const Tar
         return nullptr;
     std::unique_ptr<IdenticalCopy> copy = IdenticalCopy::find(record.path(), names.folderOf(date), record.name());
     if (!copy && library)
-        copy = library->find(record.path());
+        copy = library->find(record.path(), record.size);
     if (!copy || job.moveOption == MoveOption::copy)
         return copy;
     const QString source = record.path();
@@ -306,7 +306,7 @@ bool planAlreadyInDestination(const FileManager& job, const QList<FileRecordPtr>
     std::unique_ptr<IdenticalCopy> copy =
         IdenticalCopy::find(record.path(), names.folderOf(date.date), record.name(), exists, contentAt);
     if (!copy && library)
-        copy = library->find(record.path(), exists);
+        copy = library->find(record.path(), record.size, exists);
     if (!copy)
         return false;
     if (job.moveOption == MoveOption::move) {
