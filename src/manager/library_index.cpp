@@ -4,6 +4,7 @@
 #include "folder_reader.h"
 #include "native_path.h"
 
+#include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 
@@ -79,13 +80,12 @@ bool keeps(const FolderChild& child, const QSet<qint64>& sizes) {
            !isHiddenRunFile(child.name);
 }
 
-// Threads that walk and read first bytes: beyond about four, the threads of one process wait on
-// each other for its table of open files more than they gain.
-constexpr int walkThreads = 4;
-
+// Threads that walk and read first bytes, one per core up to eight: the work is mostly the system's,
+// and beyond that the threads of one process wait on each other for its table of open files more
+// than they gain (measured: two threads 1.9 times today's run, four 1.45, eight 1.33, fifteen worse).
 QThreadPool& walkPool() {
     static QThreadPool pool;
-    pool.setMaxThreadCount(walkThreads);
+    pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 2, 8));
     return pool;
 }
 
@@ -308,8 +308,11 @@ bool LibraryIndex::readHead(Entry& entry) {
     const bool planned = entry.content >= 0;
     const FileHandle file =
         fileSystem::openToRead(contentOf(entry), planned ? fileSystem::Links::follow : fileSystem::Links::leave, error);
+    // The walk found a regular file of this size; a planned file's origin is checked here. Either way
+    // this only sorts out what cannot be a copy: the copy chosen is checked whole before it counts.
     FileStatus status;
-    if (!file.isValid() || fileSystem::statusOf(file, status) != 0 || !status.isFile() || status.size != entry.size)
+    if (!file.isValid() ||
+        (planned && (fileSystem::statusOf(file, status) != 0 || !status.isFile() || status.size != entry.size)))
         return false;
     char buffer[headBytes];
     qint64 length = 0;
