@@ -15,6 +15,7 @@
 #include "screens/wizard_controls.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -166,7 +167,16 @@ MyMove::MyMove(std::shared_ptr<FileManager> fileManager_, QWidget* parent)
     // For copies and moves alike: a file whose identical copy stands in its target folder stays out.
     layout->addSpacing(12);
     layout->addWidget(makeLabelledBox(u"skipIdentical"_s, page, m_skipLabel, m_skipBox));
+    // Under the box, so that a narrow window in a long language keeps both: where a copy counts, in
+    // the file's own date folder or anywhere in the destination.
+    m_skipScope = new QComboBox(page);
+    m_skipScope->setObjectName(u"skipIdenticalScope"_s);
+    m_skipScope->setFont(AppTheme::font(16));
+    m_skipScope->addItem(QString());
+    m_skipScope->addItem(QString());
+    layout->addWidget(m_skipScope, 0, Qt::AlignHCenter);
     connect(m_skipBox, &QCheckBox::toggled, this, &MyMove::onSkipIdenticalToggled);
+    connect(m_skipScope, &QComboBox::activated, this, &MyMove::onSkipScopeChosen);
 
     QScrollArea* scroll = myScrollablePage(page, this, u"moveScroll"_s);
     setContent(scroll);
@@ -186,6 +196,9 @@ void MyMove::retranslate() {
     m_copyButton->setLabel(texts.pageMoveCopy());
     m_skipLabel->setText(texts.pageMoveSkipIdentical());
     m_skipBox->setAccessibleName(texts.pageMoveSkipIdentical());
+    m_skipScope->setItemText(0, texts.pageMoveSkipIdenticalInDateFolder());
+    m_skipScope->setItemText(1, texts.pageMoveSkipIdenticalAnywhere());
+    m_skipScope->setAccessibleName(texts.pageMoveSkipIdenticalWhere());
     if (m_android) {
         m_androidNotice->setText(u"<p style=\"line-height: 150%;\">"_s +
                                  texts.pageMoveNotAvailableAndroid().toHtmlEscaped() + u"</p>"_s);
@@ -200,6 +213,8 @@ void MyMove::retranslate() {
 
 void MyMove::redraw() {
     m_skipBox->setChecked(fileManager->skipIdentical);
+    m_skipScope->setCurrentIndex(fileManager->skipIdenticalAnywhere ? 1 : 0);
+    m_skipScope->setEnabled(fileManager->skipIdentical);
     if (m_deleteBox)
         m_deleteBox->setChecked(fileManager->deleteEmptyFolders);
 }
@@ -226,6 +241,11 @@ void MyMove::onDeleteEmptyFoldersToggled(bool checked) {
 
 void MyMove::onSkipIdenticalToggled(bool checked) {
     fileManager->skipIdentical = checked;
+    m_skipScope->setEnabled(checked);
+}
+
+void MyMove::onSkipScopeChosen(int index) {
+    fileManager->skipIdenticalAnywhere = index == 1;
 }
 
 void MyMove::startRun() {

@@ -8,6 +8,7 @@ class BigButton;
 class BottomSheet;
 class FileManager;
 class QCheckBox;
+class QComboBox;
 class QLabel;
 
 // Opens the "Preparing files" sheet over the screen that holds `context` and returns at once. Nothing closes
@@ -43,6 +44,7 @@ private:
     void onMovePressed();
     void onDeleteEmptyFoldersToggled(bool checked);
     void onSkipIdenticalToggled(bool checked);
+    void onSkipScopeChosen(int index);
     void startRun();
     void redraw();
 
@@ -55,5 +57,6 @@ private:
     QCheckBox* m_deleteBox = nullptr;
     QLabel* m_skipLabel;
     QCheckBox* m_skipBox;
+    QComboBox* m_skipScope; // where a copy counts: its date folder, or anywhere
     QLabel* m_androidNotice = nullptr;
 };
