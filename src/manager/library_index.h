@@ -24,14 +24,15 @@ class LibraryIndex final {
 public:
     // Walks `destination` once, never through a link, passing over `leftOut` (the origin, when it
     // lies inside) with all it holds and over hidden files named ".plivra-…" (the run's staging
-    // files); keeps the regular files whose size is in `sizes`. A folder that cannot be listed ends
-    // the walk: the files found before it are kept and error() tells.
+    // files); keeps the regular files whose size is in `sizes`. The tree is walked in parts on up to
+    // eight threads; a folder that cannot be listed ends the walk of its part, whose files found
+    // before it are kept (a copy beyond it is not found, and the file is placed), and error() tells.
     LibraryIndex(const QString& destination, const QSet<qint64>& sizes, const std::optional<QString>& leftOut);
     ~LibraryIndex();
     LibraryIndex(const LibraryIndex&) = delete;
     LibraryIndex& operator=(const LibraryIndex&) = delete;
 
-    // 0, or the error number of the folder that ended the walk.
+    // 0, or the error number of the first folder that ended the walk of a part.
     int error() const { return m_error; }
     // The files kept.
     qsizetype count() const { return qsizetype(m_entries.size()); }
