@@ -28,6 +28,22 @@ QStringList originals(QStringList parsed) {
     return parsed;
 }
 
+// --skip-identical takes an optional value, which QCommandLineParser cannot: `--skip-identical=folder`
+// (what the bare option means) and `--skip-identical=library` reach it as the bare option, and the
+// second is noted. Any other value stays, and the parser refuses it.
+constexpr QStringView skipIdenticalWithValue = u"--skip-identical=";
+
+QString skipIdenticalScope(const QString& argument, bool& anywhere) {
+    if (!argument.startsWith(skipIdenticalWithValue))
+        return argument;
+    const QStringView value = QStringView(argument).mid(skipIdenticalWithValue.size());
+    if (value == u"library")
+        anywhere = true;
+    else if (value != u"folder")
+        return argument;
+    return skipIdenticalWithValue.chopped(1).toString();
+}
+
 // Every option of both commands; which command takes which is checked once the command is known.
 struct OptionTable final {
     const QCommandLineOption help{u"help"_s};
@@ -89,7 +105,11 @@ CliParseResult firstStop(OptionTable& table, const QStringList& arguments, const
             const bool valueFollows = table.takesNextValue(last);
             if (valueFollows && count < arguments.size())
                 continue;
-            result.error = valueFollows ? u"option %1 needs a value"_s.arg(last) : u"unknown option '%1'"_s.arg(last);
+            result.error = valueFollows ? u"option %1 needs a value"_s.arg(last)
+                           : last.startsWith(skipIdenticalWithValue)
+                               ? u"unknown value '%1' for --skip-identical; choose folder or library"_s.arg(
+                                     last.mid(skipIdenticalWithValue.size()))
+                               : u"unknown option '%1'"_s.arg(last);
             return result;
         }
         if (table.parser.isSet(table.help)) {
@@ -118,8 +138,12 @@ CliParseResult parseCommandLine(const QStringList& arguments) {
     // QCommandLineParser skips the first element, the program's name.
     QStringList line{u"plivra-cli"_s};
     line.reserve(arguments.size() + 1);
-    for (const QString& argument : arguments)
-        line.append(standIn(argument));
+    bool skipAnywhere = false;
+    bool optionsEnded = false;
+    for (const QString& argument : arguments) {
+        line.append(optionsEnded ? argument : standIn(skipIdenticalScope(argument, skipAnywhere)));
+        optionsEnded = optionsEnded || argument == u"--";
+    }
 
     OptionTable table;
     if (!table.parser.parse(line) || table.parser.isSet(table.help) || table.parser.isSet(table.version) ||
@@ -139,6 +163,7 @@ CliParseResult parseCommandLine(const QStringList& arguments) {
     if (parser.isSet(table.date))
         options.dateSource = *dateSourceOfKey(parser.value(table.date));
     options.skipIdentical = parser.isSet(table.skipIdentical);
+    options.skipIdenticalAnywhere = skipAnywhere;
     options.verify = parser.isSet(table.verify);
     if (parser.isSet(table.journal))
         options.journal = original(parser.value(table.journal));
@@ -221,7 +246,7 @@ QString usageText() {
   plivra-cli scan ORIGIN [--json]
   plivra-cli organize ORIGIN DESTINATION [--layout LAYOUT] [--move [--delete-empty-folders]]
                       [--ext EXT]... [--date file|taken [--no-date file|skip|FOLDER]]
-                      [--skip-identical] [--verify]
+                      [--skip-identical[=folder|library]] [--verify]
                       [--journal FILE] [--dry-run] [--json]
   plivra-cli undo FILE [--dry-run] [--json]
 
@@ -266,10 +291,13 @@ Options:
                            failure; any other value names one folder right under DESTINATION
                            (e.g. Undated) that takes such files with their own names. The summary
                            and --json count the files by the source of their dates.
-  --skip-identical         A file whose identical copy (same size, same bytes) already stands
-                           in its target folder, under its name or a counter name, is not
-                           placed again: a copy leaves it, a move removes its origin. Such
-                           files are counted apart: "Already in the destination: N".
+  --skip-identical[=folder|library]
+                           A file whose identical copy (same size, same bytes) already stands
+                           in its target folder, under its name or a counter name (folder, the
+                           default), or anywhere under DESTINATION, in any folder and under any
+                           name (library), is not placed again: a copy leaves it, a move removes
+                           its origin. Such files are counted apart: "Already in the
+                           destination: N", each listed with the place of its copy.
   --verify                 Read every copy back from the disk and compare it with the original
                            before it counts. A move to another file system always does this
                            before it removes the original.

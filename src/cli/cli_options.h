@@ -24,6 +24,7 @@ struct CliOptions {
     bool dryRun = false;
     bool json = false;
     bool skipIdentical = false;
+    bool skipIdenticalAnywhere = false; // --skip-identical=library: a copy anywhere under DESTINATION
     bool verify = false;
     QString journal;        // organize: the journal file to append to; undo: the journal to reverse
     QStringList extensions; // empty: every group

@@ -189,6 +189,7 @@ int runOrganizeCommand(const CliOptions& options) {
     job.dateSource = options.dateSource;
     job.undatedFiles = options.undated;
     job.skipIdentical = options.skipIdentical;
+    job.skipIdenticalAnywhere = options.skipIdenticalAnywhere;
     job.verifyCopies = options.verify;
 
     std::optional<FilesByExtension> catalogue = scanOrReport(options.origin);

@@ -85,6 +85,11 @@ void writeSummary(const RunResult& result, const CliOptions& options, FILE* out)
     writeLine(out, label + QString::number(result.total - result.errors.size() - alreadyThere - skipped));
     if (options.skipIdentical)
         writeLine(out, u"Already in the destination: "_s + QString::number(alreadyThere));
+    // Found anywhere, a copy's place is news: each is listed as the dry run shows it.
+    if (options.skipIdenticalAnywhere) {
+        for (const Placement& placement : result.alreadyInDestination)
+            writeLine(out, placement.source + u" -> "_s + placement.target + u" (already there)"_s);
+    }
     // Neither placed nor failed: listed with the reason, as failures are, under their own count.
     if (options.undated.skips(options.dateSource)) {
         writeLine(out, u"Skipped: "_s + QString::number(skipped));

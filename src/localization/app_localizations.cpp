@@ -317,6 +317,21 @@ QString AppLocalizations::pageMoveSkipIdentical() const {
     return text(QT_TRID_NOOP("pageMoveSkipIdentical"));
 }
 
+QString AppLocalizations::pageMoveSkipIdenticalInDateFolder() const {
+    //% "in its date folder"
+    return text(QT_TRID_NOOP("pageMoveSkipIdenticalInDateFolder"));
+}
+
+QString AppLocalizations::pageMoveSkipIdenticalAnywhere() const {
+    //% "anywhere in the destination"
+    return text(QT_TRID_NOOP("pageMoveSkipIdenticalAnywhere"));
+}
+
+QString AppLocalizations::pageMoveSkipIdenticalWhere() const {
+    //% "Where to look for files already in the destination"
+    return text(QT_TRID_NOOP("pageMoveSkipIdenticalWhere"));
+}
+
 QString AppLocalizations::pageMoveNotAvailableAndroid() const {
     //% "The move option is not yet available on Android"
     return text(QT_TRID_NOOP("pageMoveNotAvailableAndroid"));

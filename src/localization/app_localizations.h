@@ -96,6 +96,9 @@ public:
     QString pageMoveInfoDeleteEmptyFolders() const;
     QString pageMoveDeleteEmptyFolders() const;
     QString pageMoveSkipIdentical() const;
+    QString pageMoveSkipIdenticalInDateFolder() const;
+    QString pageMoveSkipIdenticalAnywhere() const;
+    QString pageMoveSkipIdenticalWhere() const;
     QString pageMoveNotAvailableAndroid() const;
     QString pageMovePreparingFiles() const;
     // Opens the preview of the run.

@@ -21,11 +21,13 @@ public:
     // The path whose bytes stand at the taken `path`: the path itself on the disk; in a plan, the
     // origin of the file planned there.
     virtual QString contentAt(const QString& path) const = 0;
-    // Called before the decision compares a file with what `targetFolder` holds and before it
-    // counts on names freed in `sourceFolder`: a run settles there what it still holds in flight.
-    virtual void settle(const QString& targetFolder, const QString& sourceFolder) {
+    // Called before the decision compares a file `size` bytes long with what `targetFolder` (or the
+    // library) holds and before it counts on names freed in `sourceFolder`: a run settles there what
+    // it still holds in flight.
+    virtual void settle(const QString& targetFolder, const QString& sourceFolder, qint64 size) {
         Q_UNUSED(targetFolder)
         Q_UNUSED(sourceFolder)
+        Q_UNUSED(size)
     }
 };
 

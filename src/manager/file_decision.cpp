@@ -1,11 +1,12 @@
 #include "file_decision.h"
 
-FileDecision::FileDecision(const RunJob& job, PlacementDates::Keep keep)
+FileDecision::FileDecision(const RunJob& job, PlacementDates::Keep keep, LibraryIndex* library)
     : m_job(job)
     , m_dates(job.files, job.dateSource, keep, job.undated.rule, job.catalogue)
     , m_checks(job.originPath, job.destinationPath, job.moveOption, job.catalogueLinks)
     , m_names(job.destinationPath.value_or(QString()), job.organization)
-    , m_skipsUndated(job.undated.skips(job.dateSource)) {
+    , m_skipsUndated(job.undated.skips(job.dateSource))
+    , m_library(library) {
     m_names.setUndatedFolder(job.undated.folderFor(job.dateSource));
 }
 
@@ -22,7 +23,7 @@ FileVerdict FileDecision::decide(qsizetype index, DiskView& disk) {
     const bool hasFolder = m_job.destinationPath && m_names.hasFolderFor(date);
     // The look for an identical copy sees the disk as the files before this one left it.
     if (m_job.skipIdentical && hasFolder && !leftUndated)
-        disk.settle(m_names.folderOf(date), TargetNames::parentFolder(record.path()));
+        disk.settle(m_names.folderOf(date), TargetNames::parentFolder(record.path()), record.size);
     if ((verdict.refusal = m_checks.refusal(record))) {
         verdict.kind = FileVerdict::Kind::refused;
         return verdict;
@@ -39,9 +40,11 @@ FileVerdict FileDecision::decide(qsizetype index, DiskView& disk) {
         return verdict;
     }
     if (m_job.skipIdentical) {
-        verdict.identical = IdenticalCopy::find(
-            record.path(), verdict.folder, record.name(), [&disk](const QString& path) { return disk.exists(path); },
-            [&disk](const QString& path) { return disk.contentAt(path); });
+        const auto exists = [&disk](const QString& path) { return disk.exists(path); };
+        verdict.identical = IdenticalCopy::find(record.path(), verdict.folder, record.name(), exists,
+                                                [&disk](const QString& path) { return disk.contentAt(path); });
+        if (!verdict.identical && m_library)
+            verdict.identical = m_library->find(record.path(), record.size, exists);
         if (verdict.identical)
             verdict.kind = FileVerdict::Kind::alreadyThere;
     }

@@ -4,6 +4,7 @@
 #include "file_failure.h"
 #include "file_records.h"
 #include "identical_copy.h"
+#include "library_index.h"
 #include "organize_run.h"
 #include "placement_dates.h"
 #include "source_checks.h"
@@ -20,7 +21,7 @@ struct FileVerdict {
         refused,      // it must stay where it is: `refusal` says why
         skipped,      // no capture date, and undated files stay where they are
         inPlace,      // it already lies at its target (a destination inside the origin, run again)
-        alreadyThere, // an identical copy stands in its date folder: `identical`
+        alreadyThere, // an identical copy stands in its date folder, or anywhere in the library: `identical`
         place,        // it goes into `folder` under the first free name; `folder` is empty when its
                       // date has no folder (the placement then fails with the reason)
     };
@@ -40,7 +41,9 @@ struct FileVerdict {
 class FileDecision final {
 public:
     // `keep`: PlacementDates::Keep::all for a plan that rebuilds earlier targets from their dates.
-    FileDecision(const RunJob& job, PlacementDates::Keep keep);
+    // `library`, when given, is where a copy is looked for anywhere under the destination once its
+    // date folder holds none; the caller adds to it what the run or the plan places.
+    FileDecision(const RunJob& job, PlacementDates::Keep keep, LibraryIndex* library = nullptr);
     Q_DISABLE_COPY_MOVE(FileDecision)
 
     // The date of files[index], as `decide` takes it.
@@ -61,4 +64,5 @@ private:
     SourceChecks m_checks;
     TargetNames m_names; // folders only: no disk access, nothing remembered
     const bool m_skipsUndated;
+    LibraryIndex* m_library;
 };

@@ -48,6 +48,8 @@ public:
     // A file whose identical copy already stands in its target folder is not placed again (a move
     // removes its origin instead).
     bool skipIdentical = false;
+    // With skipIdentical: a copy anywhere under the destination counts, in any folder, under any name.
+    bool skipIdenticalAnywhere = false;
     // Each copy is read back from the disk and compared with the original before it counts.
     bool verifyCopies = false;
     // Where the window's run (OrganizeRun) keeps its journal, so that the run can be undone while the

@@ -52,9 +52,10 @@ ReadFolder failed(int code) {
 
 // Reads the status of `child` through the open folder, which spares the system a walk along the
 // whole path per entry. With `mayBecomeFolder` the status decides whether it is a folder.
-void readStatus(const FileHandle& folder, const QString& name, FolderChild& child, bool mayBecomeFolder) {
+void readStatus(const FileHandle& folder, const QString& name, FolderChild& child, bool mayBecomeFolder,
+                fileSystem::Links links = fileSystem::Links::follow) {
     FileStatus status;
-    const int error = fileSystem::statusIn(folder, name, status, fileSystem::Links::follow);
+    const int error = fileSystem::statusIn(folder, name, status, links);
     if (error == 0) {
         if (mayBecomeFolder)
             child.isFolder = status.isFolder();
@@ -72,7 +73,8 @@ void readStatus(const FileHandle& folder, const QString& name, FolderChild& chil
 // Lists one folder and reads the status of its entries. A folder already in `listed` is left unread.
 // With `shareStatus`, every third entry listed as a plain file is left pending, with the folder
 // still open, for the walk's thread.
-ReadFolder readFolder(const QByteArray& nativePath, std::set<FolderIdentity>& listed, bool shareStatus) {
+ReadFolder readFolder(const QByteArray& nativePath, std::set<FolderIdentity>& listed, bool shareStatus,
+                      fileSystem::Links links) {
     int error = 0;
     FileHandle handle = fileSystem::openFolder(pathFromNative(nativePath), error);
     if (!handle.isValid())
@@ -122,7 +124,7 @@ ReadFolder readFolder(const QByteArray& nativePath, std::set<FolderIdentity>& li
         if (child.statusPending && folder.folder.isValid() && i % 3 == 2)
             continue;
         child.statusPending = false;
-        readStatus(listing.folder(), entries[i].second, child, true);
+        readStatus(listing.folder(), entries[i].second, child, true, links);
     }
     return folder;
 }
@@ -141,10 +143,12 @@ void readPendingStatus(ReadFolder& folder) {
     folder.folder.reset();
 }
 
-FolderReader::FolderReader(QByteArray rootNativePath, std::optional<FolderIdentity> leftOut, bool readAhead)
+FolderReader::FolderReader(QByteArray rootNativePath, std::optional<FolderIdentity> leftOut, bool readAhead,
+                           bool followLinks)
     : m_leftOut(leftOut)
     , m_rootNativePath(std::move(rootNativePath))
-    , m_shareStatus(readAhead) {
+    , m_shareStatus(readAhead)
+    , m_links(followLinks ? fileSystem::Links::follow : fileSystem::Links::leave) {
     if (readAhead)
         m_thread = std::thread([this] { readAheadLoop(); });
 }
@@ -193,7 +197,7 @@ std::optional<ReadFolder> FolderReader::readNext() {
 
     if (!m_rootRead) {
         m_rootRead = true;
-        ReadFolder root = readFolder(m_rootNativePath, m_listed, m_shareStatus);
+        ReadFolder root = readFolder(m_rootNativePath, m_listed, m_shareStatus, m_links);
         if (root.outcome == ReadFolder::Outcome::failed)
             return root;
         // Counted as listed already, wherever the walk meets it, through links too.
@@ -209,7 +213,7 @@ std::optional<ReadFolder> FolderReader::readNext() {
             continue;
         }
         const QByteArray path = joinedNativePath(top.nativePath, top.subFolders[top.next++]);
-        ReadFolder folder = readFolder(path, m_listed, m_shareStatus);
+        ReadFolder folder = readFolder(path, m_listed, m_shareStatus, m_links);
         if (folder.outcome == ReadFolder::Outcome::failed)
             m_levels.clear(); // the walk ends here
         else if (folder.outcome == ReadFolder::Outcome::listed)

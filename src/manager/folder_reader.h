@@ -2,6 +2,7 @@
 
 #include "file_handle.h"
 #include "file_status.h"
+#include "file_system.h"
 
 #include <QByteArray>
 #include <QtGlobal>
@@ -67,8 +68,10 @@ using FolderIdentity = FileIdentity;
 class FolderReader final {
 public:
     // `leftOut`, the identity of a folder to pass over with all it holds, counts as listed once the
-    // root is read, so that it is left out unless it is the root itself.
-    FolderReader(QByteArray rootNativePath, std::optional<FolderIdentity> leftOut, bool readAhead);
+    // root is read, so that it is left out unless it is the root itself. Without `followLinks`, a link
+    // is never a folder, and the status of every entry is the link's own.
+    FolderReader(QByteArray rootNativePath, std::optional<FolderIdentity> leftOut, bool readAhead,
+                 bool followLinks = true);
     ~FolderReader();
     FolderReader(const FolderReader&) = delete;
     FolderReader& operator=(const FolderReader&) = delete;
@@ -93,6 +96,7 @@ private:
     std::optional<FolderIdentity> m_leftOut;
     QByteArray m_rootNativePath;
     bool m_shareStatus = false;
+    fileSystem::Links m_links = fileSystem::Links::follow;
     bool m_rootRead = false;
     std::vector<Level> m_levels;
 

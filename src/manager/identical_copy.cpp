@@ -66,6 +66,31 @@ bool sameState(const FileStatus& a, const FileStatus& b) {
 
 IdenticalCopy::~IdenticalCopy() = default;
 
+bool IdenticalCopy::openSource() {
+    if (m_sourceFile.isValid())
+        return true;
+    m_sourceFile = openForReading(m_source, true);
+    return m_sourceFile.isValid() && fileSystem::statusOf(m_sourceFile, m_sourceStatus) == 0 && m_sourceStatus.isFile();
+}
+
+bool IdenticalCopy::tryCandidate(const QString& folder, const QString& candidate, const QString& content) {
+    // A name on the disk is not followed: a link there is no copy. The origin of a planned file
+    // is read as the run would copy it.
+    FileHandle file = openForReading(content, content != candidate);
+    FileStatus status;
+    if (!file.isValid() || fileSystem::statusOf(file, status) != 0 || !status.isFile() ||
+        status.identity == m_sourceStatus.identity || status.size != m_sourceStatus.size)
+        return false;
+    if (content == candidate && isSourceSeenElsewhere(m_source, folder, candidate, status, m_sourceStatus))
+        return false;
+    if (!sameBytes(m_sourceFile, file, status.size))
+        return false;
+    m_target = candidate;
+    m_targetFile = std::move(file);
+    m_targetStatus = status;
+    return true;
+}
+
 std::unique_ptr<IdenticalCopy> IdenticalCopy::find(const QString& source, const QString& folder, const QString& name,
                                                    const Exists& exists, const ContentAt& contentAt) {
     std::unique_ptr<IdenticalCopy> copy(new IdenticalCopy);
@@ -77,29 +102,26 @@ std::unique_ptr<IdenticalCopy> IdenticalCopy::find(const QString& source, const 
         if (!exists(candidate))
             return nullptr;
         // Opened only once a name is taken: in a first run most names are free.
-        if (!copy->m_sourceFile.isValid()) {
-            copy->m_sourceFile = openForReading(source, true);
-            if (!copy->m_sourceFile.isValid() || fileSystem::statusOf(copy->m_sourceFile, copy->m_sourceStatus) != 0 ||
-                !copy->m_sourceStatus.isFile())
-                return nullptr;
-        }
-        // A name on the disk is not followed: a link there is no copy. The origin of a planned file
-        // is read as the run would copy it.
-        const QString content = contentAt(candidate);
-        FileHandle file = openForReading(content, content != candidate);
-        FileStatus status;
-        if (!file.isValid() || fileSystem::statusOf(file, status) != 0 || !status.isFile() ||
-            status.identity == copy->m_sourceStatus.identity || status.size != copy->m_sourceStatus.size)
-            continue;
-        if (content == candidate && isSourceSeenElsewhere(source, folder, candidate, status, copy->m_sourceStatus))
-            continue;
-        if (!sameBytes(copy->m_sourceFile, file, status.size))
-            continue;
-        copy->m_target = candidate;
-        copy->m_targetFile = std::move(file);
-        copy->m_targetStatus = status;
-        return copy;
+        if (!copy->openSource())
+            return nullptr;
+        if (copy->tryCandidate(folder, candidate, contentAt(candidate)))
+            return copy;
     }
+}
+
+std::unique_ptr<IdenticalCopy> IdenticalCopy::findAmong(const QString& source, const Candidates& next) {
+    std::unique_ptr<IdenticalCopy> copy(new IdenticalCopy);
+    copy->m_source = source;
+    if (!copy->openSource())
+        return nullptr;
+    QString candidate;
+    QString content;
+    while (next(copy->m_sourceFile, copy->m_sourceStatus, candidate, content)) {
+        const qsizetype slash = candidate.lastIndexOf(u'/');
+        if (copy->tryCandidate(slash <= 0 ? u"/"_s : candidate.left(slash), candidate, content))
+            return copy;
+    }
+    return nullptr;
 }
 
 std::unique_ptr<IdenticalCopy> IdenticalCopy::find(const QString& source, const QString& folder, const QString& name) {

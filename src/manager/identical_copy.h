@@ -33,6 +33,16 @@ public:
     // The same, asking the disk.
     static std::unique_ptr<IdenticalCopy> find(const QString& source, const QString& folder, const QString& name);
 
+    // Hands out the files that may hold the source's bytes, one per call, given the source open and
+    // its status: the path of each (`candidate`) and the file whose bytes stand there (`content`:
+    // the candidate itself on the disk, a planned file's origin in a plan). False when there is none left.
+    using Candidates = std::function<bool(const FileHandle& source, const FileStatus& sourceStatus, QString& candidate,
+                                          QString& content)>;
+    // The first of the files `next` hands out that passes every check of find() (a regular file,
+    // not the source itself nor the source seen through another mount, same size, same bytes read
+    // from both), wherever it stands.
+    static std::unique_ptr<IdenticalCopy> findAmong(const QString& source, const Candidates& next);
+
     // Whether the regular files at `a` and `b` have the same size and bytes. Sizes first; bytes in
     // large blocks, stopping at the first difference.
     static bool sameContent(const QString& a, const QString& b);
@@ -52,6 +62,11 @@ public:
 
 private:
     IdenticalCopy() = default;
+
+    // Opens the source once; false when it is no regular file that can be read.
+    bool openSource();
+    // Takes `candidate`, in `folder`, as the copy when it passes every check.
+    bool tryCandidate(const QString& folder, const QString& candidate, const QString& content);
 
     QString m_source;
     QString m_target;

@@ -70,6 +70,7 @@ JournalHeader JournalHeader::forJob(const FileManager& job) {
     header.layout = job.organization;
     header.move = job.moveOption == MoveOption::move;
     header.skipIdentical = job.skipIdentical;
+    header.skipIdenticalAnywhere = job.skipIdentical && job.skipIdenticalAnywhere;
     header.verify = job.verifyCopies;
     header.deleteEmptyFolders = job.deleteEmptyFolders;
     return header;
@@ -97,6 +98,7 @@ std::optional<JournalHeader> JournalHeader::of(QByteArrayView line) {
     const std::optional<DateLayout> layout = dateLayoutOfKey(object.value(u"layout").toString());
     header.move = object.value(u"move").toBool();
     header.skipIdentical = object.value(u"skipIdentical").toBool();
+    header.skipIdenticalAnywhere = object.value(u"skipIdenticalAnywhere").toBool();
     header.verify = object.value(u"verify").toBool();
     header.deleteEmptyFolders = object.value(u"deleteEmptyFolders").toBool();
     // Every folder absolute and clean, as a run writes them: anything else was not written by one.
@@ -119,6 +121,8 @@ QByteArray JournalHeader::line() const {
     appendJsonMember(line, "layout", dateLayoutKey(layout));
     appendBool(line, "move", move);
     appendBool(line, "skipIdentical", skipIdentical);
+    if (skipIdenticalAnywhere)
+        appendBool(line, "skipIdenticalAnywhere", true);
     appendBool(line, "verify", verify);
     appendBool(line, "deleteEmptyFolders", deleteEmptyFolders);
     line += '}';

@@ -29,6 +29,9 @@ struct JournalHeader {
     DateLayout layout = DateLayout::yearMonthDay;
     bool move = false;
     bool skipIdentical = false;
+    // Written only when set: a copy anywhere under the destination counted, so the targets of the
+    // files found there already may lie outside its date folders.
+    bool skipIdenticalAnywhere = false;
     bool verify = false;
     bool deleteEmptyFolders = false;
 

@@ -80,7 +80,10 @@ QString misfitOf(const JournalHeader& header, const HandledFile& file) {
             return u"The line names a folder outside the date folders of its run's destination: it is left alone"_s;
         return QString();
     }
-    if (!target || target->count(u'/') != levels)
+    // A copy found already there stands anywhere under the destination in a run that looked everywhere.
+    const bool foundAnywhere =
+        header.skipIdenticalAnywhere && (file.action == Action::alreadyThere || file.action == Action::originRemoved);
+    if (!target || (target->count(u'/') != levels && !foundAnywhere))
         return u"The line names a target outside the date folders of its run's destination: it is left alone"_s;
     if (!clean(file.source) || !below(file.source, header.origin))
         return u"The line names a source outside its run's origin: it is left alone"_s;

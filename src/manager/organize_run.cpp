@@ -8,6 +8,7 @@
 #include "file_placer.h"
 #include "file_system.h"
 #include "identical_copy.h"
+#include "library_index.h"
 #include "placement_dates.h"
 #include "run_reports.h"
 #include "source_checks.h"
@@ -69,20 +70,57 @@ void removeOriginOf(const FileRecord& record, const IdenticalCopy& copy, RunRepo
         failure = FileFailure::fromErrno(source, u"Cannot delete file"_s, source, error);
 }
 
+// The index of what the destination holds, for a run that skips copies anywhere in it: the files
+// whose size is one of `files`'.
+std::unique_ptr<LibraryIndex> libraryFor(const RunJob& job) {
+    if (!job.skipIdentical || !job.skipIdenticalAnywhere || !job.destinationPath)
+        return nullptr;
+    QSet<qint64> sizes;
+    for (const FileRecordPtr& record : job.files)
+        sizes.insert(record->size);
+    return std::make_unique<LibraryIndex>(*job.destinationPath, sizes, job.originPath);
+}
+
 // The real disk, with the moves the placer holds in flight settled before a file is compared with
-// what they touch.
+// what they touch. With a library, the files the run placed join what the destination held; those
+// of held moves once their window is finished, before a file of their size is looked for.
 class RunDisk final : public RealDisk {
 public:
-    explicit RunDisk(FilePlacer& placer)
-        : m_placer(placer) {}
+    RunDisk(FilePlacer& placer, LibraryIndex* library, const QList<Placement>& placements)
+        : m_placer(placer)
+        , m_library(library)
+        , m_placements(placements) {}
 
-    void settle(const QString& targetFolder, const QString& sourceFolder) override {
+    void settle(const QString& targetFolder, const QString& sourceFolder, qint64 size) override {
         if (m_placer.holdsMovesWith(targetFolder) || m_placer.holdsMovesWith(sourceFolder))
             m_placer.finishHeldMoves();
+        if (!m_library)
+            return;
+        if (m_heldSizes.contains(size)) {
+            m_placer.finishHeldMoves();
+            m_heldSizes.clear();
+        }
+        for (; m_absorbed < m_placements.size(); ++m_absorbed) {
+            const Placement& placement = m_placements.at(m_absorbed);
+            FileStatus status;
+            if (placement.source != placement.target &&
+                fileSystem::statusOf(placement.target, status, fileSystem::Links::leave) == 0 && status.isFile())
+                m_library->add(placement.target, status.size);
+        }
+    }
+
+    // A move of a file `size` bytes long waits in a window.
+    void held(qint64 size) {
+        if (m_library)
+            m_heldSizes.insert(size);
     }
 
 private:
     FilePlacer& m_placer;
+    LibraryIndex* m_library;
+    const QList<Placement>& m_placements;
+    qsizetype m_absorbed = 0;
+    QSet<qint64> m_heldSizes;
 };
 
 // A file left where it was because it has no capture date.
@@ -106,7 +144,8 @@ RunJob RunJob::of(FileManager& job) {
                   job.skipIdentical,
                   job.verifyCopies,
                   defaultCopyWorkers,
-                  job.filesByExtension};
+                  job.filesByExtension,
+                  job.skipIdentical && job.skipIdenticalAnywhere};
 }
 
 RunResult organizeSelectedFiles(const RunJob& job, const RunObserver& observer, const std::atomic_bool& stop) {
@@ -144,8 +183,9 @@ RunResult organizeSelectedFiles(const RunJob& job, const RunObserver& observer, 
                             HandledFile{HandledFile::Action::folderMade, QString(), folder, 0, QDateTime(), QString()},
                             std::nullopt});
         });
-    FileDecision decision(job, PlacementDates::Keep::ahead);
-    RunDisk disk(placer);
+    const std::unique_ptr<LibraryIndex> library = libraryFor(job);
+    FileDecision decision(job, PlacementDates::Keep::ahead, library.get());
+    RunDisk disk(placer, library.get(), result.placements);
     const auto failed = [&reports](const FileFailure& failure) {
         if (!failure.operation.isEmpty())
             reports.report({std::nullopt, std::nullopt, failure});
@@ -200,8 +240,11 @@ RunResult organizeSelectedFiles(const RunJob& job, const RunObserver& observer, 
             QString target = placer.target(*record, date.date, failure);
             if (observer.progress)
                 observer.progress(target.isEmpty() ? placer.intendedTarget() : target, attempted, total);
-            if (!target.isEmpty())
+            if (!target.isEmpty()) {
                 target = placer.place(*record, date, attempted - 1, failure);
+                if (target.isEmpty() && failure.operation.isEmpty())
+                    disk.held(record->size); // in a window
+            }
             if (!target.isEmpty()) {
                 const auto action = job.moveOption == MoveOption::copy ? HandledFile::Action::copied
                                     : placer.movedAcrossDevices()      ? HandledFile::Action::movedAcrossDevices
@@ -263,7 +306,8 @@ RunJob planJobOf(const FileManager& job) {
                   job.skipIdentical,
                   job.verifyCopies,
                   defaultCopyWorkers,
-                  job.filesByExtension};
+                  job.filesByExtension,
+                  job.skipIdentical && job.skipIdenticalAnywhere};
 }
 
 } // namespace
@@ -279,7 +323,9 @@ void planSelectedFiles(const RunJob& plan, const std::function<void(const Placem
         return;
     const QList<FileRecordPtr>& files = plan.files;
     Q_ASSERT(files.size() <= std::numeric_limits<qint32>::max());
-    FileDecision decision(plan, PlacementDates::Keep::all);
+    // As in the run: what the destination holds, and then each file the plan places.
+    const std::unique_ptr<LibraryIndex> library = libraryFor(plan);
+    FileDecision decision(plan, PlacementDates::Keep::all, library.get());
     // The names the run gives, remembered as the run's placer remembers them.
     TargetNames names(*plan.destinationPath, plan.organization);
     names.setUndatedFolder(plan.undated.folderFor(plan.dateSource));
@@ -326,6 +372,8 @@ void planSelectedFiles(const RunJob& plan, const std::function<void(const Placem
                                               [&disk](const QString& p) { return disk.exists(p); });
         names.markTaken(verdict.folder, record.name(), counter);
         disk.placed(target, index, counter);
+        if (library)
+            library->add(target, record.size, path);
         if (moves) {
             if (QDir::cleanPath(path).startsWith(targetPrefix))
                 disk.removed(index);

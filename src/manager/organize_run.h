@@ -103,6 +103,9 @@ struct RunJob {
     // Every record of the scan, selected or not: the photos and videos whose dates their sidecars
     // borrow are looked for here, as the scan found them, not on the disk the run is changing.
     FilesByExtension catalogue;
+    // With skipIdentical: an identical copy anywhere under the destination counts, not only in the
+    // file's date folder.
+    bool skipIdenticalAnywhere = false;
 
     static RunJob of(FileManager& job);
 };

@@ -14,11 +14,12 @@
 #include "manager/file_manager.h"
 #include "platform_services.h"
 #include "screens/moving.h"
-#include "screens/run_journal_folder.h"
 #include "screens/preview.h"
+#include "screens/run_journal_folder.h"
 #include "screens/wizard_controls.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -213,6 +214,14 @@ QWidget* MyMove::makeRunOptions(QWidget* page) {
     m_skipIdenticalChoices->setSpacing(4);
     m_skipIdenticalChoices->addWidget(makeLabelledBox(u"skipIdentical"_s, skip, m_skipLabel, m_skipBox));
     connect(m_skipBox, &QCheckBox::toggled, this, &MyMove::onSkipIdenticalToggled);
+    // Where a copy counts: in the file's own date folder, or anywhere in the destination.
+    m_skipScope = new QComboBox(skip);
+    m_skipScope->setObjectName(u"skipIdenticalScope"_s);
+    m_skipScope->setFont(AppTheme::font(16));
+    m_skipScope->addItem(QString());
+    m_skipScope->addItem(QString());
+    m_skipIdenticalChoices->addWidget(m_skipScope, 0, Qt::AlignHCenter);
+    connect(m_skipScope, &QComboBox::activated, this, &MyMove::onSkipScopeChosen);
     column->addWidget(skip);
 
     // Each copy read back and compared. A move to another disk does so always; on the same disk it makes no copy.
@@ -238,6 +247,9 @@ void MyMove::retranslate() {
     m_verifyLabel->setToolTip(plainToolTip(texts.pageMoveVerifyCopiesHint()));
     m_verifyBox->setToolTip(plainToolTip(texts.pageMoveVerifyCopiesHint()));
     m_previewButton->setText(texts.pageMovePreview());
+    m_skipScope->setItemText(0, texts.pageMoveSkipIdenticalInDateFolder());
+    m_skipScope->setItemText(1, texts.pageMoveSkipIdenticalAnywhere());
+    m_skipScope->setAccessibleName(texts.pageMoveSkipIdenticalWhere());
     if (m_android) {
         m_androidNotice->setText(u"<p style=\"line-height: 150%;\">"_s +
                                  texts.pageMoveNotAvailableAndroid().toHtmlEscaped() + u"</p>"_s);
@@ -253,6 +265,8 @@ void MyMove::retranslate() {
 void MyMove::redraw() {
     m_skipBox->setChecked(fileManager->skipIdentical);
     m_verifyBox->setChecked(fileManager->verifyCopies);
+    m_skipScope->setCurrentIndex(fileManager->skipIdenticalAnywhere ? 1 : 0);
+    m_skipScope->setEnabled(fileManager->skipIdentical);
     if (m_deleteBox)
         m_deleteBox->setChecked(fileManager->deleteEmptyFolders);
 }
@@ -279,6 +293,11 @@ void MyMove::onDeleteEmptyFoldersToggled(bool checked) {
 
 void MyMove::onSkipIdenticalToggled(bool checked) {
     fileManager->skipIdentical = checked;
+    m_skipScope->setEnabled(checked);
+}
+
+void MyMove::onSkipScopeChosen(int index) {
+    fileManager->skipIdenticalAnywhere = index == 1;
 }
 
 void MyMove::startRun() {

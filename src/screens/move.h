@@ -8,6 +8,7 @@ class BigButton;
 class BottomSheet;
 class FileManager;
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QVBoxLayout;
 class QPushButton;
@@ -46,6 +47,7 @@ private:
     void onMovePressed();
     void onDeleteEmptyFoldersToggled(bool checked);
     void onSkipIdenticalToggled(bool checked);
+    void onSkipScopeChosen(int index);
     void startRun();
     void openPreview();
     void redraw();
@@ -60,6 +62,7 @@ private:
     QCheckBox* m_deleteBox = nullptr;
     QLabel* m_skipLabel;
     QCheckBox* m_skipBox;
+    QComboBox* m_skipScope; // where a copy counts: its date folder, or anywhere
     QLabel* m_androidNotice = nullptr;
     QLabel* m_runOptionsHeading = nullptr;
     QVBoxLayout* m_skipIdenticalChoices = nullptr; // the box, then the choices that refine it

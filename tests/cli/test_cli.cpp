@@ -546,6 +546,35 @@ private slots:
         }
     }
 
+    // A photo whose bytes stand in a folder made by hand: copied again when only its date folder is
+    // looked at, found there with =library; the plan, the summary and --json name where it stands.
+    void skipIdenticalLibraryNamesWhereTheCopyStands() {
+        const QString origin = m_dir->filePath(u"card"_s);
+        const QDateTime may17(QDate(2024, 5, 17), QTime(12, 0));
+        makeFile(origin + u"/DCIM/IMG_0001.JPG"_s, "the photo's bytes", may17);
+        const QString copy = m_destination + u"/Trips/Rome/best of.jpg"_s;
+        makeFile(copy, "the photo's bytes", may17);
+        const QStringList organize{u"organize"_s, origin, m_destination};
+        const QStringList library = organize + QStringList{u"--skip-identical=library"_s};
+        const QString found = u"%1/DCIM/IMG_0001.JPG -> %2 (already there)\n"_s.arg(origin, copy);
+
+        const Outcome folderPlan = runCli(organize + QStringList{u"--skip-identical"_s, u"--dry-run"_s});
+        QVERIFY2(!folderPlan.out.contains("already there"), folderPlan.out.constData());
+        const Outcome plan = runCli(library + QStringList{u"--dry-run"_s});
+        QCOMPARE(plan.exitCode, 0);
+        QCOMPARE(QString::fromUtf8(plan.out), found);
+        const Outcome json = runCli(library + QStringList{u"--json"_s});
+        QCOMPARE(json.exitCode, 0);
+        const QJsonArray already = parseJson(json.out).value(u"alreadyInDestination"_s).toArray();
+        QCOMPARE(already.size(), 1);
+        QCOMPARE(already.at(0).toObject().value(u"target"_s).toString(), copy);
+        const Outcome run = runCli(library);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(QString::fromUtf8(run.out),
+                 u"Copied: 0\nAlready in the destination: 1\n"_s + found + u"Error files: 0\n"_s);
+        QCOMPARE(filesUnder(m_destination).size(), 1);
+    }
+
     void undoReversesAMoveFromItsJournal() {
         const QString journal = m_dir->filePath(u"journal.jsonl"_s);
         const QStringList before = filesUnder(m_origin);

@@ -84,6 +84,36 @@ private slots:
         QVERIFY(undo.options->dryRun && undo.options->json);
     }
 
+    void skipIdenticalScope_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("skipIdentical");
+        QTest::addColumn<bool>("anywhere");
+        QTest::addColumn<QString>("destination");
+        const QStringList organize{u"organize"_s, u"/o"_s, u"/d"_s};
+        QTest::newRow("not asked") << organize << false << false << u"/d"_s;
+        QTest::newRow("bare: its date folder")
+            << organize + QStringList{u"--skip-identical"_s} << true << false << u"/d"_s;
+        QTest::newRow("folder") << organize + QStringList{u"--skip-identical=folder"_s} << true << false << u"/d"_s;
+        QTest::newRow("library") << organize + QStringList{u"--skip-identical=library"_s} << true << true << u"/d"_s;
+        QTest::newRow("library before the command")
+            << QStringList{u"--skip-identical=library"_s, u"organize"_s, u"/o"_s, u"/d"_s} << true << true << u"/d"_s;
+        QTest::newRow("a folder named like the option after --")
+            << QStringList{u"organize"_s, u"/o"_s, u"--"_s, u"--skip-identical=library"_s} << false << false
+            << u"--skip-identical=library"_s;
+    }
+
+    void skipIdenticalScope() {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, skipIdentical);
+        QFETCH(bool, anywhere);
+        QFETCH(QString, destination);
+        const CliParseResult parsed = parseCommandLine(arguments);
+        QVERIFY2(parsed.options, qPrintable(parsed.error));
+        QCOMPARE(parsed.options->skipIdentical, skipIdentical);
+        QCOMPARE(parsed.options->skipIdenticalAnywhere, anywhere);
+        QCOMPARE(parsed.options->destination, destination);
+    }
+
     void foldersAfterDoubleDash() {
         const CliParseResult parsed = parseCommandLine({u"scan"_s, u"--"_s, u"--json"_s});
         QVERIFY(parsed.options);
@@ -207,6 +237,14 @@ private slots:
         QTest::newRow("unknown layout, then --help") << QStringList{u"--layout=week"_s, u"--help"_s} << unknownLayout;
         QTest::newRow("unknown option, then --version")
             << QStringList{u"scan"_s, u"--fast"_s, u"--version"_s} << u"unknown option '--fast'"_s;
+        QTest::newRow("skip-identical with an unknown scope")
+            << QStringList{u"organize"_s, u"/o"_s, u"/d"_s, u"--skip-identical=everywhere"_s}
+            << u"unknown value 'everywhere' for --skip-identical; choose folder or library"_s;
+        QTest::newRow("skip-identical with an empty scope")
+            << QStringList{u"organize"_s, u"/o"_s, u"/d"_s, u"--skip-identical="_s}
+            << u"unknown value '' for --skip-identical; choose folder or library"_s;
+        QTest::newRow("skip-identical library for a scan")
+            << QStringList{u"scan"_s, u"/o"_s, u"--skip-identical=library"_s} << scanTakesNoOption;
         QTest::newRow("scan with two folders")
             << QStringList{u"scan"_s, u"/o"_s, u"/d"_s} << u"scan takes one folder: plivra-cli scan ORIGIN"_s;
         QTest::newRow("scan with an option of organize")

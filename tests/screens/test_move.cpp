@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QComboBox>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
@@ -370,6 +371,39 @@ private slots:
         QTest::mouseClick(button(u"copyButton"_s), Qt::LeftButton);
         QVERIFY(screen->fileManager->skipIdentical);
         QVERIFY(screen->fileManager->moveOption == MoveOption::copy);
+    }
+
+    // Beside the box, the place a copy counts in: off with the box, its choice written into the job,
+    // each text in each language.
+    void skipScopeFollowsTheBoxAndWritesTheJob_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << u"en"_s;
+        QTest::newRow("Spanish") << u"es"_s;
+        QTest::newRow("Catalan") << u"ca"_s;
+    }
+
+    void skipScopeFollowsTheBoxAndWritesTheJob() {
+        QFETCH(QString, language);
+        MyMove* screen = open();
+        m_wizard.setLanguage(language);
+        const AppLocalizations& texts = textsIn(language);
+        auto* scope = screen->findChild<QComboBox*>(u"skipIdenticalScope"_s);
+        QVERIFY(scope);
+        QCOMPARE(scope->itemText(0), texts.pageMoveSkipIdenticalInDateFolder());
+        QCOMPARE(scope->itemText(1), texts.pageMoveSkipIdenticalAnywhere());
+        QCOMPARE(scope->accessibleName(), texts.pageMoveSkipIdenticalWhere());
+        QCOMPARE(scope->currentIndex(), 0);
+        QVERIFY(!scope->isEnabled());
+        QTest::mouseClick(skipBox(), Qt::LeftButton);
+        QVERIFY(scope->isEnabled());
+        scope->setFocus();
+        QTest::keyClick(scope, Qt::Key_Down);
+        QCOMPARE(scope->currentIndex(), 1);
+        QVERIFY(screen->fileManager->skipIdenticalAnywhere);
+        QTest::keyClick(scope, Qt::Key_Up);
+        QVERIFY(!screen->fileManager->skipIdenticalAnywhere);
+        QTest::mouseClick(skipBox(), Qt::LeftButton);
+        QVERIFY(!scope->isEnabled());
     }
 
 private:

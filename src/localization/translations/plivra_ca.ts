@@ -243,6 +243,18 @@
         <source>Skip files already in the destination</source>
         <translation>Ometre els fitxers que ja són a la destinació</translation>
     </message>
+    <message id="pageMoveSkipIdenticalInDateFolder">
+        <source>in its date folder</source>
+        <translation>a la seva carpeta de data</translation>
+    </message>
+    <message id="pageMoveSkipIdenticalAnywhere">
+        <source>anywhere in the destination</source>
+        <translation>a qualsevol lloc de la destinació</translation>
+    </message>
+    <message id="pageMoveSkipIdenticalWhere">
+        <source>Where to look for files already in the destination</source>
+        <translation>On cal buscar els fitxers que ja són a la destinació</translation>
+    </message>
     <message id="pageMoveNotAvailableAndroid">
         <source>The move option is not yet available on Android</source>
         <translation>La opció de moure encara no està disponible a Android</translation>

@@ -243,6 +243,18 @@
         <source>Skip files already in the destination</source>
         <translation>Skip files already in the destination</translation>
     </message>
+    <message id="pageMoveSkipIdenticalInDateFolder">
+        <source>in its date folder</source>
+        <translation>in its date folder</translation>
+    </message>
+    <message id="pageMoveSkipIdenticalAnywhere">
+        <source>anywhere in the destination</source>
+        <translation>anywhere in the destination</translation>
+    </message>
+    <message id="pageMoveSkipIdenticalWhere">
+        <source>Where to look for files already in the destination</source>
+        <translation>Where to look for files already in the destination</translation>
+    </message>
     <message id="pageMoveNotAvailableAndroid">
         <source>The move option is not yet available on Android</source>
         <translation>The move option is not yet available on Android</translation>

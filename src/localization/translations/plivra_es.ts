@@ -243,6 +243,18 @@
         <source>Skip files already in the destination</source>
         <translation>Omitir los archivos que ya están en el destino</translation>
     </message>
+    <message id="pageMoveSkipIdenticalInDateFolder">
+        <source>in its date folder</source>
+        <translation>en su carpeta de fecha</translation>
+    </message>
+    <message id="pageMoveSkipIdenticalAnywhere">
+        <source>anywhere in the destination</source>
+        <translation>en cualquier lugar del destino</translation>
+    </message>
+    <message id="pageMoveSkipIdenticalWhere">
+        <source>Where to look for files already in the destination</source>
+        <translation>Dónde buscar los archivos que ya están en el destino</translation>
+    </message>
     <message id="pageMoveNotAvailableAndroid">
         <source>The move option is not yet available on Android</source>
         <translation>La opción de mover aún no está disponible en Android</translation>
