@@ -23,7 +23,7 @@ void StressRow::write(bool fault) const {
     if (!skipped.isEmpty())
         shown = u"skipped: "_s + skipped;
     else if (fault)
-        shown += u" [FAULT: see the test's log]"_s;
+        shown += (shown.isEmpty() ? QString() : u" "_s) + u"[FAULT: see the test's log]"_s;
     const QString line = QStringList{name,
                                      skipped.isEmpty() ? QString::number(trials) : u"0"_s,
                                      QString::number(files),

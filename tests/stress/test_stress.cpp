@@ -625,11 +625,15 @@ private slots:
         const QHash<QString, int> counts = check(move ? u"move"_s : u"copy"_s, files, origin, destination);
         m_row.count(counts);
         m_row.addFailed(failures.size());
-        m_row.note(u"exit %1, renamed %2, duplicates %3, placed %4, failures: %5"_s.arg(outcome.exitCode)
+        // The reasons only: the paths of these names are long.
+        QStringList reasons;
+        for (const QString& text : failures)
+            reasons.append(text.section(u": "_s, -1));
+        m_row.note(u"exit %1, renamed %2, duplicates %3, placed %4, reasons: %5"_s.arg(outcome.exitCode)
                        .arg(counts.value(u"renamed"_s))
                        .arg(counts.value(u"duplicates"_s))
                        .arg(counts.value(u"destination"_s))
-                       .arg(failures.join(u"; "_s).left(200)));
+                       .arg(reasons.join(u"; "_s)));
         QCOMPARE(outcome.exitCode, 1); // the second 255-byte name has no room for a counter
         QVERIFY(failures.join(u'\n').contains(u"File name too long"_s));
         QVERIFY2(lossIn(counts).isEmpty(), lossIn(counts).constData());
