@@ -1,23 +1,20 @@
 #!/usr/bin/env python3
-"""Compares what plivra-cli said (its --json reports) with the disk, and snapshots trees.
+"""Compares what plivra-cli said (its --json reports) with the disk.
 
-  report_check.py check MODE DESTINATION BEFORE REPORT...
-      MODE is move or copy; BEFORE lists the destination's entries before the runs (a snapshot made
-      by this script, or "-" when it was empty); REPORT is the --json output of each run (several
-      for parallel runs). Checks that every placement's target is a regular file carrying the name
-      of its source (stress_tree files name themselves in their header), that no file was placed by
-      two runs or twice by one, that the source of a moved file is gone and the source of every
-      failed file is still there (or was placed by another run), and that every new file in the
-      destination is the target of a placement. Prints "reports=N placed=N failed=N mismatches=N" and the first mismatches on
-      standard error; exits 1 on a mismatch.
-  report_check.py snapshot DIR [EXCLUDE...]
-      One line per entry under DIR (not following links; EXCLUDE sub-folders left out): its path,
-      its type, a link's target, a device's number, a regular file's size and SHA-256.
+  report_check.py MODE DESTINATION BEFORE REPORT...
+      MODE is move or copy; BEFORE lists the destination's entries before the runs (a snapshot whose
+      lines start with the hex of each entry's path, or "-" when it was empty); REPORT is the --json
+      output of each run (several for parallel runs). Checks that every placement's target is a
+      regular file carrying the name of its source (stress_tree files name themselves in their
+      header), that no file was placed by two runs or twice by one, that the source of a moved file
+      is gone and the source of every failed file is still there (or was placed by another run), and
+      that every new file in the destination is the target of a placement. Prints
+      "reports=N placed=N failed=N mismatches=N" and the first mismatches on standard error; exits 1
+      on a mismatch.
 
 Names are bytes: the reports write a byte that is not UTF-8 as "\\udcXX", read back here with
 surrogateescape.
 """
-import hashlib
 import json
 import os
 import stat
@@ -28,40 +25,11 @@ def fs(text):
     return text.encode("utf-8", "surrogateescape")
 
 
-def entries(root, exclude=()):
+def entries(root):
     root = os.fsencode(root)
-    skip = {os.path.normpath(os.fsencode(e)) for e in exclude}
     for folder, dirs, files in os.walk(root):
-        dirs[:] = [d for d in dirs if os.path.normpath(os.path.join(folder, d)) not in skip]
         for name in dirs + files:
             yield os.path.join(folder, name)
-
-
-def describe(path, root):
-    status = os.lstat(path)
-    rel = os.path.relpath(path, os.fsencode(root)).hex()
-    mode = status.st_mode
-    if stat.S_ISLNK(mode):
-        return f"{rel} link {os.readlink(path).hex()}"
-    if stat.S_ISDIR(mode):
-        return f"{rel} folder"
-    if stat.S_ISREG(mode):
-        digest = hashlib.sha256()
-        with open(path, "rb") as f:
-            for block in iter(lambda: f.read(1 << 20), b""):
-                digest.update(block)
-        return f"{rel} file {status.st_size} {digest.hexdigest()}"
-    kinds = {stat.S_ISFIFO: "fifo", stat.S_ISSOCK: "socket", stat.S_ISCHR: "chardev", stat.S_ISBLK: "blockdev"}
-    for test, kind in kinds.items():
-        if test(mode):
-            return f"{rel} {kind} {status.st_rdev}"
-    return f"{rel} other"
-
-
-def snapshot(root, exclude):
-    lines = sorted(describe(p, root) for p in entries(root, exclude))
-    sys.stdout.write("".join(line + "\n" for line in lines))
-    return 0
 
 
 def header_name(path):
@@ -132,10 +100,8 @@ def check(mode, destination, before, reports):
 
 
 def main(argv):
-    if len(argv) >= 3 and argv[1] == "snapshot":
-        return snapshot(argv[2], argv[3:])
-    if len(argv) >= 6 and argv[1] == "check" and argv[2] in ("move", "copy"):
-        return check(argv[2], argv[3], argv[4], argv[5:])
+    if len(argv) >= 5 and argv[1] in ("move", "copy"):
+        return check(argv[1], argv[2], argv[3], argv[4:])
     print(__doc__, file=sys.stderr)
     return 2
 

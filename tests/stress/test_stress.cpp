@@ -1,33 +1,35 @@
-// The real plivra-cli under trouble: killed mid-run (and run again until it converges), out of space, without
-// permission, given names no one expects, run twice at once, fed files still being written, links out of the origin,
-// special files, a destination inside the origin and an exFAT destination; undone through links planted after the
-// run, or from a journal with hostile lines. Afterwards every file must exist, whole, at
-// its origin or at its target, every file that was not placed must be reported, and what the run said (--json) must
-// match the disk. The trees come from plivra_stress_tree, whose files carry their own index, so the check goes by
-// content and catches partial or mixed files; the reports are compared with the disk by stress/report_check.py, the
-// same check scripts/stress uses.
-#include "program_run.h"
+// The real plivra-cli under trouble: killed mid-run (and run again until it converges), undone (also through
+// links planted after the run, and from a journal with hostile lines), out of space, without permission, with
+// an origin that changes under it, given names no one expects, run twice at once, fed files still being
+// written, links out of the origin, special files, a destination inside the origin, an exFAT destination and a
+// million files. Afterwards every file must exist, whole, at its origin or at its target, every file that was
+// not placed must be reported, and what the run said (--json) must match the disk. The trees come from
+// plivra_stress_tree, whose files carry their own index, so the check goes by content and catches partial or
+// mixed files; the reports are compared with the disk by stress/report_check.py.
+//
+// Quick by default (CTest); PLIVRA_STRESS_SIZE=full is what scripts/stress runs (stress_size.h). Each case
+// leaves one row of the table scripts/stress prints (stress_table.h).
+#include "appending_writer.h"
+#include "fuse_image_mount.h"
 #include "small_disk.h"
+#include "stress_size.h"
+#include "stress_table.h"
+#include "stress_tools.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
-#include <atomic>
+#include <algorithm>
 #include <cstring>
-#include <fcntl.h>
 #include <functional>
-#include <map>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -37,337 +39,18 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-using Outcome = ProgramOutcome;
-
-Outcome run(const QString& program, const QStringList& arguments) {
-    return runProgram(program, arguments, 120000);
-}
-
-Outcome runCli(const QStringList& arguments) {
-    return run(QStringLiteral(PLIVRA_CLI_PATH), arguments);
-}
-
-// plivra-cli as the unprivileged user 65534.
-Outcome runCliAsNobody(const QStringList& arguments) {
-    return run(u"setpriv"_s, QStringList{u"--reuid=65534"_s, u"--regid=65534"_s, u"--clear-groups"_s,
-                                         QStringLiteral(PLIVRA_CLI_PATH)} +
-                                 arguments);
-}
-
-// COUNT files numbered from FIRST; their names (and dates) numbered from NAMEFIRST.
-bool makeTree(const QString& folder, int count, int size, int folders, int first = 0, int nameFirst = -1) {
-    const Outcome made =
-        run(QStringLiteral(PLIVRA_STRESS_TREE_PATH),
-            {u"make"_s, folder, QString::number(count), QString::number(size), QString::number(folders),
-             QString::number(first), QString::number(nameFirst < 0 ? first : nameFirst)});
-    return made.exitCode == 0;
-}
-
-// "name=number" pairs of a checker's line.
-QHash<QString, int> countsOf(const Outcome& checked) {
-    QHash<QString, int> counts;
-    static const QRegularExpression pair(u"(\\w+)=(\\d+)"_s);
-    for (const QRegularExpressionMatch& match : pair.globalMatch(QString::fromUtf8(checked.out)))
-        counts.insert(match.captured(1), match.captured(2).toInt());
-    return counts;
-}
-
-// The checker's counts: files, lost, damaged, duplicates, renamed, leftover, origin, destination.
-// `gone`: a file of indices not looked for; `grown`: a file of "INDEX BYTES" appended during the run.
-QHash<QString, int> check(const QString& mode, int count, const QString& origin, const QString& destination,
-                          const QString& gone = u"-"_s, const QString& grown = QString()) {
-    QStringList arguments{u"check"_s, mode, QString::number(count), origin, destination, gone};
-    if (!grown.isEmpty())
-        arguments.append(grown);
-    const Outcome checked = run(QStringLiteral(PLIVRA_STRESS_TREE_PATH), arguments);
-    const QHash<QString, int> counts = countsOf(checked);
-    if (counts.value(u"lost"_s) || counts.value(u"damaged"_s) || counts.value(u"duplicates"_s) ||
-        counts.value(u"leftover"_s) || counts.value(u"renamed"_s))
-        qWarning("%s", checked.err.left(2000).constData());
-    return counts;
-}
-
-bool hasPython() {
-    return !QStandardPaths::findExecutable(u"python3"_s).isEmpty();
-}
-
-// What the runs' reports say against the disk: reports, placed, failed, mismatches (report_check.py).
-QHash<QString, int> reportCheck(const QString& mode, const QString& destination, const QString& before,
-                                const QStringList& reports) {
-    const Outcome checked =
-        run(u"python3"_s,
-            QStringList{QStringLiteral(PLIVRA_REPORT_CHECK_PATH), u"check"_s, mode, destination, before} + reports);
-    const QHash<QString, int> counts = countsOf(checked);
-    if (counts.value(u"mismatches"_s, -1) != 0)
-        qWarning("report check: %s%s", checked.out.constData(), checked.err.left(2000).constData());
-    return counts;
-}
-
-// Every entry under `folder` (not following links) with its type, link target and content digest,
-// leaving out `exclude`.
-QByteArray snapshot(const QString& folder, const QStringList& exclude = {}) {
-    return run(u"python3"_s, QStringList{QStringLiteral(PLIVRA_REPORT_CHECK_PATH), u"snapshot"_s, folder} + exclude)
-        .out;
-}
-
-// stress/undo_tamper.py ARGUMENTS: what it did to the trees or the journal, as "name=number" pairs.
-QHash<QString, int> tamper(const QStringList& arguments) {
-    const Outcome tampered = run(u"python3"_s, QStringList{QStringLiteral(PLIVRA_UNDO_TAMPER_PATH)} + arguments);
-    if (tampered.exitCode != 0)
-        qWarning("undo_tamper.py: %s", tampered.err.left(2000).constData());
-    return countsOf(tampered);
-}
-
-// The steps of an undo's --json report on files (not date folders): how many were undone and how
-// many kept, with the reasons of those kept.
-struct UndoSteps {
-    int undone = 0;
-    int kept = 0;
-    QStringList reasons;
-};
-
-UndoSteps undoStepsOf(const QByteArray& json) {
-    UndoSteps steps;
-    const QJsonArray array = QJsonDocument::fromJson(json).object().value(u"steps"_s).toArray();
-    for (const QJsonValue& value : array) {
-        const QJsonObject step = value.toObject();
-        if (step.value(u"action"_s).toString() == u"folderMade"_s)
-            continue;
-        if (step.value(u"undone"_s).toBool()) {
-            ++steps.undone;
-        } else {
-            ++steps.kept;
-            steps.reasons.append(step.value(u"target"_s).toString() + u": "_s + step.value(u"reason"_s).toString());
-        }
-    }
-    return steps;
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-// The JSON a run printed, kept in a file for report_check.py.
-QString keepReport(const QString& path, const Outcome& outcome) {
-    writeFile(path, outcome.out);
-    return path;
-}
-
-int placementCount(const QByteArray& json) {
-    return int(QJsonDocument::fromJson(json).object().value(u"placements"_s).toArray().size());
-}
-
-// How many placements of a run's report name a target other than their source: those that changed the disk.
-int placementsThatMoved(const QByteArray& json) {
-    int moved = 0;
-    const QJsonArray placements = QJsonDocument::fromJson(json).object().value(u"placements"_s).toArray();
-    for (const QJsonValue& placement : placements)
-        moved += placement.toObject().value(u"source"_s) != placement.toObject().value(u"target"_s);
-    return moved;
-}
-
-QStringList failureTexts(const QByteArray& json) {
-    QStringList texts;
-    const QJsonArray failures = QJsonDocument::fromJson(json).object().value(u"failures"_s).toArray();
-    for (const QJsonValue& failure : failures)
-        texts.append(failure.toObject().value(u"text"_s).toString());
-    return texts;
-}
-
-// A temporary folder removed by rm, which also removes names that are not valid UTF-8 and folders
-// left without permissions.
-class ScratchDir final {
-public:
-    ScratchDir()
-        : m_dir(QDir::currentPath() + u"/stress-XXXXXX"_s) {}
-    ~ScratchDir() {
-        if (m_dir.isValid()) {
-            run(u"chmod"_s, {u"-R"_s, u"u+rwx"_s, m_dir.path()});
-            run(u"rm"_s, {u"-rf"_s, m_dir.path()});
-        }
-    }
-    Q_DISABLE_COPY_MOVE(ScratchDir)
-    bool isValid() const { return m_dir.isValid(); }
-    QString path() const { return m_dir.path(); }
-    QString filePath(const QString& name) const { return m_dir.filePath(name); }
-
-private:
-    QTemporaryDir m_dir;
-};
-
-// exFAT through exfat-fuse on a loop device, mounted for the life of this object; why() says what
-// was missing when isMounted() is false.
-class ExfatDisk final {
-public:
-    ExfatDisk(const QString& image, const QString& folder)
-        : m_folder(folder) {
-        if (QStandardPaths::findExecutable(u"mount.exfat-fuse"_s).isEmpty() ||
-            QStandardPaths::findExecutable(u"mkfs.exfat"_s).isEmpty() || !QFileInfo::exists(u"/dev/fuse"_s)) {
-            m_why = u"needs exfat-fuse, exfatprogs and /dev/fuse"_s;
-            return;
-        }
-        QDir().mkpath(folder);
-        if (run(u"truncate"_s, {u"-s"_s, u"256M"_s, image}).exitCode != 0) {
-            m_why = u"cannot make the image"_s;
-            return;
-        }
-        const Outcome loop = run(u"losetup"_s, {u"-f"_s, u"--show"_s, image});
-        if (loop.exitCode != 0) {
-            m_why = u"no loop device (needs root)"_s;
-            return;
-        }
-        m_loop = QString::fromUtf8(loop.out.trimmed());
-        if (run(u"mkfs.exfat"_s, {m_loop}).exitCode != 0 ||
-            run(u"mount.exfat-fuse"_s, {m_loop, folder}).exitCode != 0) {
-            m_why = u"exfat-fuse could not mount the image"_s;
-            return;
-        }
-        m_mounted = true;
-    }
-    ~ExfatDisk() {
-        if (m_mounted)
-            run(u"umount"_s, {m_folder});
-        if (!m_loop.isEmpty())
-            run(u"losetup"_s, {u"-d"_s, m_loop});
-    }
-    Q_DISABLE_COPY_MOVE(ExfatDisk)
-    bool isMounted() const { return m_mounted; }
-    QString why() const { return m_why; }
-
-private:
-    QString m_folder;
-    QString m_loop;
-    QString m_why;
-    bool m_mounted = false;
-};
-
-// Appends 16 KiB of 'W' to each of `paths` in turn, about every 5 ms, until stopped or every file is
-// gone; then tells how many bytes each got, as "INDEX BYTES" lines with the index of its header.
-class AppendingWriter final {
-public:
-    explicit AppendingWriter(const QStringList& paths) {
-        for (const QString& path : paths) {
-            QFile file(path);
-            if (file.open(QIODevice::ReadOnly))
-                m_files.push_back({QFile::encodeName(path), file.read(64).split(' ').value(1).toInt(), 0});
-        }
-        m_thread = std::thread([this] { work(); });
-    }
-    ~AppendingWriter() { stop(); }
-    Q_DISABLE_COPY_MOVE(AppendingWriter)
-
-    void stop() {
-        m_stop = true;
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-    QByteArray grown() const {
-        QByteArray lines;
-        for (const File& file : m_files)
-            lines += QByteArray::number(file.index) + ' ' + QByteArray::number(file.appended) + '\n';
-        return lines;
-    }
-    qint64 total() const {
-        qint64 sum = 0;
-        for (const File& file : m_files)
-            sum += file.appended;
-        return sum;
-    }
-
-private:
-    struct File {
-        QByteArray path;
-        int index;
-        qint64 appended;
-    };
-
-    void work() {
-        const QByteArray chunk(16384, 'W');
-        std::vector<bool> gone(m_files.size(), false);
-        while (!m_stop) {
-            bool any = false;
-            for (size_t i = 0; i < m_files.size(); ++i) {
-                if (gone[i])
-                    continue;
-                const int fd = ::open(m_files[i].path.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
-                if (fd < 0) {
-                    gone[i] = true;
-                    continue;
-                }
-                any = true;
-                const ssize_t written = ::write(fd, chunk.constData(), size_t(chunk.size()));
-                if (written > 0)
-                    m_files[i].appended += written;
-                ::close(fd);
-            }
-            if (!any)
-                return;
-            QThread::msleep(5);
-        }
-    }
-
-    std::vector<File> m_files;
-    std::atomic_bool m_stop = false;
-    std::thread m_thread;
-};
-
-// The lines of `after` that are not in `before`, and those of `before` that are gone from `after`.
-QPair<QList<QByteArray>, QList<QByteArray>> difference(const QByteArray& before, const QByteArray& after) {
-    const QList<QByteArray> old = before.split('\n');
-    const QList<QByteArray> now = after.split('\n');
-    QList<QByteArray> added, gone;
-    for (const QByteArray& line : now)
-        if (!line.isEmpty() && !old.contains(line))
-            added.append(line);
-    for (const QByteArray& line : old)
-        if (!line.isEmpty() && !now.contains(line))
-            gone.append(line);
-    return {added, gone};
-}
-
-// Snapshot lines with their paths decoded, for a message.
-QByteArray readable(const QList<QByteArray>& lines) {
-    QByteArray text;
-    for (const QByteArray& line : lines.mid(0, 10)) {
-        const qsizetype blank = line.indexOf(' ');
-        text += QByteArray::fromHex(line.left(blank)) + line.mid(blank) + '\n';
-    }
-    return text;
-}
-
-// The links under `folder` whose target exists.
-QStringList resolvingLinks(const QString& folder) {
-    QStringList links;
-    QDirIterator it(folder, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo info(it.next());
-        if (info.isSymLink() && info.exists())
-            links.append(info.filePath());
-    }
-    links.sort();
-    return links;
-}
-
-bool chownTree(const QString& root) {
-    return run(u"chown"_s, {u"-R"_s, u"65534:65534"_s, root}).exitCode == 0;
-}
-// What `check` found wrong: files lost, damaged or present twice; empty when every file is there once, whole.
-QByteArray lossIn(const QHash<QString, int>& counts) {
-    QByteArray loss;
-    for (const char* kind : {"lost", "damaged", "duplicates"}) {
-        if (const int count = counts.value(QString::fromLatin1(kind)))
-            loss += QByteArray(kind) + ": " + QByteArray::number(count) + "; ";
-    }
-    return loss;
-}
-
-} // namespace
+// Skips the case, with the reason in its row of the table.
+#define SKIP_CASE(why)                                                                                                 \
+    do {                                                                                                               \
+        m_row.skipped = (why);                                                                                         \
+        QSKIP(qPrintable(m_row.skipped));                                                                              \
+    } while (false)
 
 class TestStress final : public QObject {
     Q_OBJECT
+
+    const StressSize& m_size = StressSize::current();
+    StressRow m_row;
 
     struct KillTrial {
         QString origin;
@@ -375,21 +58,37 @@ class TestStress final : public QObject {
         QStringList arguments; // the organize command the trial runs
     };
 
+    // The moments of a run's length (fractions) at which the trials kill it: fixed when quick, random
+    // (from a seed shown in the log, PLIVRA_STRESS_SEED to repeat it) when full.
+    QList<double> killMoments() const {
+        if (!m_size.full)
+            return {0.15, 0.5, 0.85};
+        const quint32 seed = qEnvironmentVariableIsSet("PLIVRA_STRESS_SEED")
+                                 ? quint32(qEnvironmentVariableIntValue("PLIVRA_STRESS_SEED"))
+                                 : QRandomGenerator::global()->generate();
+        qInfo("kill moments from seed %u", seed);
+        QRandomGenerator random(seed);
+        QList<double> moments;
+        for (int i = 0; i < m_size.killTrials; ++i)
+            moments.append(random.bounded(1.0));
+        return moments;
+    }
+
     // Organizes (`mode`: copy or move) a fresh tree of `files` files, from a tmpfs origin when
-    // `crossDevice`: once to its end, then killed with SIGKILL at 15, 50 and 85 % of that run's length.
-    // After each run `inspect(fraction, trial)` looks at what it left (a fraction below 0 for the run
-    // that went to its end).
-    static void runKilledAtMoments(const QString& mode, bool crossDevice, int files,
-                                   const std::function<void(double, const KillTrial&)>& inspect) {
+    // `crossDevice`: once to its end, then killed with SIGKILL at each of killMoments() of that run's length.
+    // After each run `inspect(fraction, trial, report)` looks at what it left (a fraction below 0 for the run
+    // that went to its end, whose report it gets).
+    void runKilledAtMoments(const QString& mode, bool crossDevice, int files,
+                            const std::function<void(double, const KillTrial&, const QByteArray&)>& inspect) {
         ScratchDir dir;
         QVERIFY(dir.isValid());
         const QString origin = dir.filePath(u"origin"_s);
         const QString destination = dir.filePath(u"destination"_s);
         std::unique_ptr<SmallDisk> originDisk;
         if (crossDevice) {
-            originDisk = std::make_unique<SmallDisk>(origin, "256m");
+            originDisk = std::make_unique<SmallDisk>(origin, m_size.full ? "2g" : "256m");
             if (!originDisk->isMounted())
-                QSKIP("cannot mount a tmpfs here (needs root)");
+                SKIP_CASE(u"cannot mount a tmpfs here (needs root)"_s);
         }
         QStringList arguments{u"organize"_s, origin, destination};
         if (mode == u"move"_s)
@@ -397,84 +96,204 @@ class TestStress final : public QObject {
         const KillTrial trial{origin, destination, arguments};
 
         qint64 duration = 0;
-        for (const double fraction : {-1.0, 0.15, 0.5, 0.85}) {
+        const QList<double> moments = QList<double>{-1.0} + killMoments();
+        m_row.trials = int(moments.size());
+        m_row.files = files;
+        for (const double fraction : moments) {
             QDir(origin).removeRecursively();
             QDir(destination).removeRecursively();
             QDir().mkpath(origin);
             QDir().mkpath(destination);
-            QVERIFY(makeTree(origin, files, 64, 50));
+            QVERIFY(makeTree(origin, files, 64, m_size.full ? 100 : 50));
             QProcess process;
             QElapsedTimer timer;
             timer.start();
-            process.start(QStringLiteral(PLIVRA_CLI_PATH), arguments);
+            process.start(cliPath(), fraction < 0 ? arguments + QStringList{u"--json"_s} : arguments);
             QVERIFY(process.waitForStarted());
+            QByteArray report;
             if (fraction < 0) {
-                QVERIFY(process.waitForFinished(120000));
+                QVERIFY(process.waitForFinished(600000));
                 QCOMPARE(process.exitCode(), 0);
                 duration = timer.elapsed();
+                report = process.readAllStandardOutput();
+                qInfo("a whole run: %lld ms", duration);
             } else {
                 QThread::msleep(qMax<qint64>(1, qint64(double(duration) * fraction)));
                 process.kill();
                 process.waitForFinished();
             }
-            inspect(fraction, trial);
+            inspect(fraction, trial, report);
             if (QTest::currentTestFailed())
                 return;
         }
     }
 
+    // Gives the scratch folder to the user 65534; empty, or why a second user cannot work in it here.
+    static QString giveToNobody(const ScratchDir& dir) {
+        if (!canRunAsNobody())
+            return u"needs root and setpriv to run as a second user"_s;
+        // The second user must reach the tree through every parent folder.
+        for (QDir parent = QFileInfo(dir.path()).absoluteDir(); !parent.isRoot(); parent.cdUp()) {
+            if (!(QFileInfo(parent.path()).permissions() & QFile::ExeOther))
+                return u"the second user cannot reach the working folder"_s;
+        }
+        if (!chownTree(dir.path()) ||
+            !QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                   QFile::ReadOther | QFile::ExeOther))
+            return u"cannot give the folder to the second user"_s;
+        return {};
+    }
+
+    // The empty hidden staging-named files directly in `folder`.
+    static int emptyMarkersIn(const QString& folder) {
+        static const QRegularExpression staging(u"^\\.plivra-\\d+-[A-Za-z0-9]{6}$"_s);
+        int markers = 0;
+        const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+        for (const QFileInfo& entry : entries)
+            markers += staging.match(entry.fileName()).hasMatch() && entry.size() == 0;
+        return markers;
+    }
+
+    static int countOf(const QStringList& texts, const QString& part) { return int(texts.filter(part).size()); }
+
 private slots:
+    void init() {
+        m_row = {};
+        m_row.name = QString::fromLatin1(QTest::currentTestFunction());
+        if (const char* tag = QTest::currentDataTag(); tag && *tag)
+            m_row.name += u": "_s + QString::fromUtf8(tag);
+    }
+
+    void cleanup() { m_row.write(QTest::currentTestFailed()); }
+
     void killedRunLosesNothing_data() {
         QTest::addColumn<QString>("mode");
         QTest::addColumn<bool>("crossDevice");
         QTest::addColumn<int>("files");
-        QTest::newRow("move on one disk") << u"move"_s << false << 2000;
-        QTest::newRow("copy on one disk") << u"copy"_s << false << 2000;
-        QTest::newRow("move from a tmpfs origin to the disk") << u"move"_s << true << 200;
+        QTest::newRow("move on one disk") << u"move"_s << false << StressSize::current().killFiles;
+        QTest::newRow("copy on one disk") << u"copy"_s << false << StressSize::current().killFiles;
+        QTest::newRow("move from a tmpfs origin to the disk") << u"move"_s << true << StressSize::current().crossFiles;
     }
 
-    // SIGKILL at a few moments of a run: each file is still there exactly once by content (or, for
-    // a copy, still in the origin), and no visible name holds a partial file.
+    // SIGKILL at moments of a run: each file is still there exactly once by content (or, for a copy, still
+    // in the origin), and no visible name holds a partial file.
     void killedRunLosesNothing() {
         QFETCH(QString, mode);
         QFETCH(bool, crossDevice);
         QFETCH(int, files);
-        runKilledAtMoments(mode, crossDevice, files, [&](double fraction, const KillTrial& trial) {
-            const QString& origin = trial.origin;
-            const QString& destination = trial.destination;
-            const QHash<QString, int> counts = check(mode, files, origin, destination);
-            QCOMPARE(counts.value(u"files"_s), files);
-            QCOMPARE(counts.value(u"lost"_s), 0);
-            QCOMPARE(counts.value(u"damaged"_s), 0);
-            // Only a kill between the naming of cross-device copies and the removal of their sources
-            // may leave files twice, whole: at most one window of them (64 files).
-            QVERIFY(counts.value(u"duplicates"_s) <= (crossDevice ? 64 : 0));
-            if (fraction < 0)
-                QCOMPARE(counts.value(u"destination"_s), files);
-        });
+        int duplicates = 0;
+        int leftover = 0;
+        runKilledAtMoments(mode, crossDevice, files,
+                           [&](double fraction, const KillTrial& trial, const QByteArray& report) {
+                               const QHash<QString, int> counts = check(mode, files, trial.origin, trial.destination);
+                               m_row.count(counts);
+                               duplicates += counts.value(u"duplicates"_s);
+                               leftover += counts.value(u"leftover"_s);
+                               QCOMPARE(counts.value(u"files"_s), files);
+                               QCOMPARE(counts.value(u"lost"_s), 0);
+                               QCOMPARE(counts.value(u"damaged"_s), 0);
+                               // Only a kill between the naming of cross-device copies and the removal of their sources
+                               // may leave files twice, whole: at most one window of them (64 files).
+                               QVERIFY(counts.value(u"duplicates"_s) <= (crossDevice ? 64 : 0));
+                               if (fraction < 0) {
+                                   m_row.addFailed(failureTexts(report).size());
+                                   QCOMPARE(counts.value(u"destination"_s), files);
+                               }
+                           });
+        m_row.note(u"duplicates %1, leftover temporaries %2"_s.arg(duplicates).arg(leftover));
     }
 
     void killedRunThenRerunConverges_data() { killedRunLosesNothing_data(); }
 
-    // A run killed at a few moments and started again with --skip-identical ends with every file
-    // exactly once in the destination, whole (a copy: also still in the origin; a move: nothing
-    // left there), whatever the kill left behind.
+    // A run killed at moments and started again with --skip-identical ends with every file exactly once in
+    // the destination, whole (a copy: also still in the origin; a move: nothing left there), whatever the
+    // kill left behind.
     void killedRunThenRerunConverges() {
         QFETCH(QString, mode);
         QFETCH(bool, crossDevice);
         QFETCH(int, files);
-        runKilledAtMoments(mode, crossDevice, files, [&](double fraction, const KillTrial& trial) {
-            const QString& origin = trial.origin;
-            const QString& destination = trial.destination;
+        m_row.failed = 0;
+        int knownMarkers = 0;
+        runKilledAtMoments(mode, crossDevice, files, [&](double fraction, const KillTrial& trial, const QByteArray&) {
             if (fraction < 0)
                 return;
-            const Outcome rerun = runCli(trial.arguments + QStringList{u"--skip-identical"_s});
+            const Outcome rerun = runCli(trial.arguments + QStringList{u"--skip-identical"_s, u"--json"_s});
+            m_row.addFailed(failureTexts(rerun.out).size());
+            const QHash<QString, int> counts = check(mode, files, trial.origin, trial.destination);
+            m_row.count(counts);
             QCOMPARE(rerun.exitCode, 0);
-            const QHash<QString, int> counts = check(mode, files, origin, destination);
             QVERIFY2(lossIn(counts).isEmpty(), lossIn(counts).constData());
+            // A run killed while its folder marker (the empty hidden file that tells whether two paths are one
+            // folder) lay in the destination or origin leaves it there, and no later run removes it. Known;
+            // any other leftover is a fault.
+            const int markers = emptyMarkersIn(trial.destination) + emptyMarkersIn(trial.origin);
+            knownMarkers += markers;
+            if (markers > 0 && markers == counts.value(u"leftover"_s))
+                QEXPECT_FAIL("", "a killed run's folder marker stays in the folder's root", Continue);
+            QCOMPARE(counts.value(u"leftover"_s), 0);
             QCOMPARE(counts.value(u"destination"_s), files);
             QCOMPARE(counts.value(u"origin"_s), mode == u"move"_s ? 0 : files);
         });
+        // The first run goes to its end and is not run again.
+        --m_row.trials;
+        if (knownMarkers > 0)
+            m_row.note(u"known: folder markers left by killed runs %1"_s.arg(knownMarkers));
+    }
+
+    void undoPutsBothTreesBack_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("crossDevice");
+        QTest::newRow("copy") << u"copy"_s << false;
+        QTest::newRow("move") << u"move"_s << false;
+        QTest::newRow("move from a tmpfs origin to the disk") << u"move"_s << true;
+    }
+
+    // A run with a journal, then its undo: the origin is again what it was, by content and modification
+    // times, the destination holds only its own files, and no date folder is left.
+    void undoPutsBothTreesBack() {
+        QFETCH(QString, mode);
+        QFETCH(bool, crossDevice);
+        ScratchDir dir;
+        QVERIFY(dir.isValid());
+        const QString origin = dir.filePath(u"origin"_s);
+        const QString destination = dir.filePath(u"destination"_s);
+        std::unique_ptr<SmallDisk> originDisk;
+        if (crossDevice) {
+            originDisk = std::make_unique<SmallDisk>(origin, "512m");
+            if (!originDisk->isMounted())
+                SKIP_CASE(u"cannot mount a tmpfs here (needs root)"_s);
+        }
+        const int files = m_size.undoFiles;
+        m_row.files = files;
+        QVERIFY(makeTree(origin, files, 64, 100));
+        QVERIFY(QDir().mkpath(destination + u"/own"_s));
+        QVERIFY(writeFile(destination + u"/own/file.txt"_s, "the destination's own\n"));
+        const QByteArray originBefore = snapshot(origin, {}, true);
+        const QByteArray destinationBefore = snapshot(destination, {}, true);
+        const QString journal = dir.filePath(u"journal.jsonl"_s);
+        QStringList arguments{u"organize"_s, origin, destination, u"--journal"_s, journal, u"--json"_s};
+        if (mode == u"move"_s)
+            arguments << u"--move"_s << u"--delete-empty-folders"_s;
+        const Outcome organized = runCli(arguments);
+        m_row.addFailed(failureTexts(organized.out).size());
+        QCOMPARE(organized.exitCode, 0);
+
+        const Outcome undone = runCli({u"undo"_s, journal, u"--json"_s});
+        const UndoSteps steps = undoStepsOf(undone.out);
+        m_row.note(u"undone %1, kept by undo %2"_s.arg(steps.undone).arg(steps.kept));
+        const auto [addedToOrigin, goneFromOrigin] = difference(originBefore, snapshot(origin, {}, true));
+        // Files not back as they were, by content and time.
+        for (const QByteArray& line : goneFromOrigin)
+            m_row.damaged += line.contains(" file ");
+        QCOMPARE(undone.exitCode, 0);
+        QVERIFY2(steps.kept == 0, qPrintable(steps.reasons.join(u'\n')));
+        QCOMPARE(steps.undone, files);
+        QVERIFY2(addedToOrigin.isEmpty() && goneFromOrigin.isEmpty(),
+                 readable(addedToOrigin + goneFromOrigin).constData());
+        const auto [addedToDestination, goneFromDestination] =
+            difference(destinationBefore, snapshot(destination, {}, true));
+        QVERIFY2(addedToDestination.isEmpty() && goneFromDestination.isEmpty(),
+                 readable(addedToDestination + goneFromDestination).constData());
     }
 
     void undoReachesNothingThroughPlantedLinks_data() {
@@ -490,7 +309,7 @@ private slots:
     void undoReachesNothingThroughPlantedLinks() {
         QFETCH(bool, move);
         if (!hasPython())
-            QSKIP("needs python3 to plant the links and compare the trees");
+            SKIP_CASE(u"needs python3 to plant the links"_s);
         ScratchDir dir;
         QVERIFY(dir.isValid());
         const QString base = dir.filePath(u"tree"_s);
@@ -498,30 +317,38 @@ private slots:
         const QString destination = base + u"/destination"_s;
         const QString backup = base + u"/backup"_s;
         const QString journal = dir.filePath(u"journal.jsonl"_s);
-        constexpr int files = 100;
+        const int files = m_size.full ? 200 : 100;
         constexpr int backupFiles = 20;
+        m_row.files = files;
         QVERIFY(makeTree(origin, files, 64, 5));
         QVERIFY(makeTree(backup, backupFiles, 64, 2, files));
         QVERIFY(QDir().mkpath(destination) && QDir().mkpath(dir.filePath(u"empty"_s)));
-        QStringList arguments{u"organize"_s, origin, destination, u"--journal"_s, journal};
+        QStringList arguments{u"organize"_s, origin, destination, u"--journal"_s, journal, u"--json"_s};
         if (move)
             arguments.append(u"--move"_s);
-        QCOMPARE(runCli(arguments).exitCode, 0);
+        const Outcome organized = runCli(arguments);
+        m_row.addFailed(failureTexts(organized.out).size());
+        QCOMPARE(organized.exitCode, 0);
         const int behind = tamper({u"links"_s, origin, destination, backup, u"5"_s}).value(u"behind"_s);
         QVERIFY(behind > 0);
         const QByteArray outsideBefore = snapshot(base, {origin, destination});
 
         const Outcome undone = runCli({u"undo"_s, journal, u"--json"_s});
 
-        QCOMPARE(undone.exitCode, 1);
-        const auto [added, changed] = difference(outsideBefore, snapshot(base, {origin, destination}));
-        QVERIFY2(added.isEmpty() && changed.isEmpty(), readable(added + changed).constData());
-        const UndoSteps steps = undoStepsOf(undone.out);
-        QCOMPARE(steps.kept, behind);
-        QCOMPARE(steps.undone, files - behind);
         // Every file under the trees and the backup, links not followed.
         const QHash<QString, int> counts =
             check(move ? u"move"_s : u"copy"_s, files + backupFiles, base, dir.filePath(u"empty"_s));
+        m_row.count(counts);
+        const UndoSteps steps = undoStepsOf(undone.out);
+        const auto [added, changed] = difference(outsideBefore, snapshot(base, {origin, destination}));
+        m_row.note(u"steps behind the links %1, kept %2, undone %3, entries changed outside the trees %4"_s.arg(behind)
+                       .arg(steps.kept)
+                       .arg(steps.undone)
+                       .arg(added.size() + changed.size()));
+        QCOMPARE(undone.exitCode, 1);
+        QVERIFY2(added.isEmpty() && changed.isEmpty(), readable(added + changed).constData());
+        QCOMPARE(steps.kept, behind);
+        QCOMPARE(steps.undone, files - behind);
         QCOMPARE(counts.value(u"lost"_s), 0);
         QCOMPARE(counts.value(u"damaged"_s), 0);
         if (move)
@@ -538,7 +365,7 @@ private slots:
     void undoRefusesHostileJournalLines() {
         QFETCH(bool, move);
         if (!hasPython())
-            QSKIP("needs python3 to write the lines and compare the trees");
+            SKIP_CASE(u"needs python3 to write the lines"_s);
         ScratchDir dir;
         QVERIFY(dir.isValid());
         const QString base = dir.filePath(u"tree"_s);
@@ -546,28 +373,36 @@ private slots:
         const QString destination = base + u"/destination"_s;
         const QString backup = base + u"/backup"_s;
         const QString journal = dir.filePath(u"journal.jsonl"_s);
-        constexpr int files = 100;
+        const int files = m_size.full ? 200 : 100;
+        m_row.files = files;
         QVERIFY(makeTree(origin, files, 64, 5));
         QVERIFY(makeTree(backup, 20, 64, 2, files));
         QVERIFY(QDir().mkpath(destination));
-        QStringList arguments{u"organize"_s, origin, destination, u"--journal"_s, journal};
+        QStringList arguments{u"organize"_s, origin, destination, u"--journal"_s, journal, u"--json"_s};
         if (move)
             arguments.append(u"--move"_s);
-        QCOMPARE(runCli(arguments).exitCode, 0);
+        const Outcome organized = runCli(arguments);
+        m_row.addFailed(failureTexts(organized.out).size());
+        QCOMPARE(organized.exitCode, 0);
         const int hostile = tamper({u"lines"_s, journal, origin, destination, backup}).value(u"hostile"_s);
         QVERIFY(hostile > 0);
         const QByteArray outsideBefore = snapshot(base, {origin, destination});
 
         const Outcome undone = runCli({u"undo"_s, journal, u"--json"_s});
 
-        QCOMPARE(undone.exitCode, 1);
-        const auto [added, changed] = difference(outsideBefore, snapshot(base, {origin, destination}));
-        QVERIFY2(added.isEmpty() && changed.isEmpty(), readable(added + changed).constData());
+        const QHash<QString, int> counts = check(move ? u"move"_s : u"copy"_s, files, origin, destination);
+        m_row.count(counts);
         const UndoSteps steps = undoStepsOf(undone.out);
+        const auto [added, changed] = difference(outsideBefore, snapshot(base, {origin, destination}));
+        m_row.note(u"hostile lines %1, kept %2, undone %3, entries changed outside the trees %4"_s.arg(hostile)
+                       .arg(steps.kept)
+                       .arg(steps.undone)
+                       .arg(added.size() + changed.size()));
+        QCOMPARE(undone.exitCode, 1);
+        QVERIFY2(added.isEmpty() && changed.isEmpty(), readable(added + changed).constData());
         QVERIFY2(steps.kept == hostile, qPrintable(steps.reasons.join(u'\n')));
         // The file whose lines were changed stays in the destination; every other goes back.
         QCOMPARE(steps.undone, files - 1);
-        const QHash<QString, int> counts = check(move ? u"move"_s : u"copy"_s, files, origin, destination);
         QVERIFY2(lossIn(counts).isEmpty(), lossIn(counts).constData());
         QCOMPARE(counts.value(u"destination"_s), 1);
         QCOMPARE(counts.value(u"origin"_s), move ? files - 1 : files);
@@ -589,24 +424,196 @@ private slots:
         const QString destination = dir.filePath(u"destination"_s);
         SmallDisk disk(destination, "10m");
         if (!disk.isMounted())
-            QSKIP("cannot mount a tmpfs here (needs root)");
+            SKIP_CASE(u"cannot mount a tmpfs here (needs root)"_s);
+        m_row.files = 100;
         QVERIFY(makeTree(origin, 100, 512 * 1024, 10));
 
         QStringList arguments{u"organize"_s, origin, destination, u"--json"_s};
         if (move)
             arguments.append(u"--move"_s);
         const Outcome outcome = runCli(arguments);
-        QCOMPARE(outcome.exitCode, 1);
         const QStringList failures = failureTexts(outcome.out);
+        const QHash<QString, int> counts = check(move ? u"move"_s : u"copy"_s, 100, origin, destination);
+        m_row.count(counts);
+        m_row.addFailed(failures.size());
+        m_row.note(
+            u"exit %1, placed %2, failures not 'No space left on device': %3, leftover %4"_s.arg(outcome.exitCode)
+                .arg(counts.value(u"destination"_s))
+                .arg(failures.size() - countOf(failures, u"No space left on device"_s))
+                .arg(counts.value(u"leftover"_s)));
+        QCOMPARE(outcome.exitCode, 1);
         for (const QString& text : failures)
             QVERIFY2(text.contains(u"No space left on device"_s), qPrintable(text));
-
-        const QHash<QString, int> counts = check(move ? u"move"_s : u"copy"_s, 100, origin, destination);
         QVERIFY2(lossIn(counts).isEmpty(), lossIn(counts).constData());
         QVERIFY(counts.value(u"destination"_s) > 0);
         QCOMPARE(counts.value(u"destination"_s) + failures.size(), 100);
         if (!move)
             QCOMPARE(counts.value(u"origin"_s), 100);
+    }
+
+    // As an unprivileged user, a copy of a tree where 5 of 40 files cannot be read: those 5 fail with
+    // the reason and stay, every other is placed.
+    void unreadableFilesFailAndStay() {
+        ScratchDir dir;
+        QVERIFY(dir.isValid());
+        const QString origin = dir.filePath(u"origin"_s);
+        const QString destination = dir.filePath(u"destination"_s);
+        QDir().mkpath(destination);
+        m_row.files = 40;
+        QVERIFY(makeTree(origin, 40, 64, 4));
+        if (const QString why = giveToNobody(dir); !why.isEmpty())
+            SKIP_CASE(why);
+        for (const int i : {1, 5, 9, 13, 17})
+            QVERIFY(QFile::setPermissions(origin + u"/d1/f%1.dat"_s.arg(i), {}));
+
+        const Outcome outcome = runCliAsNobody({u"organize"_s, origin, destination, u"--json"_s});
+        const QStringList failures = failureTexts(outcome.out);
+        const QHash<QString, int> counts = check(u"copy"_s, 40, origin, destination);
+        m_row.count(counts);
+        m_row.addFailed(failures.size());
+        m_row.note(u"exit %1, denied %2/5"_s.arg(outcome.exitCode).arg(countOf(failures, u"Permission denied"_s)));
+        QCOMPARE(outcome.exitCode, 1);
+        QCOMPARE(failures.size(), 5);
+        for (const QString& text : failures)
+            QVERIFY2(text.contains(u"Permission denied"_s), qPrintable(text));
+        QVERIFY2(lossIn(counts).isEmpty(), lossIn(counts).constData());
+        QCOMPARE(counts.value(u"destination"_s), 35);
+    }
+
+    // As an unprivileged user, a scan of an origin with a sub-folder it may not read stops with a message
+    // naming that folder.
+    void unreadableFolderStopsTheScan() {
+        ScratchDir dir;
+        QVERIFY(dir.isValid());
+        const QString origin = dir.filePath(u"origin"_s);
+        m_row.files = 40;
+        QVERIFY(makeTree(origin, 40, 64, 4));
+        if (const QString why = giveToNobody(dir); !why.isEmpty())
+            SKIP_CASE(why);
+        QVERIFY(QFile::setPermissions(origin + u"/d2"_s, {}));
+
+        const Outcome scan = runCliAsNobody({u"scan"_s, origin});
+        m_row.note(u"exit %1: %2"_s.arg(scan.exitCode).arg(QString::fromUtf8(scan.err.left(160)).simplified()));
+        QVERIFY(QFile::setPermissions(origin + u"/d2"_s, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QHash<QString, int> counts = check(u"copy"_s, 40, origin, dir.filePath(u"destination"_s));
+        m_row.count(counts);
+        QVERIFY(scan.exitCode != 0);
+        QVERIFY2(scan.err.contains("d2"), scan.err.constData());
+        QCOMPARE(counts.value(u"lost"_s), 0);
+    }
+
+    // As an unprivileged user, a move into a destination it may not write: every file fails with the
+    // reason and stays in the origin.
+    void unwritableDestinationKeepsEveryFile() {
+        ScratchDir dir;
+        QVERIFY(dir.isValid());
+        const QString origin = dir.filePath(u"origin"_s);
+        const QString destination = dir.filePath(u"destination"_s);
+        QDir().mkpath(destination);
+        m_row.files = 40;
+        QVERIFY(makeTree(origin, 40, 64, 4));
+        if (const QString why = giveToNobody(dir); !why.isEmpty())
+            SKIP_CASE(why);
+        QVERIFY(QFile::setPermissions(destination, QFile::ReadOwner | QFile::ExeOwner));
+
+        const Outcome outcome = runCliAsNobody({u"organize"_s, origin, destination, u"--move"_s, u"--json"_s});
+        const QStringList failures = failureTexts(outcome.out);
+        const QHash<QString, int> counts = check(u"move"_s, 40, origin, destination);
+        m_row.count(counts);
+        m_row.addFailed(failures.size());
+        m_row.note(u"exit %1, denied %2/40, in the origin %3"_s.arg(outcome.exitCode)
+                       .arg(countOf(failures, u"Permission denied"_s))
+                       .arg(counts.value(u"origin"_s)));
+        QCOMPARE(outcome.exitCode, 1);
+        QCOMPARE(failures.size(), 40);
+        for (const QString& text : failures)
+            QVERIFY2(text.contains(u"Permission denied"_s), qPrintable(text));
+        QCOMPARE(counts.value(u"lost"_s), 0);
+        QCOMPARE(counts.value(u"origin"_s), 40);
+    }
+
+    // As an unprivileged user, a move across devices from an origin folder whose files it may not remove:
+    // their copies are taken back, the files stay, each is reported, and none is left twice.
+    void unremovableOriginKeepsTheFile() {
+        ScratchDir dir;
+        QVERIFY(dir.isValid());
+        const QString origin = dir.filePath(u"origin"_s);
+        const QString destination = dir.filePath(u"destination"_s);
+        SmallDisk originDisk(origin, "64m");
+        if (!originDisk.isMounted())
+            SKIP_CASE(u"cannot mount a tmpfs here (needs root)"_s);
+        QDir().mkpath(destination);
+        m_row.files = 40;
+        QVERIFY(makeTree(origin, 40, 64, 4));
+        if (const QString why = giveToNobody(dir); !why.isEmpty())
+            SKIP_CASE(why);
+        QVERIFY(QFile::setPermissions(origin + u"/d3"_s,
+                                      QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+
+        const Outcome outcome = runCliAsNobody({u"organize"_s, origin, destination, u"--move"_s, u"--json"_s});
+        const QStringList failures = failureTexts(outcome.out);
+        const QHash<QString, int> counts = check(u"move"_s, 40, origin, destination);
+        m_row.count(counts);
+        m_row.addFailed(failures.size());
+        m_row.note(u"exit %1, denied %2/10, duplicates %3, in the destination %4/30"_s.arg(outcome.exitCode)
+                       .arg(countOf(failures, u"Permission denied"_s))
+                       .arg(counts.value(u"duplicates"_s))
+                       .arg(counts.value(u"destination"_s)));
+        QCOMPARE(outcome.exitCode, 1);
+        QCOMPARE(failures.size(), 10);
+        QVERIFY2(lossIn(counts).isEmpty(), lossIn(counts).constData());
+        QCOMPARE(counts.value(u"destination"_s), 30);
+    }
+
+    // Files deleted (a tenth of them, in ten batches) and added (as many again) by others while a move
+    // runs: every file that was not deleted ends up once, whole, at its origin or in the destination.
+    void originChangingDuringAMove() {
+        ScratchDir dir;
+        QVERIFY(dir.isValid());
+        const QString origin = dir.filePath(u"origin"_s);
+        const QString destination = dir.filePath(u"destination"_s);
+        QDir().mkpath(destination);
+        const int files = m_size.changeFiles;
+        const int extra = files / 10;
+        m_row.files = files + extra;
+        QVERIFY(makeTree(origin, files, 64, 100));
+        QStringList victims;
+        for (int i = 3; i < files; i += 10)
+            victims.append(origin + u"/d%1/f%2.dat"_s.arg(i % 100).arg(i));
+
+        QProcess move;
+        move.start(cliPath(), {u"organize"_s, origin, destination, u"--move"_s, u"--json"_s});
+        QVERIFY(move.waitForStarted());
+        // A file the run has already moved is not there to delete: only what was deleted is not looked for.
+        QByteArray gone;
+        std::thread deleter([&victims, &gone] {
+            const qsizetype batch = (victims.size() + 9) / 10;
+            for (qsizetype first = 0; first < victims.size(); first += batch) {
+                for (const QString& victim : victims.mid(first, batch)) {
+                    if (::unlink(QFile::encodeName(victim).constData()) == 0)
+                        gone += victim.section(u'/', -1).mid(1).chopped(4).toUtf8() + '\n';
+                }
+                QThread::msleep(20);
+            }
+        });
+        const bool added = makeTree(origin, extra, 64, 100, files);
+        deleter.join();
+        QVERIFY(move.waitForFinished(600000));
+        QVERIFY(added);
+        QVERIFY(writeFile(dir.filePath(u"gone"_s), gone));
+        const QStringList failures = failureTexts(move.readAllStandardOutput());
+
+        const QHash<QString, int> counts =
+            check(u"move"_s, files + extra, origin, destination, dir.filePath(u"gone"_s));
+        m_row.count(counts);
+        m_row.addFailed(failures.size());
+        m_row.note(u"exit %1, deleted %2, added %3, duplicates %4"_s.arg(move.exitCode())
+                       .arg(gone.count('\n'))
+                       .arg(extra)
+                       .arg(counts.value(u"duplicates"_s)));
+        QVERIFY(move.exitStatus() == QProcess::NormalExit && (move.exitCode() == 0 || move.exitCode() == 1));
+        QVERIFY2(lossIn(counts).isEmpty(), lossIn(counts).constData());
+        QCOMPARE(counts.value(u"leftover"_s), 0);
     }
 
     void hostileNamesStayWhole_data() {
@@ -628,85 +635,71 @@ private slots:
         QCOMPARE(made.exitCode, 0);
         const int files = made.out.trimmed().toInt();
         QVERIFY(files > 0);
+        m_row.files = files;
 
         QStringList arguments{u"organize"_s, origin, destination, u"--json"_s};
         if (move)
             arguments.append(u"--move"_s);
         const Outcome outcome = runCli(arguments);
-        QCOMPARE(outcome.exitCode, 1); // the second 255-byte name has no room for a counter
         const QStringList failures = failureTexts(outcome.out);
-        QVERIFY(failures.join(u'\n').contains(u"File name too long"_s));
-
         const QHash<QString, int> counts = check(move ? u"move"_s : u"copy"_s, files, origin, destination);
+        m_row.count(counts);
+        m_row.addFailed(failures.size());
+        // The reasons only: the paths of these names are long.
+        QStringList reasons;
+        for (const QString& text : failures)
+            reasons.append(text.section(u": "_s, -1));
+        m_row.note(u"exit %1, renamed %2, duplicates %3, placed %4, reasons: %5"_s.arg(outcome.exitCode)
+                       .arg(counts.value(u"renamed"_s))
+                       .arg(counts.value(u"duplicates"_s))
+                       .arg(counts.value(u"destination"_s))
+                       .arg(reasons.join(u"; "_s)));
+        QCOMPARE(outcome.exitCode, 1); // the second 255-byte name has no room for a counter
+        QVERIFY(failures.join(u'\n').contains(u"File name too long"_s));
         QVERIFY2(lossIn(counts).isEmpty(), lossIn(counts).constData());
         QCOMPARE(counts.value(u"renamed"_s), 0);
         QCOMPARE(counts.value(u"destination"_s) + failures.size(), files);
-
         QCOMPARE(failures.size(), 1);
-    }
-
-    // As an unprivileged user, a move into a destination it may not write: every file fails with the
-    // reason and stays in the origin.
-    void unwritableDestinationKeepsEveryFile() {
-        if (::geteuid() != 0 || QStandardPaths::findExecutable(u"setpriv"_s).isEmpty())
-            QSKIP("needs root and setpriv to run as a second user");
-        ScratchDir dir;
-        QVERIFY(dir.isValid());
-        const QString origin = dir.filePath(u"origin"_s);
-        const QString destination = dir.filePath(u"destination"_s);
-        QDir().mkpath(destination);
-        QVERIFY(makeTree(origin, 40, 64, 4));
-        QVERIFY(chownTree(dir.path()));
-        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                      QFile::ReadOther | QFile::ExeOther));
-        QVERIFY(QFile::setPermissions(destination, QFile::ReadOwner | QFile::ExeOwner));
-        // The second user must reach the tree through every parent folder.
-        for (QDir parent = QFileInfo(dir.path()).absoluteDir(); !parent.isRoot(); parent.cdUp()) {
-            if (!(QFileInfo(parent.path()).permissions() & QFile::ExeOther))
-                QSKIP("the second user cannot reach the working folder");
-        }
-
-        const Outcome outcome = runCliAsNobody({u"organize"_s, origin, destination, u"--move"_s, u"--json"_s});
-        QCOMPARE(outcome.exitCode, 1);
-        const QStringList failures = failureTexts(outcome.out);
-        QCOMPARE(failures.size(), 40);
-        for (const QString& text : failures)
-            QVERIFY2(text.contains(u"Permission denied"_s), qPrintable(text));
-        const QHash<QString, int> counts = check(u"move"_s, 40, origin, destination);
-        QCOMPARE(counts.value(u"lost"_s), 0);
-        QCOMPARE(counts.value(u"origin"_s), 40);
     }
 
     // Two cross-device moves of one origin at once: each file ends up once, whole, and only the run
     // that placed it reports it.
     void parallelMovesOfOneOrigin() {
         if (!hasPython())
-            QSKIP("needs python3 for the report check");
+            SKIP_CASE(u"needs python3 for the report check"_s);
         ScratchDir dir;
         QVERIFY(dir.isValid());
         const QString origin = dir.filePath(u"origin"_s);
         const QString destination = dir.filePath(u"destination"_s);
-        SmallDisk originDisk(origin, "256m");
+        SmallDisk originDisk(origin, "1g");
         if (!originDisk.isMounted())
-            QSKIP("cannot mount a tmpfs here (needs root)");
+            SKIP_CASE(u"cannot mount a tmpfs here (needs root)"_s);
         QDir().mkpath(destination);
-        const int files = 300;
+        const int files = m_size.parallelFiles;
+        m_row.files = files;
         QVERIFY(makeTree(origin, files, 4096, 20));
 
         const QStringList arguments{u"organize"_s, origin, destination, u"--move"_s, u"--json"_s};
         QProcess first, second;
-        first.start(QStringLiteral(PLIVRA_CLI_PATH), arguments);
-        second.start(QStringLiteral(PLIVRA_CLI_PATH), arguments);
-        QVERIFY(first.waitForFinished(120000) && second.waitForFinished(120000));
-        const QString report1 =
-            keepReport(dir.filePath(u"run1.json"_s), {first.exitCode(), first.readAllStandardOutput(), {}});
-        const QString report2 =
-            keepReport(dir.filePath(u"run2.json"_s), {second.exitCode(), second.readAllStandardOutput(), {}});
+        first.start(cliPath(), arguments);
+        second.start(cliPath(), arguments);
+        QVERIFY(first.waitForFinished(600000) && second.waitForFinished(600000));
+        const Outcome run1{first.exitCode(), first.readAllStandardOutput(), {}};
+        const Outcome run2{second.exitCode(), second.readAllStandardOutput(), {}};
+        const QString report1 = keepReport(dir.filePath(u"run1.json"_s), run1);
+        const QString report2 = keepReport(dir.filePath(u"run2.json"_s), run2);
 
         const QHash<QString, int> counts = check(u"move"_s, files, origin, destination);
+        m_row.count(counts);
+        m_row.addFailed(failureTexts(run1.out).size() + failureTexts(run2.out).size());
+        const QHash<QString, int> said = reportCheck(u"move"_s, destination, u"-"_s, {report1, report2});
+        m_row.note(u"exits %1/%2, placed %3 (reported %4), report mismatches %5"_s.arg(run1.exitCode)
+                       .arg(run2.exitCode)
+                       .arg(counts.value(u"destination"_s))
+                       .arg(said.value(u"placed"_s))
+                       .arg(said.value(u"mismatches"_s, -1)));
         QVERIFY2(lossIn(counts).isEmpty(), lossIn(counts).constData());
         QCOMPARE(counts.value(u"leftover"_s), 0);
-        const QHash<QString, int> said = reportCheck(u"move"_s, destination, u"-"_s, {report1, report2});
         QCOMPARE(said.value(u"mismatches"_s, -1), 0);
         QCOMPARE(said.value(u"placed"_s), counts.value(u"destination"_s));
     }
@@ -717,47 +710,61 @@ private slots:
         QTest::newRow("move across devices") << true;
     }
 
-    // Another program appends to four 8 MiB files while the run copies them: a file that changed
+    // Another program appends to a few large files while the run copies them: a file that changed
     // during its copy is not placed and keeps every appended byte at the origin; a placed copy is
     // the file as it was, never a mix.
     void fileStillBeingWritten() {
         QFETCH(bool, move);
         if (!hasPython())
-            QSKIP("needs python3 for the report check");
+            SKIP_CASE(u"needs python3 for the report check"_s);
         ScratchDir dir;
         QVERIFY(dir.isValid());
         const QString origin = dir.filePath(u"origin"_s);
         const QString destination = dir.filePath(u"destination"_s);
-        SmallDisk originDisk(origin, "512m");
+        SmallDisk originDisk(origin, "1g");
         if (!originDisk.isMounted())
-            QSKIP("cannot mount a tmpfs here (needs root)");
+            SKIP_CASE(u"cannot mount a tmpfs here (needs root)"_s);
         QDir().mkpath(destination);
-        QVERIFY(makeTree(origin, 100, 4096, 10));
-        QVERIFY(makeTree(origin + u"/big"_s, 4, 8 << 20, 4, 100));
-        QStringList big;
-        for (int i = 100; i < 104; ++i)
-            big.append(origin + u"/big/d%1/f%2.dat"_s.arg(i % 4).arg(i));
+        const int small = m_size.full ? 200 : 100;
+        const int big = m_size.growingFiles;
+        m_row.files = small + big;
+        QVERIFY(makeTree(origin, small, 4096, 10));
+        QVERIFY(makeTree(origin + u"/big"_s, big, m_size.growingSize, big, small));
+        QStringList bigFiles;
+        for (int i = small; i < small + big; ++i)
+            bigFiles.append(origin + u"/big/d%1/f%2.dat"_s.arg(i % big).arg(i));
 
-        AppendingWriter writer(big);
+        AppendingWriter writer(bigFiles);
         QThread::msleep(200);
         QStringList arguments{u"organize"_s, origin, destination, u"--json"_s};
         if (move)
             arguments.append(u"--move"_s);
         const Outcome outcome = runCli(arguments);
         writer.stop();
-        QVERIFY(writer.total() > 0);
         const QString grown = dir.filePath(u"grown"_s);
         QVERIFY(writeFile(grown, writer.grown()));
 
         const QString mode = move ? u"move"_s : u"copy"_s;
-        const QHash<QString, int> counts = check(mode, 104, origin, destination, u"-"_s, grown);
-        QVERIFY2(lossIn(counts).isEmpty(), lossIn(counts).constData());
-        QCOMPARE(counts.value(u"leftover"_s), 0);
+        const QHash<QString, int> counts = check(mode, small + big, origin, destination, u"-"_s, grown);
+        const QStringList failures = failureTexts(outcome.out);
+        m_row.count(counts);
+        m_row.addFailed(failures.size());
         const QHash<QString, int> said =
             reportCheck(mode, destination, u"-"_s, {keepReport(dir.filePath(u"run.json"_s), outcome)});
+        m_row.note(
+            u"exit %1, appended %2 MiB, failures naming a change %3, big files placed %4/%5, report mismatches %6"_s
+                .arg(outcome.exitCode)
+                .arg(writer.total() >> 20)
+                .arg(countOf(failures, u"chang"_s))
+                .arg(said.value(u"placed"_s) - small)
+                .arg(big)
+                .arg(said.value(u"mismatches"_s, -1)));
+        QVERIFY(writer.total() > 0);
+        QVERIFY2(lossIn(counts).isEmpty(), lossIn(counts).constData());
+        QCOMPARE(counts.value(u"leftover"_s), 0);
         QCOMPARE(said.value(u"mismatches"_s, -1), 0);
         // The small files, which nobody wrote to, are all placed.
-        QVERIFY(said.value(u"placed"_s) >= 100);
+        QVERIFY(said.value(u"placed"_s) >= small);
     }
 
     // A move whose origin holds links to a folder outside it, to its ancestor (relative and
@@ -765,13 +772,14 @@ private slots:
     // changes, the destination keeps its own files, and no link that resolved is left dangling.
     void linksOutOfTheOrigin() {
         if (!hasPython())
-            QSKIP("needs python3 for the report check");
+            SKIP_CASE(u"needs python3 for the report check"_s);
         ScratchDir dir;
         QVERIFY(dir.isValid());
         // The checker's lists stay beside the tree: a move that follows the link to the ancestor would take them.
         const QString base = dir.filePath(u"tree"_s);
         const QString origin = base + u"/origin"_s;
         const QString destination = base + u"/destination"_s;
+        m_row.files = 130;
         QVERIFY(makeTree(origin, 100, 64, 5));
         QVERIFY(makeTree(base + u"/outside"_s, 20, 64, 2, 100));
         QVERIFY(makeTree(destination + u"/kept"_s, 5, 64, 1, 120));
@@ -793,33 +801,48 @@ private slots:
 
         const Outcome outcome =
             runCli({u"organize"_s, origin, destination, u"--move"_s, u"--delete-empty-folders"_s, u"--json"_s});
-        QVERIFY2(outcome.exitCode == 0 || outcome.exitCode == 1, outcome.err.constData());
 
         const auto [added, changed] = difference(outsideBefore, snapshot(base, {origin}));
-        QVERIFY2(changed.isEmpty(), readable(changed).constData());
         const QByteArray inDestination = QByteArray("destination/").toHex();
-        for (const QByteArray& line : added)
-            QVERIFY2(line.startsWith(inDestination), readable({line}).constData());
-        QCOMPARE(resolvingLinks(origin), linksBefore);
-
+        const auto addedElsewhere = std::count_if(
+            added.begin(), added.end(), [&](const QByteArray& line) { return !line.startsWith(inDestination); });
+        const QStringList linksAfter = resolvingLinks(origin);
         const QHash<QString, int> counts = check(u"move"_s, 130, origin, destination, dir.filePath(u"gone"_s));
-        QVERIFY2(lossIn(counts).isEmpty(), lossIn(counts).constData());
+        m_row.count(counts);
+        m_row.addFailed(failureTexts(outcome.out).size());
         const QHash<QString, int> said = reportCheck(u"move"_s, destination, dir.filePath(u"destination.before"_s),
                                                      {keepReport(dir.filePath(u"run.json"_s), outcome)});
+        m_row.note(u"exit %1, outside the origin: changed or gone %2, added outside the destination %3, links that "
+                   u"no longer resolve %4, report mismatches %5"_s.arg(outcome.exitCode)
+                       .arg(changed.size())
+                       .arg(addedElsewhere)
+                       .arg(linksBefore.size() - linksAfter.size())
+                       .arg(said.value(u"mismatches"_s, -1)));
+        QVERIFY2(outcome.exitCode == 0 || outcome.exitCode == 1, outcome.err.constData());
+        QVERIFY2(changed.isEmpty(), readable(changed).constData());
+        for (const QByteArray& line : added)
+            QVERIFY2(line.startsWith(inDestination), readable({line}).constData());
+        QCOMPARE(linksAfter, linksBefore);
+        QVERIFY2(lossIn(counts).isEmpty(), lossIn(counts).constData());
         QCOMPARE(said.value(u"mismatches"_s, -1), 0);
     }
 
-    // A FIFO, a socket and a character device in the origin of a move: not files, so never listed,
-    // opened or moved; the regular files beside them are placed.
+    // A FIFO, a socket, a character device (zero: endless) and, where a loop device can be had, a block
+    // device in the origin of a move into a small tmpfs: they are not files, so never listed, opened or
+    // moved; the regular files beside them are placed.
     void specialFilesAreLeftAlone() {
         if (!hasPython())
-            QSKIP("needs python3 for the report check");
+            SKIP_CASE(u"needs python3 for the report check"_s);
         ScratchDir dir;
         QVERIFY(dir.isValid());
         const QString origin = dir.filePath(u"origin"_s);
         const QString destination = dir.filePath(u"destination"_s);
+        // Small, so that a run reading the endless device would fill it and fail rather than go on.
+        SmallDisk destinationDisk(destination, "64m");
         QDir().mkpath(destination);
+        m_row.files = 50;
         QVERIFY(makeTree(origin, 50, 64, 2));
+        QStringList special{u"pipe.jpg"_s, u"socket.jpg"_s};
         const QByteArray fifo = QFile::encodeName(origin + u"/d0/pipe.jpg"_s);
         QCOMPARE(::mkfifo(fifo.constData(), 0644), 0);
         const QByteArray socketPath = QFile::encodeName(origin + u"/d1/socket.jpg"_s);
@@ -831,36 +854,59 @@ private slots:
         std::memcpy(address.sun_path, socketPath.constData(), size_t(socketPath.size()));
         QCOMPARE(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
         ::close(listener);
-        // The null device: harmless if opened, but a device all the same. Only root may make one.
-        const QByteArray device = QFile::encodeName(origin + u"/d1/null.jpg"_s);
-        const bool hasDevice = ::mknod(device.constData(), S_IFCHR | 0644, makedev(1, 3)) == 0;
+        // Only root may make device nodes.
+        const QByteArray zero = QFile::encodeName(origin + u"/d0/zero.jpg"_s);
+        if (::mknod(zero.constData(), S_IFCHR | 0644, makedev(1, 5)) == 0)
+            special.append(u"zero.jpg"_s);
+        QString loop;
+        if (writeFile(dir.filePath(u"block.img"_s), QByteArray(1 << 20, '\0'))) {
+            const Outcome attached = run(u"losetup"_s, {u"-f"_s, u"--show"_s, dir.filePath(u"block.img"_s)});
+            struct stat device;
+            loop = attached.exitCode == 0 ? QString::fromUtf8(attached.out.trimmed()) : QString();
+            if (!loop.isEmpty() && ::stat(QFile::encodeName(loop).constData(), &device) == 0 &&
+                ::mknod(QFile::encodeName(origin + u"/d1/disk.jpg"_s).constData(), S_IFBLK | 0644, device.st_rdev) == 0)
+                special.append(u"disk.jpg"_s);
+        }
+        const auto detachLoop = qScopeGuard([&loop] {
+            if (!loop.isEmpty())
+                run(u"losetup"_s, {u"-d"_s, loop});
+        });
         const QByteArray specialBefore = snapshot(origin);
 
         const Outcome scan = runCli({u"scan"_s, origin, u"--json"_s});
-        QCOMPARE(scan.exitCode, 0);
-        for (const char* name : {"pipe.jpg", "socket.jpg", "null.jpg"})
-            QVERIFY2(!scan.out.contains(name), name);
-
         const Outcome outcome = runCli({u"organize"_s, origin, destination, u"--move"_s, u"--json"_s});
-        QCOMPARE(outcome.exitCode, 0);
-        QVERIFY(failureTexts(outcome.out).isEmpty());
-        struct stat status;
-        QVERIFY(::lstat(fifo.constData(), &status) == 0 && S_ISFIFO(status.st_mode));
-        QVERIFY(::lstat(socketPath.constData(), &status) == 0 && S_ISSOCK(status.st_mode));
-        if (hasDevice)
-            QVERIFY(::lstat(device.constData(), &status) == 0 && S_ISCHR(status.st_mode) &&
-                    status.st_rdev == makedev(1, 3));
+        const QHash<QString, int> counts = check(u"move"_s, 50, origin, destination);
+        m_row.count(counts);
+        const QStringList failures = failureTexts(outcome.out);
+        m_row.addFailed(failures.size());
+        QStringList listed;
+        for (const QString& name : special)
+            if (scan.out.contains(name.toUtf8()))
+                listed.append(name);
         // Only the special files remain in the origin, as they were.
+        QList<QByteArray> changed;
         const QList<QByteArray> remaining = snapshot(origin).trimmed().split('\n');
         for (const QByteArray& line : remaining)
-            QVERIFY2(line.contains(" folder") || specialBefore.contains(line), readable({line}).constData());
-
-        const QHash<QString, int> counts = check(u"move"_s, 50, origin, destination);
-        QCOMPARE(counts.value(u"lost"_s), 0);
-        QCOMPARE(counts.value(u"damaged"_s), 0);
-        QCOMPARE(counts.value(u"destination"_s), 50);
+            if (!line.contains(" folder") && !specialBefore.contains(line))
+                changed.append(line);
         const QHash<QString, int> said =
             reportCheck(u"move"_s, destination, u"-"_s, {keepReport(dir.filePath(u"run.json"_s), outcome)});
+        m_row.note(u"exit %1 (scan %2), special files: %3, listed by the scan: %4, report mismatches %5"_s
+                       .arg(outcome.exitCode)
+                       .arg(scan.exitCode)
+                       .arg(special.join(u' '))
+                       .arg(listed.isEmpty() ? u"none"_s : listed.join(u' '))
+                       .arg(said.value(u"mismatches"_s, -1)));
+        QCOMPARE(scan.exitCode, 0);
+        QVERIFY2(listed.isEmpty(), qPrintable(listed.join(u' ')));
+        QCOMPARE(outcome.exitCode, 0);
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
+        QVERIFY2(changed.isEmpty(), readable(changed).constData());
+        QCOMPARE(int(std::count_if(remaining.begin(), remaining.end(),
+                                   [](const QByteArray& line) { return !line.contains(" folder"); })),
+                 int(special.size()));
+        QVERIFY2(lossIn(counts).isEmpty(), lossIn(counts).constData());
+        QCOMPARE(counts.value(u"destination"_s), 50);
         QCOMPARE(said.value(u"mismatches"_s, -1), 0);
         QCOMPARE(said.value(u"placed"_s), 50);
     }
@@ -880,36 +926,45 @@ private slots:
         QFETCH(QString, destinationName);
         QFETCH(int, reportedInPlace);
         if (!hasPython())
-            QSKIP("needs python3 for the report check");
+            SKIP_CASE(u"needs python3 for the report check"_s);
         ScratchDir dir;
         QVERIFY(dir.isValid());
         const QString origin = dir.filePath(u"origin"_s);
         const QString destination = dir.filePath(destinationName);
+        m_row.trials = 2;
+        m_row.files = 200;
         QVERIFY(makeTree(origin, 200, 64, 5));
         QDir().mkpath(destination);
         QDir().mkpath(dir.filePath(u"empty"_s));
         const QStringList arguments{u"organize"_s, origin, destination, u"--move"_s, u"--json"_s};
 
         const Outcome first = runCli(arguments);
-        QCOMPARE(first.exitCode, 0);
-        QCOMPARE(placementCount(first.out), 200);
         const QByteArray afterFirst = snapshot(origin);
         QVERIFY(writeFile(dir.filePath(u"destination.after1"_s), snapshot(destination)));
-
         const Outcome second = runCli(arguments);
+        const auto [added, changed] = difference(afterFirst, snapshot(origin));
+
+        // The destination lies in the origin's tree: walk that tree once, with an empty second one.
+        const QHash<QString, int> counts = check(u"move"_s, 200, origin, dir.filePath(u"empty"_s));
+        m_row.count(counts);
+        m_row.addFailed(failureTexts(first.out).size() + failureTexts(second.out).size());
+        const QHash<QString, int> said = reportCheck(u"move"_s, destination, dir.filePath(u"destination.after1"_s),
+                                                     {keepReport(dir.filePath(u"run2.json"_s), second)});
+        m_row.note(
+            u"exits %1/%2, second run: files moved %3, entries changed %4, report mismatches %5"_s.arg(first.exitCode)
+                .arg(second.exitCode)
+                .arg(placementsThatMoved(second.out))
+                .arg(added.size() + changed.size())
+                .arg(said.value(u"mismatches"_s, -1)));
+        QCOMPARE(first.exitCode, 0);
+        QCOMPARE(placementCount(first.out), 200);
         QCOMPARE(second.exitCode, 0);
         QCOMPARE(placementCount(second.out), reportedInPlace);
         QCOMPARE(placementsThatMoved(second.out), 0);
         QVERIFY(failureTexts(second.out).isEmpty());
-        const auto [added, changed] = difference(afterFirst, snapshot(origin));
         QVERIFY2(added.isEmpty() && changed.isEmpty(), readable(added + changed).constData());
-
-        // The destination lies in the origin's tree: walk that tree once, with an empty second one.
-        const QHash<QString, int> counts = check(u"move"_s, 200, origin, dir.filePath(u"empty"_s));
         QVERIFY2(lossIn(counts).isEmpty(), lossIn(counts).constData());
         QCOMPARE(counts.value(u"renamed"_s), 0);
-        const QHash<QString, int> said = reportCheck(u"move"_s, destination, dir.filePath(u"destination.after1"_s),
-                                                     {keepReport(dir.filePath(u"run2.json"_s), second)});
         QCOMPARE(said.value(u"mismatches"_s, -1), 0);
     }
 
@@ -917,35 +972,78 @@ private slots:
     // destination, where a rename cannot refuse to replace: every file ends up once, whole.
     void parallelMovesIntoExfat() {
         if (!hasPython())
-            QSKIP("needs python3 for the report check");
+            SKIP_CASE(u"needs python3 for the report check"_s);
         ScratchDir dir;
         QVERIFY(dir.isValid());
-        const QString destination = dir.filePath(u"destination"_s);
-        ExfatDisk disk(dir.filePath(u"exfat.img"_s), destination);
-        if (!disk.isMounted())
-            QSKIP(qPrintable(disk.why()));
-        const int files = 50;
+        FuseImageMount disk;
+        QString whyNot;
+        if (!disk.mount(FuseImageMount::Kind::exfat, m_size.full ? 512 : 256, whyNot))
+            SKIP_CASE(whyNot);
+        const QString destination = disk.path();
+        const int files = m_size.exfatFiles;
+        m_row.files = 4 * files;
         QStringList reports;
         std::vector<std::unique_ptr<QProcess>> runs;
         for (int k = 0; k < 4; ++k)
-            QVERIFY(makeTree(dir.filePath(u"origin/o%1"_s.arg(k)), files, 4096, 5, k * files, 0));
+            QVERIFY(makeTree(dir.filePath(u"origin/o%1"_s.arg(k)), files, 4096, m_size.full ? 10 : 5, k * files, 0));
         for (int k = 0; k < 4; ++k) {
             runs.push_back(std::make_unique<QProcess>());
-            runs.back()->start(QStringLiteral(PLIVRA_CLI_PATH), {u"organize"_s, dir.filePath(u"origin/o%1"_s.arg(k)),
-                                                                 destination, u"--move"_s, u"--json"_s});
+            runs.back()->start(cliPath(), {u"organize"_s, dir.filePath(u"origin/o%1"_s.arg(k)), destination,
+                                           u"--move"_s, u"--json"_s});
         }
+        QStringList exits;
+        m_row.failed = 0;
         for (int k = 0; k < 4; ++k) {
-            QVERIFY(runs[size_t(k)]->waitForFinished(120000));
-            reports.append(keepReport(dir.filePath(u"run%1.json"_s.arg(k)),
-                                      {runs[size_t(k)]->exitCode(), runs[size_t(k)]->readAllStandardOutput(), {}}));
+            QVERIFY(runs[size_t(k)]->waitForFinished(600000));
+            const Outcome outcome{runs[size_t(k)]->exitCode(), runs[size_t(k)]->readAllStandardOutput(), {}};
+            exits.append(QString::number(outcome.exitCode));
+            m_row.addFailed(failureTexts(outcome.out).size());
+            reports.append(keepReport(dir.filePath(u"run%1.json"_s.arg(k)), outcome));
         }
 
         const QHash<QString, int> counts = check(u"move"_s, 4 * files, dir.filePath(u"origin"_s), destination);
+        m_row.count(counts);
+        const QHash<QString, int> said = reportCheck(u"move"_s, destination, u"-"_s, reports);
+        m_row.note(u"exits %1, placed %2 (reported %3), report mismatches %4"_s.arg(exits.join(u' '))
+                       .arg(counts.value(u"destination"_s))
+                       .arg(said.value(u"placed"_s))
+                       .arg(said.value(u"mismatches"_s, -1)));
         QVERIFY2(lossIn(counts).isEmpty(), lossIn(counts).constData());
         QCOMPARE(counts.value(u"leftover"_s), 0);
-        const QHash<QString, int> said = reportCheck(u"move"_s, destination, u"-"_s, reports);
         QCOMPARE(said.value(u"mismatches"_s, -1), 0);
         QCOMPARE(said.value(u"placed"_s), counts.value(u"destination"_s));
+    }
+
+    // A scan and a dry run of a million empty files stay within 300 bytes of memory per file (peak, over
+    // that of a scan of an empty folder). Full size only: the tree alone takes minutes to make.
+    void millionFilesInLittleMemory() {
+        if (!m_size.full)
+            SKIP_CASE(u"a million files: full size only (PLIVRA_STRESS_SIZE=full)"_s);
+        ScratchDir dir;
+        QVERIFY(dir.isValid());
+        constexpr int files = 1000000;
+        m_row.files = files;
+        const QString origin = dir.filePath(u"origin"_s);
+        QVERIFY(QDir().mkpath(dir.filePath(u"empty"_s)) && QDir().mkpath(dir.filePath(u"destination"_s)));
+        // Making the tree takes minutes.
+        const Outcome made = runProgram(QStringLiteral(PLIVRA_MAKE_TREE_PATH),
+                                        {origin, QString::number(files), u"10000"_s, u"0"_s, u"depth=2"_s}, 1800000);
+        QCOMPARE(made.exitCode, 0);
+        const qint64 empty = peakMemoryKiB(cliPath(), {u"scan"_s, dir.filePath(u"empty"_s)});
+        const qint64 scan = peakMemoryKiB(cliPath(), {u"scan"_s, origin});
+        const qint64 dry =
+            peakMemoryKiB(cliPath(), {u"organize"_s, origin, dir.filePath(u"destination"_s), u"--dry-run"_s});
+        const qint64 scanPerFile = (scan - empty) * 1024 / files;
+        const qint64 dryPerFile = (dry - empty) * 1024 / files;
+        m_row.note(u"peak memory: empty %1 KiB, scan %2 KiB (%3 B/file), dry run %4 KiB (%5 B/file); limit 300 B/file"_s
+                       .arg(empty)
+                       .arg(scan)
+                       .arg(scanPerFile)
+                       .arg(dry)
+                       .arg(dryPerFile));
+        QVERIFY(empty > 0 && scan > 0 && dry > 0);
+        QVERIFY2(scanPerFile <= 300, qPrintable(m_row.notes));
+        QVERIFY2(dryPerFile <= 300, qPrintable(m_row.notes));
     }
 };
 
