@@ -29,7 +29,8 @@ FilePlacer::FilePlacer(const RunJob& job, CopyReadAhead* readAhead, RunReports& 
     : m_job(job)
     , m_readAhead(readAhead)
     , m_reports(reports)
-    , m_names(job.destinationPath.value_or(QString()), job.organization) {
+    , m_names(job.destinationPath.value_or(QString()), job.organization)
+    , m_window(job.moveWindow) {
     m_names.setUndatedFolder(job.undated.folderFor(job.dateSource));
 }
 
@@ -65,8 +66,10 @@ QString FilePlacer::place(const FileRecord& record, const PlacedDate& date, qsiz
     return copy(record, m_readAhead ? m_readAhead->take(index) : CopyReadAhead::StagedCopy(), failure);
 }
 
-bool FilePlacer::holdsMovesWith(const QString& folder) const {
-    return m_window.touches(folder) || (m_readWindow && m_readWindow->touches(folder));
+bool FilePlacer::holdsMovesChangingLookFor(const QString& targetFolder, const QString& name,
+                                           const QString& sourceFolder) const {
+    return m_window.changesLookFor(targetFolder, name, sourceFolder) ||
+           (m_readWindow && m_readWindow->changesLookFor(targetFolder, name, sourceFolder));
 }
 
 QString FilePlacer::nextFreeName() {
@@ -446,11 +449,7 @@ QString FilePlacer::hold(const FileRecord& record, const PlacedDate& date, const
     move.ticket = m_reports.hold();
     if (m_window.moves.empty())
         m_window.device = deviceOf(m_folder);
-    m_window.bytes += status.size;
-    m_window.files.insert(status.identity);
-    m_window.sourceFolders.insert(TargetNames::parentFolder(m_source));
-    m_window.targetFolders.insert(m_folder);
-    m_window.moves.push_back(std::move(move));
+    m_window.add(std::move(move), status);
     failure = FileFailure();
     return QString();
 }
@@ -480,7 +479,7 @@ RunReports::Outcome FilePlacer::removeOrigin(HeldMove& move, int written) {
 void FilePlacer::startReadingBack() {
     finishReadWindow();
     m_readWindow = std::make_unique<MoveWindow>(std::move(m_window));
-    m_window = MoveWindow();
+    m_window = MoveWindow(m_job.moveWindow);
     MoveWindow* window = m_readWindow.get();
     window->readingBack.reset(QThread::create([window] { writeOutAndReadBack(*window); }));
     window->readingBack->setObjectName(QStringLiteral("MoveReadBack"));
@@ -557,5 +556,5 @@ void FilePlacer::finishHeldMoves() {
         return;
     writeOutAndReadBack(m_window);
     settle(m_window);
-    m_window = MoveWindow();
+    m_window = MoveWindow(m_job.moveWindow);
 }

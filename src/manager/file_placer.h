@@ -56,9 +56,10 @@ public:
     const QString& digest() const { return m_digest; }
     // Whether the file moved last went to another file system, copied and removed.
     bool movedAcrossDevices() const { return m_acrossDevices; }
-    // Whether a held move goes into `folder` or comes from it: a look for identical copies there, or
-    // the names a removal there frees, would not see the disk as placing one file after another would.
-    bool holdsMovesWith(const QString& folder) const;
+    // Whether a held move would make a look for an identical copy of the file `name` of `sourceFolder`
+    // in `targetFolder` see the disk otherwise than placing one file after another would
+    // (MoveWindow::changesLookFor): only then must the held moves be finished before the look.
+    bool holdsMovesChangingLookFor(const QString& targetFolder, const QString& name, const QString& sourceFolder) const;
     // Told the path of each date folder the run makes.
     void setFolderMadeHook(std::function<void(const QString&)> hook) { m_names.setFolderMadeHook(std::move(hook)); }
     // A file left `path` outside the placer (its origin removed): the names of its folder may be free.

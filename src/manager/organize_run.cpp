@@ -102,7 +102,8 @@ RunJob RunJob::of(FileManager& job) {
                   job.undatedFiles,
                   job.skipIdentical,
                   job.verifyCopies,
-                  defaultCopyWorkers};
+                  defaultCopyWorkers,
+                  MoveWindowSize()};
 }
 
 RunResult organizeSelectedFiles(const RunJob& job, const RunObserver& observer, const std::atomic_bool& stop) {
@@ -162,8 +163,8 @@ RunResult organizeSelectedFiles(const RunJob& job, const RunObserver& observer, 
         FileFailure failure;
         // The look for an identical copy sees the disk as the files before this one left it.
         if (job.skipIdentical && job.destinationPath && !leftUndated &&
-            (placer.holdsMovesWith(firstNames.folderOf(date.date)) ||
-             placer.holdsMovesWith(TargetNames::parentFolder(record->path()))))
+            placer.holdsMovesChangingLookFor(firstNames.folderOf(date.date), record->name(),
+                                             TargetNames::parentFolder(record->path())))
             placer.finishHeldMoves();
         // Decided before the file is touched: whether it may go at all, and whether it is already
         // where it belongs (a destination inside the origin, run again).

@@ -6,6 +6,7 @@
 #include "file_records.h"
 #include "folder_overlap.h"
 #include "handled_file.h"
+#include "move_window_size.h"
 #include "placement_dates.h"
 
 #include <QList>
@@ -97,6 +98,8 @@ struct RunJob {
     // Threads that copy files: with more than one, the copies are made ahead of the run on a second
     // thread while the run names them in order; the results are those of one.
     int copyWorkers = defaultCopyWorkers;
+    // The window of moves across file systems; tests make it small to reach its second thread.
+    MoveWindowSize moveWindow;
 
     static RunJob of(FileManager& job);
 };
