@@ -9,6 +9,7 @@
 #include "organize_run.h"
 #include "placement_dates.h"
 #include "run_reports.h"
+#include "stop_request.h"
 #include "target_names.h"
 
 #include <QDateTime>
@@ -70,6 +71,12 @@ public:
     void finishHeldMoves();
 
     int copiesPlaced() const { return m_copiesPlaced; }
+
+    // The run's stop, looked at between the blocks of every copy the placer makes: a file of more
+    // than one block stops there, one of a single block is finished.
+    void setStop(const std::atomic_bool* stop);
+    // Whether a stop came while the file in hand was being copied: it was not placed, and stays.
+    bool stoppedInHand() const { return m_stopped; }
 
 private:
     QString nextFreeName();
@@ -192,4 +199,6 @@ private:
     QSet<QPair<quint64, quint64>> m_crossDevices;
     QHash<QString, quint64> m_folderDevices;
     std::optional<bool> m_windowsAllowed;
+    StopRequest m_stop;
+    bool m_stopped = false;
 };

@@ -10,11 +10,11 @@
 #include <QDateTime>
 #include <QSet>
 #include <QString>
-#include <QThread>
 
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 // A window of moves across file systems: its copies are written out to the disk together, read back,
@@ -62,7 +62,7 @@ struct MoveWindow {
     QSet<QString> targetNameRoots;
     int written = 0; // the error of the write-out of its copies
     // Writes the copies out and reads them back while the run copies the next window.
-    std::unique_ptr<QThread> readingBack;
+    std::jthread readingBack;
 
     bool isFull() const { return qsizetype(moves.size()) >= qMax<qsizetype>(size.files, 1) || bytes >= size.bytes; }
     // Writes out the file system of the window's copies (one is enough: they share it) and gives

@@ -131,10 +131,12 @@ RunResult organizeSelectedFiles(const RunJob& job, const RunObserver& observer, 
     std::unique_ptr<CopyReadAhead> readAhead;
     if (job.copyWorkers > 1 && job.moveOption == MoveOption::copy && !job.skipIdentical && job.destinationPath &&
         total > 1 && !stagesInHiddenFiles(*job.destinationPath))
-        readAhead = std::make_unique<CopyReadAhead>(
-            job.files, *job.destinationPath, job.verifyCopies ? CopyCheck::digest : CopyCheck::none, copiesMadeAhead);
+        readAhead = std::make_unique<CopyReadAhead>(job.files, *job.destinationPath,
+                                                    job.verifyCopies ? CopyCheck::digest : CopyCheck::none,
+                                                    copiesMadeAhead, &stop);
     RunReports reports(result, observer);
     FilePlacer placer(job, readAhead.get(), reports);
+    placer.setStop(&stop);
     if (observer.handled)
         placer.setFolderMadeHook([&reports](const QString& folder) {
             reports.report({std::nullopt,
@@ -201,6 +203,12 @@ RunResult organizeSelectedFiles(const RunJob& job, const RunObserver& observer, 
                 observer.progress(target.isEmpty() ? placer.intendedTarget() : target, attempted, total);
             if (!target.isEmpty())
                 target = placer.place(*record, date, attempted - 1, failure);
+            if (placer.stoppedInHand()) {
+                // Stopped during its copy: it stays where it was, neither placed nor failed.
+                --attempted;
+                result.stopped = true;
+                break;
+            }
             if (!target.isEmpty()) {
                 const auto action = job.moveOption == MoveOption::copy ? HandledFile::Action::copied
                                     : placer.movedAcrossDevices()      ? HandledFile::Action::movedAcrossDevices
