@@ -789,12 +789,12 @@ private slots:
             QCOMPARE(readFile(day + u"/f"_s + QString::number(i) + u".jpg"_s), QByteArray(100000, char('a' + i)));
     }
 
-    void destroyingARunningRunWaitsForIt() {
+    void destroyingARunningRunDoesNotWaitForIt() {
         for (int i = 0; i < 50; ++i)
             add(u"f"_s + QString::number(i) + u".jpg"_s);
         auto run = std::make_unique<OrganizeRun>(job());
-        // The first file holds the worker until the run is being destroyed, so the stop that the
-        // destruction asks for lands while that file is in flight.
+        // The first file holds the worker until after the run is destroyed: a destructor that waited
+        // for the worker would never return.
         QSemaphore firstStarted;
         QSemaphore goOn;
         run->setFileStartedHook([&](qsizetype processed) {
@@ -805,12 +805,11 @@ private slots:
         });
         run->start();
         QVERIFY(firstStarted.tryAcquire(1, 60000));
-        std::thread letGo([&goOn] {
-            QThread::msleep(20); // give the destructor time to ask for the stop; later is as good
-            goOn.release();
-        });
         run.reset();
-        letGo.join();
+        goOn.release();
+        // The program waits for it as it exits.
+        QCOMPARE(OrganizeRun::finishedRunsJoined(), 1);
+        QCOMPARE(OrganizeRun::finishedRunsJoined(), 0);
 
         // At least the file in flight was placed, whatever was placed is whole, and no staged copy
         // was left behind anywhere.
