@@ -399,5 +399,13 @@
         <source>Error sending feedback</source>
         <translation>Error en enviar els comentaris</translation>
     </message>
+    <message id="pageMovingStopping">
+        <source>Stopping after the current file…</source>
+        <translation>S&apos;està aturant després del fitxer actual…</translation>
+    </message>
+    <message id="pageCompleteStopped">
+        <source>Stopped, left where they were</source>
+        <translation>Aturat; continuen on eren</translation>
+    </message>
 </context>
 </TS>

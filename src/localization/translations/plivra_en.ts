@@ -399,5 +399,13 @@
         <source>Error sending feedback</source>
         <translation>Error sending feedback</translation>
     </message>
+    <message id="pageMovingStopping">
+        <source>Stopping after the current file…</source>
+        <translation>Stopping after the current file…</translation>
+    </message>
+    <message id="pageCompleteStopped">
+        <source>Stopped, left where they were</source>
+        <translation>Stopped, left where they were</translation>
+    </message>
 </context>
 </TS>

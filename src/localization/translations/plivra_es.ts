@@ -399,5 +399,13 @@
         <source>Error sending feedback</source>
         <translation>Error al enviar los comentarios</translation>
     </message>
+    <message id="pageMovingStopping">
+        <source>Stopping after the current file…</source>
+        <translation>Deteniendo después del archivo actual…</translation>
+    </message>
+    <message id="pageCompleteStopped">
+        <source>Stopped, left where they were</source>
+        <translation>Detenido; siguen donde estaban</translation>
+    </message>
 </context>
 </TS>
