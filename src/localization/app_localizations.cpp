@@ -374,7 +374,7 @@ QString AppLocalizations::pageMovingStopping() const {
 }
 
 QString AppLocalizations::pageCompleteStopped() const {
-    //% "Stopped, left where they were"
+    //% "Not placed (stopped)"
     return text(QT_TRID_NOOP("pageCompleteStopped"));
 }
 

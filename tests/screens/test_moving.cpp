@@ -473,7 +473,7 @@ private slots:
         QCOMPARE(complete->numberPlaced(), 2);
         QCOMPARE(complete->notReachedByStop(), 2);
         QCOMPARE(complete->findChild<QLabel*>(u"countNumber"_s)->text(), u"2"_s);
-        QCOMPARE(complete->findChild<QLabel*>(u"stoppedLabel"_s)->text(), u"Stopped, left where they were: "_s);
+        QCOMPARE(complete->findChild<QLabel*>(u"stoppedLabel"_s)->text(), u"Not placed (stopped): "_s);
         QCOMPARE(complete->findChild<QLabel*>(u"stoppedNumber"_s)->text(), u"2"_s);
         QCOMPARE(complete->findChild<QLabel*>(u"errorNumber"_s)->text(), u"0"_s);
         for (qsizetype i = 0; i < files.size(); ++i) {

@@ -404,8 +404,8 @@
         <translation>S&apos;està aturant després del fitxer actual…</translation>
     </message>
     <message id="pageCompleteStopped">
-        <source>Stopped, left where they were</source>
-        <translation>Aturat; continuen on eren</translation>
+        <source>Not placed (stopped)</source>
+        <translation>Sense col·locar (aturat)</translation>
     </message>
 </context>
 </TS>

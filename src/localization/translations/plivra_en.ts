@@ -404,8 +404,8 @@
         <translation>Stopping after the current file…</translation>
     </message>
     <message id="pageCompleteStopped">
-        <source>Stopped, left where they were</source>
-        <translation>Stopped, left where they were</translation>
+        <source>Not placed (stopped)</source>
+        <translation>Not placed (stopped)</translation>
     </message>
 </context>
 </TS>

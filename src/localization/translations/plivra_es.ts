@@ -404,8 +404,8 @@
         <translation>Deteniendo después del archivo actual…</translation>
     </message>
     <message id="pageCompleteStopped">
-        <source>Stopped, left where they were</source>
-        <translation>Detenido; siguen donde estaban</translation>
+        <source>Not placed (stopped)</source>
+        <translation>Sin colocar (detenido)</translation>
     </message>
 </context>
 </TS>
