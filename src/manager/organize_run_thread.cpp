@@ -2,8 +2,6 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
-#include <QMutex>
-#include <QMutexLocker>
 
 #include <mutex>
 #include <vector>
@@ -29,7 +27,7 @@ LeftRuns& leftRuns() {
 
 // Written by the worker, read by the owner's delivery timer.
 struct OrganizeRun::Shared {
-    QMutex mutex;
+    std::mutex mutex; // a lock the thread sanitizer sees, as every lock of the engine
     QString currentPath = QStringLiteral("-");
     qsizetype processed = 0;
     qsizetype total = 0;
@@ -58,7 +56,7 @@ OrganizeRun::OrganizeRun(FileManager& job, QObject* parent)
 OrganizeRun::~OrganizeRun() {
     bool ended = false;
     {
-        QMutexLocker locker(&m_shared->mutex);
+        const std::lock_guard locker(m_shared->mutex);
         m_shared->owner = nullptr;
         ended = m_shared->ended;
     }
@@ -106,7 +104,7 @@ void OrganizeRun::start() {
         RunObserver observer;
         observer.progress = [&](const QString& currentPath, qsizetype processed, qsizetype total) {
             {
-                QMutexLocker locker(&shared->mutex);
+                const std::lock_guard locker(shared->mutex);
                 shared->currentPath = currentPath;
                 shared->processed = processed;
                 shared->total = total;
@@ -116,18 +114,18 @@ void OrganizeRun::start() {
                 hook(processed);
         };
         observer.bytes = [&](qint64 bytesDone, qint64 bytesTotal) {
-            QMutexLocker locker(&shared->mutex);
+            const std::lock_guard locker(shared->mutex);
             shared->bytesDone = bytesDone;
             shared->bytesTotal = bytesTotal;
             shared->changed = true;
         };
         observer.failed = [&](const FileFailure& failure) {
-            QMutexLocker locker(&shared->mutex);
+            const std::lock_guard locker(shared->mutex);
             shared->newFailures.append(failure);
             shared->changed = true;
         };
         RunResult result = organizeSelectedFiles(job, observer, shared->stop);
-        QMutexLocker locker(&shared->mutex);
+        const std::lock_guard locker(shared->mutex);
         shared->result = std::move(result);
         shared->ended = true;
         // Posted while the owner cannot go (it clears `owner` under this mutex first); an owner that
@@ -148,14 +146,14 @@ void OrganizeRun::requestStop() {
 bool OrganizeRun::isRunning() const {
     if (!m_thread)
         return false;
-    QMutexLocker locker(&m_shared->mutex);
+    const std::lock_guard locker(m_shared->mutex);
     return !m_shared->ended;
 }
 
 void OrganizeRun::deliver(bool last) {
     QList<FileFailure> failures;
     {
-        QMutexLocker locker(&m_shared->mutex);
+        const std::lock_guard locker(m_shared->mutex);
         if (!m_shared->changed && !last)
             return;
         m_progress.currentPath = m_shared->currentPath;
@@ -177,7 +175,7 @@ void OrganizeRun::workerFinished() {
     deliver(true);
     RunResult result;
     {
-        QMutexLocker locker(&m_shared->mutex);
+        const std::lock_guard locker(m_shared->mutex);
         result = m_shared->result;
     }
     emit finished(result);
