@@ -42,6 +42,14 @@ QString relativeTargets(const QList<Placement>& placements, const QString& root)
     return targets.join(u" | ");
 }
 
+// The thread sanitizer cannot follow a forked child of a process with threads that starts threads
+// of its own, as a run does ("dup thread with used id").
+#if defined(__SANITIZE_THREAD__)
+constexpr bool childrenMayStartThreads = false;
+#else
+constexpr bool childrenMayStartThreads = true;
+#endif
+
 // Runs `work` as the unprivileged user in a child process and gives what it wrote, or nullopt when
 // this process cannot change users.
 std::optional<QByteArray> runAsNobody(const std::function<QByteArray()>& work) {
@@ -299,6 +307,8 @@ private slots:
     }
 
     void aDestinationWithoutWriteAccessFailsEachFile() {
+        if (!childrenMayStartThreads)
+            QSKIP("runs as another user in a forked child, which the thread sanitizer cannot follow");
         add(u"a.jpg"_s);
         add(u"b.jpg"_s, "b", june2);
         // Everyone may read the origin; only the owner may write the destination.
@@ -397,6 +407,8 @@ private slots:
     }
 
     void aMoveAcrossFileSystemsWhoseOriginalCannotGoLeavesItOnce() {
+        if (!childrenMayStartThreads)
+            QSKIP("runs as another user in a forked child, which the thread sanitizer cannot follow");
         const QString other = m_root + u"/other-disk"_s;
         if (!mountSmallDisk(other, "4m"))
             QSKIP("cannot mount a second file system here");
