@@ -18,6 +18,10 @@ if(PLIVRA_SANITIZE)
                                                              -fno-sanitize-recover=undefined)
     target_link_options(plivra_compile_settings INTERFACE -fsanitize=address,undefined)
 endif()
+if(PLIVRA_TSAN)
+    target_compile_options(plivra_compile_settings INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+    target_link_options(plivra_compile_settings INTERFACE -fsanitize=thread)
+endif()
 
 # add_plivra_test(NAME SOURCES file... LIBS target... [LABELS label...])
 # One Qt Test executable, registered with CTest, run offscreen with a fixed language.

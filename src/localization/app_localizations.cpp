@@ -514,6 +514,16 @@ QString AppLocalizations::pageMovingKeepGoing() const {
     return text(QT_TRID_NOOP("pageMovingKeepGoing"));
 }
 
+QString AppLocalizations::pageMovingStopping() const {
+    //% "Stopping after the current file…"
+    return text(QT_TRID_NOOP("pageMovingStopping"));
+}
+
+QString AppLocalizations::pageCompleteStopped() const {
+    //% "Not placed (stopped)"
+    return text(QT_TRID_NOOP("pageCompleteStopped"));
+}
+
 QString AppLocalizations::pageMovingFilesOf(const QString& done, const QString& total) const {
     //% "%1 of %2 files"
     return text(QT_TRID_NOOP("pageMovingFilesOf")).arg(done, total);

@@ -156,6 +156,8 @@ public:
     QString pageMovingStopQuestion() const;
     QString pageMovingStop() const;
     QString pageMovingKeepGoing() const;
+    // The Stop button's label once pressed, until the run has ended.
+    QString pageMovingStopping() const;
     // "3 of 120 files", "1.20 GB of 3.40 GB", with the numbers and sizes as the screen formats them.
     QString pageMovingFilesOf(const QString& done, const QString& total) const;
     QString pageMovingBytesOf(const QString& done, const QString& total) const;
@@ -176,6 +178,8 @@ public:
     QString pageCompleteAlreadyInDestination() const;
     // The count of files left where they were because they have no capture date.
     QString pageCompleteSkippedUndated() const;
+    // The count of files a stop left where they were, never reached.
+    QString pageCompleteStopped() const;
     // The counts of files by the source of their dates follow a number: "1204 by capture date".
     QString pageCompleteByCaptureDate() const;
     QString pageCompleteByFileTimes() const;

@@ -2,8 +2,6 @@
 
 #include "file_system.h"
 
-#include <QThread>
-
 #include <vector>
 
 void copyTimesOf(const FileRecord& record, const FileStatus& source, timespec& modified, timespec& created) {
@@ -12,23 +10,18 @@ void copyTimesOf(const FileRecord& record, const FileStatus& source, timespec& m
 }
 
 CopyReadAhead::CopyReadAhead(const QList<FileRecordPtr>& files, const QString& stagingFolder, CopyCheck check,
-                             qsizetype ahead)
+                             qsizetype ahead, const std::atomic_bool* runStop)
     : m_files(files)
     , m_stagingFolder(stagingFolder)
     , m_check(check)
-    , m_ahead(qMax<qsizetype>(ahead, 1)) {
-    m_thread.reset(QThread::create([this] { copyAll(); }));
-    m_thread->setObjectName(QStringLiteral("CopyReadAhead"));
-    m_thread->start();
+    , m_ahead(qMax<qsizetype>(ahead, 1))
+    , m_runStop(runStop) {
+    m_thread = std::jthread([this](std::stop_token token) { copyAll(token); });
 }
 
 CopyReadAhead::~CopyReadAhead() {
-    {
-        const std::lock_guard lock(m_mutex);
-        m_stop = true;
-    }
-    m_changed.notify_all();
-    m_thread->wait();
+    m_thread.request_stop(); // wakes the thread where it waits, and ends the copy it is making
+    m_thread.join();
 }
 
 CopyReadAhead::StagedCopy CopyReadAhead::take(qsizetype index) {
@@ -61,15 +54,16 @@ CopyReadAhead::StagedCopy CopyReadAhead::take(qsizetype index) {
     return taken;
 }
 
-void CopyReadAhead::copyAll() {
+void CopyReadAhead::copyAll(const std::stop_token& token) {
+    const StopRequest stop(m_runStop, token);
     qsizetype index = 0;
     for (;;) {
         {
             std::unique_lock lock(m_mutex);
             // Once full, the thread goes on when half the copies are taken, not at each one.
             if (qsizetype(m_ready.size()) >= m_ahead)
-                m_changed.wait(lock, [&] { return m_stop || qsizetype(m_ready.size()) <= m_ahead / 2; });
-            if (m_stop)
+                m_changed.wait(lock, token, [&] { return qsizetype(m_ready.size()) <= m_ahead / 2; });
+            if (token.stop_requested())
                 return;
             // Files the run has passed already are not copied.
             index = qMax(index, m_wanted);
@@ -78,19 +72,24 @@ void CopyReadAhead::copyAll() {
                 break;
             }
         }
-        StagedCopy staged = stage(*m_files.at(index));
+        StagedCopy staged = stage(*m_files.at(index), stop);
+        // After a stop no further copy is begun: the run places nothing more.
+        const bool stopped = stop.requested();
         {
             const std::lock_guard lock(m_mutex);
             if (index >= m_wanted)
                 m_ready.push_back(Entry{index, std::move(staged)});
+            m_done = m_done || stopped;
         }
         m_changed.notify_all();
+        if (stopped)
+            return;
         ++index;
     }
     m_changed.notify_all();
 }
 
-CopyReadAhead::StagedCopy CopyReadAhead::stage(const FileRecord& record) const {
+CopyReadAhead::StagedCopy CopyReadAhead::stage(const FileRecord& record, const StopRequest& stop) const {
     StagedCopy staged;
     const QString source = record.path();
     // Only a plain regular file is opened ahead. Links (which the run may refuse, or follow out of
@@ -99,7 +98,7 @@ CopyReadAhead::StagedCopy CopyReadAhead::stage(const FileRecord& record) const {
     if (fileSystem::statusOf(source, status, fileSystem::Links::leave) != 0 || !status.isFile())
         return staged;
     staged.copy = PendingCopy::start(source, m_stagingFolder, staged.error, staged.stage, CopyStaging::automatic,
-                                     SourceLock::none, m_check);
+                                     SourceLock::none, m_check, stop);
     if (!staged.copy) {
         staged.staged = staged.stage != PendingCopy::Stage::target;
         return staged;

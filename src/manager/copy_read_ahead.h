@@ -6,13 +6,14 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
 #include <condition_variable>
 #include <ctime>
 #include <deque>
 #include <memory>
 #include <mutex>
-
-class QThread;
+#include <stop_token>
+#include <thread>
 
 // The times a copy of `record` is given: the record's, with the nanoseconds that `source`, the
 // status of the file as it was opened, has for them.
@@ -39,9 +40,12 @@ public:
         bool accessFailed = false;
     };
 
-    // Copies into `stagingFolder`, at most `ahead` files before the one taken last.
-    CopyReadAhead(const QList<FileRecordPtr>& files, const QString& stagingFolder, CopyCheck check, qsizetype ahead);
-    // Stops the thread, which finishes the file it is copying; the copies not taken vanish.
+    // Copies into `stagingFolder`, at most `ahead` files before the one taken last. A copy in progress
+    // gives up between two blocks when `runStop` is set (it is then given as Stage::stopped).
+    CopyReadAhead(const QList<FileRecordPtr>& files, const QString& stagingFolder, CopyCheck check, qsizetype ahead,
+                  const std::atomic_bool* runStop = nullptr);
+    // Stops the thread, which gives up the copy it is making between two blocks; the copies not
+    // taken vanish.
     ~CopyReadAhead();
     Q_DISABLE_COPY_MOVE(CopyReadAhead)
 
@@ -55,18 +59,18 @@ private:
         StagedCopy staged;
     };
 
-    void copyAll();
-    StagedCopy stage(const FileRecord& record) const;
+    void copyAll(const std::stop_token& token);
+    StagedCopy stage(const FileRecord& record, const StopRequest& stop) const;
 
     const QList<FileRecordPtr> m_files;
     const QString m_stagingFolder;
     const CopyCheck m_check;
     const qsizetype m_ahead;
+    const std::atomic_bool* const m_runStop;
     std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::deque<Entry> m_ready; // in index order
-    qsizetype m_wanted = 0;    // the lowest index the run may still take
-    bool m_done = false;       // the thread has passed the last file
-    bool m_stop = false;
-    std::unique_ptr<QThread> m_thread;
+    std::condition_variable_any m_changed; // its waits on the thread end at the thread's stop too
+    std::deque<Entry> m_ready;             // in index order
+    qsizetype m_wanted = 0;                // the lowest index the run may still take
+    bool m_done = false;                   // the thread has passed the last file
+    std::jthread m_thread;                 // last: it goes first, while the rest is still there
 };

@@ -21,13 +21,12 @@ public:
     // The path whose bytes stand at the taken `path`: the path itself on the disk; in a plan, the
     // origin of the file planned there.
     virtual QString contentAt(const QString& path) const = 0;
-    // Called before the decision compares a file `size` bytes long with what `targetFolder` (or the
-    // library) holds and before it counts on names freed in `sourceFolder`: a run settles there what
-    // it still holds in flight.
-    virtual void settle(const QString& targetFolder, const QString& sourceFolder, qint64 size) {
+    // Called before the decision compares `record` with what `targetFolder` (or the library) holds
+    // and before it counts on names freed in the record's own folder: a run settles there what it
+    // still holds in flight.
+    virtual void settle(const FileRecord& record, const QString& targetFolder) {
+        Q_UNUSED(record)
         Q_UNUSED(targetFolder)
-        Q_UNUSED(sourceFolder)
-        Q_UNUSED(size)
     }
 };
 

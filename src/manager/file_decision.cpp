@@ -23,7 +23,7 @@ FileVerdict FileDecision::decide(qsizetype index, DiskView& disk) {
     const bool hasFolder = m_job.destinationPath && m_names.hasFolderFor(date);
     // The look for an identical copy sees the disk as the files before this one left it.
     if (m_job.skipIdentical && hasFolder && !leftUndated)
-        disk.settle(m_names.folderOf(date), TargetNames::parentFolder(record.path()), record.size);
+        disk.settle(record, m_names.folderOf(date));
     if ((verdict.refusal = m_checks.refusal(record))) {
         verdict.kind = FileVerdict::Kind::refused;
         return verdict;

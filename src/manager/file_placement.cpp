@@ -13,14 +13,18 @@
 namespace {
 
 // Copies in large blocks from the current offsets to the end of `in`, adding the bytes to `digest`.
-int copyByReading(const FileHandle& in, const FileHandle& out, ContentDigest& digest) {
+int copyByReading(const FileHandle& in, const FileHandle& out, ContentDigest& digest, const StopRequest& stop) {
     constexpr qint64 blockSize = 1 << 20;
     // One per thread: a fresh megabyte per file would be faulted in and given back every time.
     thread_local const std::unique_ptr<char[]> buffer(new char[blockSize]);
-    for (;;) {
+    // A stop is seen after a whole block, when more may follow: a file of one block is finished.
+    for (bool blockFilled = false;;) {
+        if (blockFilled && stop.requested())
+            return ECANCELED;
         qint64 length = 0;
         if (const int error = fileSystem::readSome(in, buffer.get(), blockSize, length); error != 0)
             return error;
+        blockFilled = length == blockSize;
         if (length == 0)
             return 0;
         digest.add(buffer.get(), size_t(length));
@@ -179,7 +183,8 @@ bool PendingCopy::sourceIsAt(const QString& path) const {
 }
 
 std::unique_ptr<PendingCopy> PendingCopy::start(const QString& source, const QString& folder, int& error, Stage& stage,
-                                                CopyStaging staging, SourceLock lock, CopyCheck check) {
+                                                CopyStaging staging, SourceLock lock, CopyCheck check,
+                                                const StopRequest& stop) {
     std::unique_ptr<PendingCopy> copy(new PendingCopy);
     stage = Stage::source;
     copy->m_in = fileSystem::openToRead(source, error);
@@ -231,11 +236,15 @@ std::unique_ptr<PendingCopy> PendingCopy::start(const QString& source, const QSt
     // A failure to read the source after it opened is still the copy's failure, with its reason.
     if (check == CopyCheck::digest) {
         ContentDigest digest;
-        error = copyByReading(in, copy->m_fd, digest);
+        error = copyByReading(in, copy->m_fd, digest, stop);
         copy->m_digest = digest.hex();
     } else {
         // The size read when the source was opened: a file that grows meanwhile is copied as it was.
-        error = fileSystem::copyAll(in, copy->m_fd, copy->m_source.size);
+        error = fileSystem::copyAll(in, copy->m_fd, copy->m_source.size, stop);
+    }
+    if (error == ECANCELED && stop.requested()) {
+        stage = Stage::stopped;
+        return nullptr;
     }
     if (error != 0)
         return nullptr;

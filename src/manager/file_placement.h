@@ -2,6 +2,7 @@
 
 #include "file_handle.h"
 #include "file_status.h"
+#include "stop_request.h"
 
 #include <QDateTime>
 #include <QString>
@@ -36,8 +37,8 @@ class PendingCopy final {
 public:
     // What failed when start gives no copy: opening or reading the source, making or writing the
     // copy, the source changing while it was copied (or its path naming another file once locked),
-    // or another run holding the source.
-    enum class Stage { source, target, changed, inUse };
+    // or another run holding the source, or a stop asked for while the bytes were being copied.
+    enum class Stage { source, target, changed, inUse, stopped };
 
     ~PendingCopy();
     Q_DISABLE_COPY_MOVE(PendingCopy)
@@ -45,10 +46,12 @@ public:
     // Copies the bytes of `source` into a new file of `folder` that carries the source's permission
     // bits where the file system keeps them. On failure gives null, with the error number in `error`
     // (0 for `changed`) and what failed in `stage`. The source stays open, and locked when asked,
-    // until this object goes.
+    // until this object goes. `stop` is looked at between blocks of the copy: a stop gives null with
+    // `stopped`, the unfinished copy gone and the source untouched.
     static std::unique_ptr<PendingCopy> start(const QString& source, const QString& folder, int& error, Stage& stage,
                                               CopyStaging staging = CopyStaging::automatic,
-                                              SourceLock lock = SourceLock::none, CopyCheck check = CopyCheck::none);
+                                              SourceLock lock = SourceLock::none, CopyCheck check = CopyCheck::none,
+                                              const StopRequest& stop = {});
 
     // The source's status as it was opened for the copy.
     const FileStatus& sourceStatus() const { return m_source; }

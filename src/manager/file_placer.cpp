@@ -3,8 +3,6 @@
 #include "date_layout.h"
 #include "file_system.h"
 
-#include <QThread>
-
 #include <cerrno>
 
 using namespace Qt::StringLiterals;
@@ -29,13 +27,14 @@ FilePlacer::FilePlacer(const RunJob& job, CopyReadAhead* readAhead, RunReports& 
     : m_job(job)
     , m_readAhead(readAhead)
     , m_reports(reports)
-    , m_names(job.destinationPath.value_or(QString()), job.organization) {
+    , m_names(job.destinationPath.value_or(QString()), job.organization)
+    , m_window(job.moveWindow) {
     m_names.setUndatedFolder(job.undated.folderFor(job.dateSource));
 }
 
 FilePlacer::~FilePlacer() {
-    if (m_readWindow)
-        m_readWindow->readingBack->wait();
+    if (m_readWindow && m_readWindow->readingBack.joinable())
+        m_readWindow->readingBack.join();
 }
 
 QString FilePlacer::target(const FileRecord& record, const QDateTime& date, FileFailure& failure) {
@@ -65,8 +64,10 @@ QString FilePlacer::place(const FileRecord& record, const PlacedDate& date, qsiz
     return copy(record, m_readAhead ? m_readAhead->take(index) : CopyReadAhead::StagedCopy(), failure);
 }
 
-bool FilePlacer::holdsMovesWith(const QString& folder) const {
-    return m_window.touches(folder) || (m_readWindow && m_readWindow->touches(folder));
+bool FilePlacer::holdsMovesChangingLookFor(const QString& targetFolder, const QString& name,
+                                           const QString& sourceFolder) const {
+    return m_window.changesLookFor(targetFolder, name, sourceFolder) ||
+           (m_readWindow && m_readWindow->changesLookFor(targetFolder, name, sourceFolder));
 }
 
 QString FilePlacer::nextFreeName() {
@@ -155,17 +156,22 @@ std::unique_ptr<PendingCopy> FilePlacer::stage(FileFailure& failure, SourceLock 
     sweepAbandonedStagingFiles();
     int error = 0;
     PendingCopy::Stage stage = PendingCopy::Stage::source;
-    auto copy = PendingCopy::start(m_source, m_folder, error, stage, CopyStaging::automatic, lock, check);
+    auto copy = PendingCopy::start(m_source, m_folder, error, stage, CopyStaging::automatic, lock, check, m_stop);
     m_stageFailedInFolder = false;
     if (!copy && stage == PendingCopy::Stage::target && error == ENOENT && !isFolder(m_folder)) {
         if (!remakeFolder(failure)) {
             m_stageFailedInFolder = true;
             return nullptr;
         }
-        copy = PendingCopy::start(m_source, m_folder, error, stage, CopyStaging::automatic, lock, check);
+        copy = PendingCopy::start(m_source, m_folder, error, stage, CopyStaging::automatic, lock, check, m_stop);
     }
     if (copy)
         return copy;
+    if (stage == PendingCopy::Stage::stopped) {
+        m_stopped = true;
+        failure = FileFailure();
+        return nullptr;
+    }
     m_failedStage = stage;
     m_failedError = error;
     failure = stageFailure(stage, error);
@@ -188,6 +194,10 @@ FilePlacer::Finished FilePlacer::finishCopy(PendingCopy& copy, FileFailure& fail
 QString FilePlacer::copy(const FileRecord& record, CopyReadAhead::StagedCopy staged, FileFailure& failure) {
     m_operation = u"Cannot copy file to '"_s;
     sweepAbandonedStagingFiles();
+    if (staged.staged && !staged.copy && staged.stage == PendingCopy::Stage::stopped) {
+        m_stopped = true;
+        return QString();
+    }
     if (staged.staged && !staged.copy) {
         failure = stageFailure(staged.stage, staged.error);
         return QString();
@@ -426,6 +436,10 @@ QString FilePlacer::hold(const FileRecord& record, const PlacedDate& date, const
     move.date = date;
     FileFailure stagingFailure;
     move.copy = stage(stagingFailure, SourceLock::exclusive, CopyCheck::digest);
+    if (m_stopped) { // not held: the file stays where it was
+        failure = FileFailure();
+        return QString();
+    }
     if (move.copy) {
         move.copy->takeSourceOwner(); // kept where allowed, as a rename would
         bool accessFailed = false;
@@ -446,11 +460,7 @@ QString FilePlacer::hold(const FileRecord& record, const PlacedDate& date, const
     move.ticket = m_reports.hold();
     if (m_window.moves.empty())
         m_window.device = deviceOf(m_folder);
-    m_window.bytes += status.size;
-    m_window.files.insert(status.identity);
-    m_window.sourceFolders.insert(TargetNames::parentFolder(m_source));
-    m_window.targetFolders.insert(m_folder);
-    m_window.moves.push_back(std::move(move));
+    m_window.add(std::move(move), status);
     failure = FileFailure();
     return QString();
 }
@@ -480,19 +490,22 @@ RunReports::Outcome FilePlacer::removeOrigin(HeldMove& move, int written) {
 void FilePlacer::startReadingBack() {
     finishReadWindow();
     m_readWindow = std::make_unique<MoveWindow>(std::move(m_window));
-    m_window = MoveWindow();
+    m_window = MoveWindow(m_job.moveWindow);
     MoveWindow* window = m_readWindow.get();
-    window->readingBack.reset(QThread::create([window] { writeOutAndReadBack(*window); }));
-    window->readingBack->setObjectName(QStringLiteral("MoveReadBack"));
-    window->readingBack->start();
+    // Not stopped by the run's stop: a window begun is finished, each of its files moved or kept.
+    window->readingBack = std::jthread([window] { writeOutAndReadBack(*window); });
 }
 
 void FilePlacer::finishReadWindow() {
     if (!m_readWindow)
         return;
-    m_readWindow->readingBack->wait();
+    m_readWindow->readingBack.join();
     settle(*m_readWindow);
     m_readWindow.reset();
+}
+
+void FilePlacer::setStop(const std::atomic_bool* stop) {
+    m_stop = StopRequest(stop);
 }
 
 void FilePlacer::settle(MoveWindow& window) {
@@ -557,5 +570,5 @@ void FilePlacer::finishHeldMoves() {
         return;
     writeOutAndReadBack(m_window);
     settle(m_window);
-    m_window = MoveWindow();
+    m_window = MoveWindow(m_job.moveWindow);
 }

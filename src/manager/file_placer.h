@@ -9,6 +9,7 @@
 #include "organize_run.h"
 #include "placement_dates.h"
 #include "run_reports.h"
+#include "stop_request.h"
 #include "target_names.h"
 
 #include <QDateTime>
@@ -56,9 +57,10 @@ public:
     const QString& digest() const { return m_digest; }
     // Whether the file moved last went to another file system, copied and removed.
     bool movedAcrossDevices() const { return m_acrossDevices; }
-    // Whether a held move goes into `folder` or comes from it: a look for identical copies there, or
-    // the names a removal there frees, would not see the disk as placing one file after another would.
-    bool holdsMovesWith(const QString& folder) const;
+    // Whether a held move would make a look for an identical copy of the file `name` of `sourceFolder`
+    // in `targetFolder` see the disk otherwise than placing one file after another would
+    // (MoveWindow::changesLookFor): only then must the held moves be finished before the look.
+    bool holdsMovesChangingLookFor(const QString& targetFolder, const QString& name, const QString& sourceFolder) const;
     // Told the path of each date folder the run makes.
     void setFolderMadeHook(std::function<void(const QString&)> hook) { m_names.setFolderMadeHook(std::move(hook)); }
     // A file left `path` outside the placer (its origin removed): the names of its folder may be free.
@@ -69,6 +71,12 @@ public:
     void finishHeldMoves();
 
     int copiesPlaced() const { return m_copiesPlaced; }
+
+    // The run's stop, looked at between the blocks of every copy the placer makes: a file of more
+    // than one block stops there, one of a single block is finished.
+    void setStop(const std::atomic_bool* stop);
+    // Whether a stop came while the file in hand was being copied: it was not placed, and stays.
+    bool stoppedInHand() const { return m_stopped; }
 
 private:
     QString nextFreeName();
@@ -191,4 +199,6 @@ private:
     QSet<QPair<quint64, quint64>> m_crossDevices;
     QHash<QString, quint64> m_folderDevices;
     std::optional<bool> m_windowsAllowed;
+    StopRequest m_stop;
+    bool m_stopped = false;
 };

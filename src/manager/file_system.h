@@ -2,6 +2,7 @@
 
 #include "file_handle.h"
 #include "file_status.h"
+#include "stop_request.h"
 
 #include <QString>
 
@@ -97,8 +98,9 @@ int readAt(const FileHandle& file, qint64 offset, char* buffer, qint64 length, q
 int writeAll(const FileHandle& file, const char* data, qint64 length);
 // Copies every byte of `in` from its current offset to `out`: inside the system where it can (the
 // kernel's copy on Linux), by reading and writing otherwise. `expectedSize` is the size read when `in`
-// was opened: a file that grows meanwhile is copied as it was then.
-int copyAll(const FileHandle& in, const FileHandle& out, qint64 expectedSize);
+// was opened: a file that grows meanwhile is copied as it was then. A stop asked for is seen between
+// blocks of a few mebibytes, and gives ECANCELED with the copy incomplete.
+int copyAll(const FileHandle& in, const FileHandle& out, qint64 expectedSize, const StopRequest& stop = {});
 
 // --- Making sure it is on the disk ---------------------------------------------------------------------
 

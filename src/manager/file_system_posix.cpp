@@ -111,12 +111,16 @@ bool cannotLink(int error) {
     return error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK;
 }
 
-int copyByReading(int in, int out) {
+int copyByReading(int in, int out, const StopRequest& stop = {}) {
     constexpr size_t blockSize = 1 << 20;
     // One per thread: a fresh megabyte per file would be faulted in and given back every time.
     thread_local const std::unique_ptr<char[]> buffer(new char[blockSize]);
-    for (;;) {
+    // A stop is seen after a whole block, when more may follow: a file of one block is finished.
+    for (bool blockFilled = false;;) {
+        if (blockFilled && stop.requested())
+            return ECANCELED;
         const ssize_t length = ::read(in, buffer.get(), blockSize);
+        blockFilled = length == ssize_t(blockSize);
         if (length == 0)
             return 0;
         if (length < 0) {
@@ -319,26 +323,30 @@ int writeAll(const FileHandle& file, const char* data, qint64 length) {
     return 0;
 }
 
-int copyAll(const FileHandle& in, const FileHandle& out, qint64 expectedSize) {
+int copyAll(const FileHandle& in, const FileHandle& out, qint64 expectedSize, const StopRequest& stop) {
     if (expectedSize == 0)
-        return copyByReading(in.native(), out.native());
+        return copyByReading(in.native(), out.native(), stop);
+    // A copy that may be stopped goes in slices that a slow card writes in well under a second.
+    const qint64 slice = stop.possible() ? qint64(8) << 20 : qint64(1) << 30;
     qint64 copied = 0;
     while (copied < expectedSize) {
+        if (copied > 0 && stop.requested())
+            return ECANCELED;
         const ssize_t length = ::copy_file_range(in.native(), nullptr, out.native(), nullptr,
-                                                 size_t(qMin<qint64>(expectedSize - copied, 1 << 30)), 0);
+                                                 size_t(qMin<qint64>(expectedSize - copied, slice)), 0);
         if (length > 0) {
             copied += length;
             continue;
         }
         if (length == 0)
-            return copied == 0 ? copyByReading(in.native(), out.native()) : 0;
+            return copied == 0 ? copyByReading(in.native(), out.native(), stop) : 0;
         const int error = errno;
         if (error == EINTR)
             continue;
         // Another file system, a kernel without the call, a special file: both offsets have advanced
         // past what was copied, and reading and writing go on from there.
         if (error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EBADF)
-            return copyByReading(in.native(), out.native());
+            return copyByReading(in.native(), out.native(), stop);
         return error;
     }
     return 0;

@@ -439,15 +439,19 @@ int writeAll(const FileHandle& file, const char* data, qint64 length) {
     return 0;
 }
 
-int copyAll(const FileHandle& in, const FileHandle& out, qint64 expectedSize) {
+int copyAll(const FileHandle& in, const FileHandle& out, qint64 expectedSize, const StopRequest& stop) {
     constexpr qint64 blockSize = 1 << 20;
     // One per thread: a fresh megabyte per file would be faulted in and given back every time.
     thread_local const std::unique_ptr<char[]> buffer(new char[blockSize]);
     qint64 left = expectedSize > 0 ? expectedSize : std::numeric_limits<qint64>::max();
-    while (left > 0) {
+    // A stop is seen after a whole block, when more may follow: a file of one block is finished.
+    for (bool blockFilled = false; left > 0;) {
+        if (blockFilled && stop.requested())
+            return ECANCELED;
         qint64 got = 0;
         if (const int error = readSome(in, buffer.get(), qMin(left, blockSize), got); error != 0)
             return error;
+        blockFilled = got == blockSize;
         if (got == 0)
             return 0;
         if (const int error = writeAll(out, buffer.get(), got); error != 0)

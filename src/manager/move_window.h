@@ -4,24 +4,21 @@
 #include "file_placement.h"
 #include "file_records.h"
 #include "file_status.h"
+#include "move_window_size.h"
 #include "placement_dates.h"
 
 #include <QDateTime>
 #include <QSet>
 #include <QString>
-#include <QThread>
 
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 // A window of moves across file systems: its copies are written out to the disk together, read back,
-// named, written out once more and only then are their originals removed. Two write-outs per window
-// instead of two per file; the bounds keep the descriptors (two per copy, two windows at a time) and
-// the memory the kernel holds for unwritten pages within reason.
-constexpr size_t heldMovesAtMost = 64;
-constexpr qint64 heldBytesAtMost = qint64(64) << 20;
+// named, written out once more and only then are their originals removed (MoveWindowSize).
 
 // What the placer knows of the file in hand, kept by a held move for the time it is finished.
 struct FileInHand {
@@ -51,23 +48,34 @@ struct HeldMove {
 
 // The moves of one window, and what they hold: a file that would meet one of them waits.
 struct MoveWindow {
+    explicit MoveWindow(MoveWindowSize size_ = {})
+        : size(size_) {}
+
+    MoveWindowSize size;
     std::vector<HeldMove> moves;
     qint64 bytes = 0;
     quint64 device = 0;       // of the target folders
     QSet<FileIdentity> files; // each held source
     QSet<QString> sourceFolders;
     QSet<QString> targetFolders;
+    // Each held move's target folder and the root of its name (nameRoot), joined by a slash.
+    QSet<QString> targetNameRoots;
     int written = 0; // the error of the write-out of its copies
     // Writes the copies out and reads them back while the run copies the next window.
-    std::unique_ptr<QThread> readingBack;
+    std::jthread readingBack;
 
-    bool isFull() const { return moves.size() >= heldMovesAtMost || bytes >= heldBytesAtMost; }
+    bool isFull() const { return qsizetype(moves.size()) >= qMax<qsizetype>(size.files, 1) || bytes >= size.bytes; }
     // Writes out the file system of the window's copies (one is enough: they share it) and gives
     // the error; 0 when no copy is held.
     int writeOut() const;
-    bool touches(const QString& folder) const {
-        return targetFolders.contains(folder) || sourceFolders.contains(folder);
-    }
+    // Holds a move that comes from `folder`, or one into `folder` whose name the counter rule may
+    // give to a file called `name` there.
+    void add(HeldMove move, const FileStatus& status);
+    // Whether a look for an identical copy of the file `name` of `sourceFolder` in `targetFolder`
+    // would see the disk otherwise than after these moves: one of them takes a name there that the
+    // look walks through (the same name root), or empties a name there (a source in that folder),
+    // or lands in the file's own folder.
+    bool changesLookFor(const QString& targetFolder, const QString& name, const QString& sourceFolder) const;
     // Whether a file of `status`, from `sourceFolder` into `targetFolder` on `targetDevice`,
     // would meet a move of this window: one write-out covers one file system; a second name of
     // a held file would find it locked; a folder that is both a source and a target of held
@@ -78,6 +86,11 @@ struct MoveWindow {
                                   sourceFolders.contains(targetFolder) || targetFolders.contains(sourceFolder));
     }
 };
+
+// The part of a file name that every counter name of it shares, and of every name whose counter names
+// meet it: the part before the first dot, without the "(n)" counters at its end, in folded case (a
+// file system may fold case). "IMG(2)(1).jpg" and "img.png" have the same root.
+QString nameRoot(const QString& name);
 
 // Writes out the copies of `window` with one write-out of their file system, then reads each back
 // from the disk, all asked of the disk at once. Touches nothing but the window's copies: it runs

@@ -91,9 +91,10 @@ public:
         , m_library(library)
         , m_placements(placements) {}
 
-    void settle(const QString& targetFolder, const QString& sourceFolder, qint64 size) override {
-        if (m_placer.holdsMovesWith(targetFolder) || m_placer.holdsMovesWith(sourceFolder))
+    void settle(const FileRecord& record, const QString& targetFolder) override {
+        if (m_placer.holdsMovesChangingLookFor(targetFolder, record.name(), TargetNames::parentFolder(record.path())))
             m_placer.finishHeldMoves();
+        const qint64 size = record.size;
         if (!m_library)
             return;
         if (m_heldSizes.contains(size)) {
@@ -145,7 +146,8 @@ RunJob RunJob::of(FileManager& job) {
                   job.verifyCopies,
                   defaultCopyWorkers,
                   job.filesByExtension,
-                  job.skipIdentical && job.skipIdenticalAnywhere};
+                  job.skipIdentical && job.skipIdenticalAnywhere,
+                  MoveWindowSize()};
 }
 
 RunResult organizeSelectedFiles(const RunJob& job, const RunObserver& observer, const std::atomic_bool& stop) {
@@ -173,10 +175,12 @@ RunResult organizeSelectedFiles(const RunJob& job, const RunObserver& observer, 
     std::unique_ptr<CopyReadAhead> readAhead;
     if (job.copyWorkers > 1 && job.moveOption == MoveOption::copy && !job.skipIdentical && job.destinationPath &&
         total > 1 && !stagesInHiddenFiles(*job.destinationPath))
-        readAhead = std::make_unique<CopyReadAhead>(
-            job.files, *job.destinationPath, job.verifyCopies ? CopyCheck::digest : CopyCheck::none, copiesMadeAhead);
+        readAhead = std::make_unique<CopyReadAhead>(job.files, *job.destinationPath,
+                                                    job.verifyCopies ? CopyCheck::digest : CopyCheck::none,
+                                                    copiesMadeAhead, &stop);
     RunReports reports(result, observer);
     FilePlacer placer(job, readAhead.get(), reports);
+    placer.setStop(&stop);
     if (observer.handled)
         placer.setFolderMadeHook([&reports](const QString& folder) {
             reports.report({std::nullopt,
@@ -242,8 +246,14 @@ RunResult organizeSelectedFiles(const RunJob& job, const RunObserver& observer, 
                 observer.progress(target.isEmpty() ? placer.intendedTarget() : target, attempted, total);
             if (!target.isEmpty()) {
                 target = placer.place(*record, date, attempted - 1, failure);
-                if (target.isEmpty() && failure.operation.isEmpty())
+                if (target.isEmpty() && failure.operation.isEmpty() && !placer.stoppedInHand())
                     disk.held(record->size); // in a window
+            }
+            if (placer.stoppedInHand()) {
+                // Stopped during its copy: it stays where it was, neither placed nor failed.
+                --attempted;
+                result.stopped = true;
+                break;
             }
             if (!target.isEmpty()) {
                 const auto action = job.moveOption == MoveOption::copy ? HandledFile::Action::copied
@@ -256,6 +266,8 @@ RunResult organizeSelectedFiles(const RunJob& job, const RunObserver& observer, 
             break;
         }
         }
+        if (result.stopped)
+            break;
         bytesDone += qMax<qint64>(0, record->size);
         if (observer.bytes)
             observer.bytes(bytesDone, bytesTotal);
@@ -307,7 +319,8 @@ RunJob planJobOf(const FileManager& job) {
                   job.verifyCopies,
                   defaultCopyWorkers,
                   job.filesByExtension,
-                  job.skipIdentical && job.skipIdenticalAnywhere};
+                  job.skipIdentical && job.skipIdenticalAnywhere,
+                  MoveWindowSize()};
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "file_records.h"
 #include "folder_overlap.h"
 #include "handled_file.h"
+#include "move_window_size.h"
 #include "placement_dates.h"
 
 #include <QList>
@@ -19,8 +20,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-class QThread;
+#include <thread>
 
 // One file's way: where it was and where it went (or, in a plan, would go).
 struct Placement {
@@ -106,6 +106,8 @@ struct RunJob {
     // With skipIdentical: an identical copy anywhere under the destination counts, not only in the
     // file's date folder.
     bool skipIdenticalAnywhere = false;
+    // The window of moves across file systems; tests make it small to reach its second thread.
+    MoveWindowSize moveWindow;
 
     static RunJob of(FileManager& job);
 };
@@ -165,7 +167,8 @@ class OrganizeRun final : public QObject {
 public:
     // Reads nothing of `job` until start; the job must stay unchanged while the run works.
     explicit OrganizeRun(FileManager& job, QObject* parent = nullptr);
-    // Asks for a stop and waits for the file in flight.
+    // Asks for a stop and returns at once: a run still working ends on its own thread, which the
+    // program waits for only as it exits (finishedRunsJoined).
     ~OrganizeRun() override;
     Q_DISABLE_COPY_MOVE(OrganizeRun)
 
@@ -180,6 +183,9 @@ public:
     // Called on the worker thread as each file starts, with its 1-based number. For tools and tests
     // that act at a given file; set it before start.
     void setFileStartedHook(std::function<void(qsizetype processed)> hook);
+    // Waits for the threads of runs destroyed while they worked; called as the program exits. Gives
+    // how many there were.
+    static int finishedRunsJoined();
 
 signals:
     void progressChanged(const RunProgress& progress);
@@ -193,10 +199,9 @@ private:
     void workerFinished();
 
     FileManager& m_job;
-    std::shared_ptr<Shared> m_shared;
+    std::shared_ptr<Shared> m_shared; // with the worker, which may outlive this object
     std::function<void(qsizetype)> m_fileStartedHook;
-    std::atomic_bool m_stop = false;
-    QThread* m_thread = nullptr;
+    std::unique_ptr<std::jthread> m_thread;
     QTimer m_deliveryTimer;
     RunProgress m_progress;
 };

@@ -2,8 +2,6 @@
 #include "date_layout.h"
 #include "sidecar_dates.h"
 
-#include <QThread>
-
 #include <limits>
 
 namespace {
@@ -13,6 +11,9 @@ namespace {
 // that it wakes once per batch of files rather than once per file.
 constexpr qsizetype aheadWindow = 4096;
 constexpr qsizetype refillBatch = aheadWindow / 4;
+// The reader, once the window is full, waits for a wake-up that comes once per batch: a window smaller
+// than a batch would let the caller take every date read without waking it.
+static_assert(aheadWindow >= refillBatch);
 
 qint64 encodeWallClock(const QDateTime& local) {
     return QDateTime(local.date(), local.time(), Qt::UTC).toMSecsSinceEpoch();
@@ -36,21 +37,21 @@ PlacementDates::PlacementDates(const QList<FileRecordPtr>& files, DateSource sou
     m_slots.resize(size_t(keep == Keep::all ? m_files.size() : std::min(m_files.size(), aheadWindow)));
     if (keep == Keep::all)
         m_taken = std::numeric_limits<qsizetype>::max() / 2; // never holds the reader back
-    m_reader.reset(QThread::create([this] { readAll(); }));
-    m_reader->setObjectName(QStringLiteral("PlacementDates"));
-    m_reader->start();
+    // A window smaller than a batch holds every file, and the reader never waits.
+    Q_ASSERT(qsizetype(m_slots.size()) >= refillBatch || qsizetype(m_slots.size()) == m_files.size());
+    m_reader = std::jthread([this](std::stop_token stop) { readAll(stop); });
 }
 
 PlacementDates::~PlacementDates() {
-    if (!m_reader)
+    if (!m_reader.joinable())
         return;
-    m_stop = true;
+    m_reader.request_stop();
     m_taken = std::numeric_limits<qsizetype>::max() / 2;
     m_taken.notify_all();
-    m_reader->wait();
+    m_reader.join();
 }
 
-void PlacementDates::readAll() {
+void PlacementDates::readAll(const std::stop_token& stop) {
     SidecarDates sidecars(m_catalogue);
     const qsizetype window = qsizetype(m_slots.size());
     for (qsizetype index = 0; index < m_files.size(); ++index) {
@@ -58,7 +59,7 @@ void PlacementDates::readAll() {
         for (qsizetype taken = m_taken.load(std::memory_order_acquire); index - taken >= window;
              taken = m_taken.load(std::memory_order_acquire))
             m_taken.wait(taken, std::memory_order_acquire);
-        if (m_stop.load(std::memory_order_relaxed))
+        if (stop.stop_requested())
             return;
         const FileRecord& record = *m_files.at(index);
         const std::optional<CaptureDate> captured = sidecars.dateOf(record.path(), record.modified);
@@ -74,7 +75,7 @@ void PlacementDates::readAll() {
 
 PlacedDate PlacementDates::of(qsizetype index) {
     const FileRecord& record = *m_files.at(index);
-    if (!m_reader)
+    if (!m_reader.joinable())
         return PlacedDate{placementDate(record), DateOrigin::file};
     for (qsizetype read = m_read.load(std::memory_order_acquire); read <= index;
          read = m_read.load(std::memory_order_acquire))

@@ -8,10 +8,9 @@
 #include <QList>
 
 #include <atomic>
-#include <memory>
+#include <stop_token>
+#include <thread>
 #include <vector>
-
-class QThread;
 
 // The date that placed a file and where it came from.
 struct PlacedDate {
@@ -53,7 +52,7 @@ private:
         DateOrigin origin = DateOrigin::file; // file: the record's own placementDate; none: no date
     };
 
-    void readAll();
+    void readAll(const std::stop_token& stop);
 
     const QList<FileRecordPtr> m_files;
     const DateSource m_source;
@@ -62,6 +61,5 @@ private:
     std::vector<Slot> m_slots;          // files[i] in m_slots[i % m_slots.size()]
     std::atomic<qsizetype> m_read = 0;  // dates read so far, by the reading thread
     std::atomic<qsizetype> m_taken = 0; // dates asked for so far, with Keep::ahead
-    std::atomic_bool m_stop = false;
-    std::unique_ptr<QThread> m_reader;
+    std::jthread m_reader;              // last: it goes first, while the rest is still there
 };

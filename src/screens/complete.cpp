@@ -1,6 +1,7 @@
 #include "screens/complete.h"
 
 #include "common/accessible_kind.h"
+#include "common/catalogue.h"
 #include "common/icons.h"
 #include "common/my_app.h"
 #include "common/navigator.h"
@@ -123,6 +124,7 @@ MyComplete::MyComplete(std::shared_ptr<FileManager> fileManager_, std::shared_pt
     m_countNumber = makeCountText(u"countNumber"_s, AppTheme::success(), true, page);
     m_countNumber->setText(QString::number(numberPlaced()));
     QWidget* countRow = makeRow({m_countLabel, m_countNumber}, page);
+    m_countRow = countRow;
 
     // Its own line, shown only when the run skipped files: they were neither copied nor moved.
     QWidget* alreadyThereRow = nullptr;
@@ -227,6 +229,7 @@ MyComplete::MyComplete(std::shared_ptr<FileManager> fileManager_, std::shared_pt
 
     // Spread evenly: the same room above, between and below the four parts.
     auto* layout = new QVBoxLayout(page);
+    m_layout = layout;
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
     layout->addStretch(1);
@@ -273,6 +276,8 @@ void MyComplete::retranslate() {
         m_skippedLabel->setText(texts.pageCompleteSkippedUndated() + u": "_s);
     if (m_dateSourcesLabel)
         m_dateSourcesLabel->setText(dateSourcesText(texts));
+    if (m_stoppedLabel)
+        m_stoppedLabel->setText(texts.pageCompleteStopped() + u": "_s);
     if (m_writeOutLabel)
         m_writeOutLabel->setText(texts.pageCompleteWriteOutFailed());
     if (m_refusedLabel)
@@ -307,6 +312,20 @@ QString MyComplete::dateSourcesText(const AppLocalizations& texts) const {
     if (const qsizetype undated = dateSources.of(DateOrigin::none); undated > 0)
         parts.append(locale.toString(qint64(undated)) + u' ' + texts.pageCompleteWithoutDate());
     return parts.join(u", "_s);
+}
+
+void MyComplete::showStopped(qsizetype notReached) {
+    if (m_stoppedLabel || notReached <= 0)
+        return;
+    m_notReached = notReached;
+    QWidget* page = m_countRow->parentWidget();
+    m_stoppedLabel = makeCountText(u"stoppedLabel"_s, Qt::black, false, page);
+    QLabel* number = makeCountText(u"stoppedNumber"_s, Qt::black, true, page);
+    number->setText(QString::number(notReached));
+    // Right under the count of files placed: together they are every selected file.
+    m_layout->insertWidget(m_layout->indexOf(m_countRow) + 1, makeRow({m_stoppedLabel, number}, page));
+    if (const AppLocalizations* texts = catalogueAt(this))
+        m_stoppedLabel->setText(texts->pageCompleteStopped() + u": "_s);
 }
 
 void MyComplete::showErrorFiles() {

@@ -18,6 +18,7 @@ class QPushButton;
 class QToolButton;
 class RunUndo;
 struct UndoOutcome;
+class QVBoxLayout;
 
 // The summary of a run: how many files were copied or moved and how many failed, with the list of the
 // failures one press away, and a warning when the copies could not be written out to the disk. It cannot be left by
@@ -68,6 +69,11 @@ public:
     // Every file may have been copied and the run still have failed: the copies may not be on the disk.
     bool runFailed() const { return hasErrors() || writeOutFailure.has_value() || refused; }
 
+    // For a run ended by a stop: `notReached` selected files were never placed, nor failed, and stay
+    // where they were; told on a count line of their own under the others.
+    void showStopped(qsizetype notReached);
+    qsizetype notReachedByStop() const { return m_notReached; }
+
 protected:
     void retranslate() override;
 
@@ -105,6 +111,10 @@ private:
     QLabel* m_alreadyThereLabel = nullptr;
     QLabel* m_skippedLabel = nullptr;
     QLabel* m_dateSourcesLabel = nullptr;
+    QVBoxLayout* m_layout;
+    QWidget* m_countRow;
+    QLabel* m_stoppedLabel = nullptr;
+    qsizetype m_notReached = 0;
     QPushButton* m_showErrorsButton = nullptr;
     QPushButton* m_returnButton;
     QPushButton* m_showAlreadyThereButton = nullptr;

@@ -85,6 +85,14 @@ MyMoving::MyMoving(std::shared_ptr<FileManager> fileManager_, QWidget* parent)
                          u"QProgressBar::chunk { background-color: %2; }"_s.arg(
                              styleSheetColor(QColor(0xBD, 0xBD, 0xBD)), styleSheetColor(AppTheme::success())));
 
+    // Ends the run after the file in hand; the summary follows as after any run.
+    m_stopButton = new QPushButton(page);
+    m_stopButton->setObjectName(u"movingStopButton"_s);
+    m_stopButton->setCursor(Qt::PointingHandCursor);
+    m_stopButton->setFont(AppTheme::font(18));
+    m_stopButton->setStyleSheet(u"QPushButton { padding: 8px 28px; border-radius: 8px; }"_s);
+    connect(m_stopButton, &QPushButton::clicked, this, &MyMoving::stopRun);
+
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
@@ -96,6 +104,8 @@ MyMoving::MyMoving(std::shared_ptr<FileManager> fileManager_, QWidget* parent)
     layout->addWidget(m_currentPath);
     layout->addSpacing(8);
     layout->addWidget(m_bar);
+    layout->addSpacing(8);
+    layout->addWidget(m_stopButton, 0, Qt::AlignHCenter);
     layout->addStretch(1);
     setContent(myContainerPadding(page, this));
 
@@ -134,6 +144,7 @@ void MyMoving::retranslate() {
     setTitle(copying ? texts.pageMovingTitleCopy() : texts.pageMovingTitleMove());
     m_progressLine->setText((copying ? texts.pageMovingCopying() : texts.pageMovingMoving()) + u"..."_s);
     m_bar->setAccessibleName(copying ? texts.pageMovingCopying() : texts.pageMovingMoving());
+    m_stopButton->setText(m_stopPressed ? texts.pageMovingStopping() : texts.pageMovingStop());
     redraw(); // the transfer line in the new language
 }
 
@@ -178,8 +189,19 @@ void MyMoving::announce() {
     announceAlert(m_transfer);
 }
 
+void MyMoving::stopRun() {
+    if (m_runFinished || m_stopPressed)
+        return;
+    m_stopPressed = true;
+    m_run->requestStop();
+    m_stopButton->setEnabled(false);
+    if (const AppLocalizations* texts = catalogueAt(this))
+        m_stopButton->setText(texts->pageMovingStopping());
+}
+
 void MyMoving::runFinished(const RunResult& result) {
     m_runFinished = true;
+    m_stopButton->setEnabled(false);
     m_progress.errors = result.errors;
     redraw();
     announce();
@@ -204,10 +226,14 @@ void MyMoving::runFinished(const RunResult& result) {
         m_stopQuestion->close();
     }
 
-    QTimer::singleShot(seams().pauseBeforeSummary, this, [this, result] {
+    // The selected files a stop left before they were reached: neither placed nor failed.
+    const qsizetype notReached = result.stopped ? qMax<qsizetype>(0, m_progress.total - result.total) : 0;
+    QTimer::singleShot(seams().pauseBeforeSummary, this, [this, result, notReached] {
         if (!isInInterface() || m_closeWhenFinished)
             return;
-        navigator()->push(new MyComplete(fileManager, result));
+        auto* complete = new MyComplete(fileManager, result);
+        complete->showStopped(notReached);
+        navigator()->push(complete);
     });
 }
 

@@ -17,12 +17,15 @@ class FileManager;
 class QLabel;
 class QMessageBox;
 class QProgressBar;
+class QPushButton;
 
 // The screen of the run: starts copying or moving the job's selected files the moment it is created, shows
 // the run's progress (files, bytes, the rate and the time left, told to screen readers at a calm rate) and, half a
-// second after the run has ended, pushes the complete screen with its result. It cannot be left by going back. Closing
-// the window during the run asks first; a confirmed close lets the file in flight finish, places no further file and
-// closes the window once the run has ended.
+// second after the run has ended, pushes the complete screen with its result. It cannot be left by going back. Its Stop
+// button ends the run after the file in hand (a large file's copy stops between blocks) and the complete screen then
+// tells what was placed, what failed and how many files were never reached. Closing the window during the run asks
+// first; a confirmed close lets the file in flight finish, places no further file and closes the window once the run
+// has ended.
 class MyMoving final : public Screen {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MyMoving)
@@ -65,6 +68,7 @@ private:
     void showProgress(const RunProgress& progress);
     void runFinished(const RunResult& result);
     void askToStop();
+    void stopRun();
     void answerStopQuestion(StopAnswer answer);
     void redraw();
     void announce();
@@ -85,4 +89,6 @@ private:
     QLabel* m_transfer; // bytes, rate and time left; to a screen reader, an alert with the whole progress
     ElidedLabel* m_currentPath;
     QProgressBar* m_bar;
+    QPushButton* m_stopButton;
+    bool m_stopPressed = false;
 };

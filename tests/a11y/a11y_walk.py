@@ -526,6 +526,10 @@ def watch_progress(walk):
         return
     walk.check_title("moving", None, clear=False)
     walk.results.check("progress", bool((bar.name or "").strip()), "%s: the progress bar has no name" % where)
+    # The Stop button stands under the bar for as long as the bar is there.
+    stop = walk.find(atspi.ROLE_PUSH_BUTTON, walk.text("pageMovingStop"))
+    walk.results.check("progress", stop is not None or walk.find(atspi.ROLE_PROGRESS_BAR) is None,
+                       "%s: no button named %r beside the progress bar" % (where, walk.text("pageMovingStop")))
     try:
         # The bar is read before and after the count beside it, until both are there: the run goes on
         # while the tree is walked for the count, so the count lies between the two readings.

@@ -236,6 +236,23 @@ bool reachMoving(Scenario& scenario) {
     return reached;
 }
 
+// The run stopped with its Stop button at its ninth file: the summary counts the files never reached.
+bool reachCompleteStopped(Scenario& scenario) {
+    if (!reachMove(scenario))
+        return false;
+    MyMoving::setFileStartedHook([](qsizetype processed) {
+        if (processed == 9)
+            QThread::msleep(500);
+    });
+    const bool reached = click(scenario, u"copyButton"_s) && waitFor([&] {
+                             auto* counter = topScreen(scenario)->findChild<QLabel*>(u"movingCounter"_s);
+                             return counter && counter->text().startsWith(u"9/"_s);
+                         }) &&
+                         clickTo(scenario, u"movingStopButton"_s, u"complete"_s);
+    MyMoving::setFileStartedHook({});
+    return reached;
+}
+
 bool reachComplete(Scenario& scenario) {
     return reachMove(scenario) && clickTo(scenario, u"copyButton"_s, u"complete"_s);
 }
@@ -311,6 +328,7 @@ QList<ScreenEntry> screens() {
         {u"moving"_s, reachMoving},
         {u"complete"_s, reachComplete},
         {u"complete-errors"_s, reachCompleteWithErrors},
+        {u"complete-stopped"_s, reachCompleteStopped},
         {u"complete-capture-date"_s, reachCompleteByCaptureDate},
         {u"select-organization-capture-date"_s,
          [](Scenario& scenario) { return reachSelectOrganizationByCaptureDate(scenario, u"undatedFolderButton"_s); }},

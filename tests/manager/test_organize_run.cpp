@@ -42,6 +42,14 @@ QString relativeTargets(const QList<Placement>& placements, const QString& root)
     return targets.join(u" | ");
 }
 
+// The thread sanitizer cannot follow a forked child of a process with threads that starts threads
+// of its own, as a run does ("dup thread with used id").
+#if defined(__SANITIZE_THREAD__)
+constexpr bool childrenMayStartThreads = false;
+#else
+constexpr bool childrenMayStartThreads = true;
+#endif
+
 // Runs `work` as the unprivileged user in a child process and gives what it wrote, or nullopt when
 // this process cannot change users.
 std::optional<QByteArray> runAsNobody(const std::function<QByteArray()>& work) {
@@ -299,6 +307,8 @@ private slots:
     }
 
     void aDestinationWithoutWriteAccessFailsEachFile() {
+        if (!childrenMayStartThreads)
+            QSKIP("runs as another user in a forked child, which the thread sanitizer cannot follow");
         add(u"a.jpg"_s);
         add(u"b.jpg"_s, "b", june2);
         // Everyone may read the origin; only the owner may write the destination.
@@ -397,6 +407,8 @@ private slots:
     }
 
     void aMoveAcrossFileSystemsWhoseOriginalCannotGoLeavesItOnce() {
+        if (!childrenMayStartThreads)
+            QSKIP("runs as another user in a forked child, which the thread sanitizer cannot follow");
         const QString other = m_root + u"/other-disk"_s;
         if (!mountSmallDisk(other, "4m"))
             QSKIP("cannot mount a second file system here");
@@ -789,12 +801,12 @@ private slots:
             QCOMPARE(readFile(day + u"/f"_s + QString::number(i) + u".jpg"_s), QByteArray(100000, char('a' + i)));
     }
 
-    void destroyingARunningRunWaitsForIt() {
+    void destroyingARunningRunDoesNotWaitForIt() {
         for (int i = 0; i < 50; ++i)
             add(u"f"_s + QString::number(i) + u".jpg"_s);
         auto run = std::make_unique<OrganizeRun>(job());
-        // The first file holds the worker until the run is being destroyed, so the stop that the
-        // destruction asks for lands while that file is in flight.
+        // The first file holds the worker until after the run is destroyed: a destructor that waited
+        // for the worker would never return.
         QSemaphore firstStarted;
         QSemaphore goOn;
         run->setFileStartedHook([&](qsizetype processed) {
@@ -805,12 +817,11 @@ private slots:
         });
         run->start();
         QVERIFY(firstStarted.tryAcquire(1, 60000));
-        std::thread letGo([&goOn] {
-            QThread::msleep(20); // give the destructor time to ask for the stop; later is as good
-            goOn.release();
-        });
         run.reset();
-        letGo.join();
+        goOn.release();
+        // The program waits for it as it exits.
+        QCOMPARE(OrganizeRun::finishedRunsJoined(), 1);
+        QCOMPARE(OrganizeRun::finishedRunsJoined(), 0);
 
         // At least the file in flight was placed, whatever was placed is whole, and no staged copy
         // was left behind anywhere.

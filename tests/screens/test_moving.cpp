@@ -12,6 +12,7 @@
 #include "screens/moving.h"
 #include "screens/moving_details.h"
 #include "shown_text.h"
+#include "small_disk.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -111,9 +112,15 @@ private slots:
         QAccessibleInterface* glyph = QAccessible::queryAccessibleInterface(iconLabel);
         QCOMPARE(glyph->role(), QAccessible::Graphic);
         QCOMPARE(glyph->text(QAccessible::Name), QString());
-        QVERIFY(moving->findChildren<QAbstractButton*>().isEmpty() ||
-                std::ranges::none_of(moving->findChildren<QAbstractButton*>(),
-                                     [](QAbstractButton* button) { return button->isVisible(); }));
+        // One button: Stop.
+        QList<QAbstractButton*> shown;
+        for (QAbstractButton* button : moving->findChildren<QAbstractButton*>()) {
+            if (button->isVisible())
+                shown.append(button);
+        }
+        QCOMPARE(shown, QList<QAbstractButton*>{stopButton(moving)});
+        QCOMPARE(stopButton(moving)->text(), u"Stop"_s);
+        QVERIFY(stopButton(moving)->isEnabled());
     }
 
     void countsEachFileAndFillsTheBar_data() {
@@ -435,8 +442,81 @@ private slots:
         QVERIFY(!m_root->isVisible());
     }
 
+    // The Stop button ends the run after the file in hand; the summary then counts what was placed and
+    // the files never reached, which stay where they were. The window stays open.
+    void theStopButtonEndsTheRunAndKeepsTheSummary_data() {
+        QTest::addColumn<MoveOption>("option");
+        QTest::newRow("copy") << MoveOption::copy;
+        QTest::newRow("move") << MoveOption::move;
+    }
+
+    void theStopButtonEndsTheRunAndKeepsTheSummary() {
+        QFETCH(MoveOption, option);
+        const QList<TreeFile> files = fourFiles();
+        QVERIFY(writeTree(m_originPath, files));
+        MyMoving::setPauseBeforeSummary(0);
+        m_gate = std::make_unique<RunGate>();
+        MyMoving* moving = push(scannedJob(m_originPath, m_destinationPath, option));
+        m_gate->allow(1);
+        QTRY_COMPARE(m_gate->started(), 2); // the first file is placed, the second is in hand
+
+        QTest::mouseClick(stopButton(moving), Qt::LeftButton);
+        QVERIFY(!stopButton(moving)->isEnabled());
+        QCOMPARE(stopButton(moving)->text(), u"Stopping after the current file…"_s);
+        QVERIFY(!moving->stopQuestion()); // the button asks nothing: it only stops
+        m_gate->openAll();
+
+        QTRY_VERIFY(qobject_cast<MyComplete*>(navigator()->topScreen()));
+        auto* complete = qobject_cast<MyComplete*>(navigator()->topScreen());
+        QVERIFY(m_root->isVisible());
+        QCOMPARE(complete->total, 2);
+        QCOMPARE(complete->numberPlaced(), 2);
+        QCOMPARE(complete->notReachedByStop(), 2);
+        QCOMPARE(complete->findChild<QLabel*>(u"countNumber"_s)->text(), u"2"_s);
+        QCOMPARE(complete->findChild<QLabel*>(u"stoppedLabel"_s)->text(), u"Not placed (stopped): "_s);
+        QCOMPARE(complete->findChild<QLabel*>(u"stoppedNumber"_s)->text(), u"2"_s);
+        QCOMPARE(complete->findChild<QLabel*>(u"errorNumber"_s)->text(), u"0"_s);
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            const bool placed = i < 2;
+            QCOMPARE(QFileInfo::exists(m_destinationPath + u'/' + targetOf(files[i])), placed);
+            QCOMPARE(QFileInfo::exists(m_originPath + u'/' + files[i].relativePath),
+                     !placed || option == MoveOption::copy);
+        }
+    }
+
+    // A stop during a large file ends its copy between blocks: the summary follows at once, the file
+    // stays whole where it was and nothing of its copy is left in the destination.
+    void theStopButtonEndsALargeFileBetweenBlocks() {
+        // A move to another file system copies on the run's own thread, where the gate holds it.
+        const QString other = m_origin.path() + u"/other-disk"_s;
+        SmallDisk disk(other, "96m");
+        if (!disk.isMounted())
+            QSKIP("cannot mount a second file system here (needs root)");
+        const QByteArray large(qsizetype(40) << 20, 'v');
+        QVERIFY(writeTree(other, {{u"a.jpg"_s, "first", may17}, {u"video.jpg"_s, large, may17}}));
+        MyMoving::setPauseBeforeSummary(0);
+        m_gate = std::make_unique<RunGate>();
+        MyMoving* moving = push(scannedJob(other, m_destinationPath, MoveOption::move));
+        m_gate->allow(1);
+        QTRY_COMPARE(m_gate->started(), 2);
+
+        QTest::mouseClick(stopButton(moving), Qt::LeftButton);
+        m_gate->openAll();
+
+        QTRY_VERIFY(qobject_cast<MyComplete*>(navigator()->topScreen()));
+        auto* complete = qobject_cast<MyComplete*>(navigator()->topScreen());
+        QCOMPARE(complete->numberPlaced(), 1);
+        QCOMPARE(complete->notReachedByStop(), 1);
+        QCOMPARE(complete->numberFailed(), 0);
+        QCOMPARE(readFile(other + u"/video.jpg"_s), large);
+        QCOMPARE(QDir(m_destinationPath + u"/2024/05/17"_s)
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{u"a.jpg"_s});
+    }
+
 private:
     Navigator* navigator() const { return m_root->app()->navigator(); }
+    static QPushButton* stopButton(MyMoving* moving) { return moving->findChild<QPushButton*>(u"movingStopButton"_s); }
 
     MyMoving* push(std::shared_ptr<FileManager> job) {
         auto* moving = new MyMoving(std::move(job));

@@ -576,5 +576,13 @@
         <source>Files left where they were, without a capture date</source>
         <translation>Fitxers que s&apos;han quedat on eren, sense data de captura</translation>
     </message>
+    <message id="pageMovingStopping">
+        <source>Stopping after the current file…</source>
+        <translation>S&apos;està aturant després del fitxer actual…</translation>
+    </message>
+    <message id="pageCompleteStopped">
+        <source>Not placed (stopped)</source>
+        <translation>Sense col·locar (aturat)</translation>
+    </message>
 </context>
 </TS>

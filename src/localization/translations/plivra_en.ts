@@ -576,5 +576,13 @@
         <source>Files left where they were, without a capture date</source>
         <translation>Files left where they were, without a capture date</translation>
     </message>
+    <message id="pageMovingStopping">
+        <source>Stopping after the current file…</source>
+        <translation>Stopping after the current file…</translation>
+    </message>
+    <message id="pageCompleteStopped">
+        <source>Not placed (stopped)</source>
+        <translation>Not placed (stopped)</translation>
+    </message>
 </context>
 </TS>

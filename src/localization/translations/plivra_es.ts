@@ -576,5 +576,13 @@
         <source>Files left where they were, without a capture date</source>
         <translation>Archivos que se han quedado donde estaban, sin fecha de captura</translation>
     </message>
+    <message id="pageMovingStopping">
+        <source>Stopping after the current file…</source>
+        <translation>Deteniendo después del archivo actual…</translation>
+    </message>
+    <message id="pageCompleteStopped">
+        <source>Not placed (stopped)</source>
+        <translation>Sin colocar (detenido)</translation>
+    </message>
 </context>
 </TS>
