@@ -60,3 +60,13 @@ struct FileStatus {
 inline bool sameTime(const timespec& a, const timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
+
+// The time a file's placement reads as its creation: Windows' creation time, and elsewhere the status
+// change time, which every POSIX file system keeps (a creation time only some do).
+inline const timespec& creationTimeForPlacement(const FileStatus& status) {
+#ifdef Q_OS_WIN
+    if (status.hasCreated)
+        return status.created;
+#endif
+    return status.changed;
+}
