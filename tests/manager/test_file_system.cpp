@@ -264,6 +264,57 @@ private slots:
         QVERIFY(sameTime(status.modified, modified));
     }
 
+    void keptAsWrittenAllowsTheStepOfTheFileSystem_data() {
+        QTest::addColumn<qint64>("seconds");
+        QTest::addColumn<long>("nanoseconds");
+        QTest::addColumn<qint64>("wanted");
+        QTest::addColumn<bool>("kept");
+        const qint64 odd = 1620122401; // 2021-05-04 10:00:01 UTC, an odd second
+        QTest::newRow("the same millisecond") << odd << 345678901L << odd * 1000 + 345 << true;
+        QTest::newRow("another millisecond") << odd << 345000000L << odd * 1000 + 346 << false;
+        QTest::newRow("FAT: down to two seconds") << odd - 1 << 0L << odd * 1000 + 345 << true;
+        QTest::newRow("FAT: up to two seconds") << odd + 1 << 0L << odd * 1000 + 345 << true;
+        QTest::newRow("two seconds and more away") << odd + 1 << 0L << (odd - 1) * 1000 - 1 << false;
+        QTest::newRow("exFAT: to ten milliseconds") << odd << 340000000L << odd * 1000 + 345 << true;
+        QTest::newRow("not a step of ten milliseconds") << odd << 341000000L << odd * 1000 + 345 << false;
+        QTest::newRow("whole seconds") << odd << 0L << odd * 1000 + 999 << true;
+        QTest::newRow("before 1970, floored") << qint64(-1) << 999500000L << qint64(-1) << true;
+    }
+    // A time read back from FAT or exFAT is the wanted one to the step that file system keeps.
+    void keptAsWrittenAllowsTheStepOfTheFileSystem() {
+        QFETCH(qint64, seconds);
+        QFETCH(long, nanoseconds);
+        QFETCH(qint64, wanted);
+        QFETCH(bool, kept);
+        QCOMPARE(keptAsWritten(timeOf(seconds, nanoseconds), wanted), kept);
+    }
+
+    // FAT keeps a modification time to two seconds: the time it gives back is still the one written.
+    void aTimeOnFatIsKeptAsWritten() {
+#ifdef Q_OS_WIN
+        QSKIP("the FAT image is mounted through its FUSE driver on Linux");
+#else
+        FuseImageMount card;
+        QString whyNot;
+        if (!card.mount(FuseImageMount::Kind::fat, 8, whyNot))
+            QSKIP(qPrintable(whyNot));
+        const QString file = card.path() + u"/photo.jpg"_s;
+        write(file, "photo");
+        const timespec modified = timeOf(1620122401, 345678901); // an odd second and a fraction
+        {
+            int error = 0;
+            const FileHandle handle = fileSystem::openToRead(file, error);
+            QVERIFY(handle.isValid());
+            QCOMPARE(fileSystem::setTimes(handle, &modified, &modified), 0);
+        }
+        FileStatus status;
+        QCOMPARE(fileSystem::statusOf(file, status, fileSystem::Links::follow), 0);
+        QVERIFY2(!sameTime(status.modified, modified), "FAT kept the time exactly: nothing to check here");
+        QVERIFY(keptAsWritten(status.modified, qint64(modified.tv_sec) * 1000 + 345));
+        QVERIFY(!keptAsWritten(status.modified, qint64(modified.tv_sec + 3) * 1000 + 345));
+#endif
+    }
+
     void identity_data() {
         QTest::addColumn<QString>("second");
         QTest::addColumn<bool>("same");
