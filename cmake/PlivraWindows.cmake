@@ -29,9 +29,16 @@ file(GLOB PLIVRA_SDK_DLLS ${PLIVRA_WINDOWS_SDK}/bin/libexiv2.dll ${PLIVRA_WINDOW
      ${PLIVRA_WINDOWS_SDK}/bin/avformat-*.dll ${PLIVRA_WINDOWS_SDK}/bin/avcodec-*.dll
      ${PLIVRA_WINDOWS_SDK}/bin/avutil-*.dll)
 
+# Every program's manifest makes UTF-8 its code page (cmake/windows_utf8_code_page.manifest).
+enable_language(RC)
+set(PLIVRA_UTF8_MANIFEST_RC ${PROJECT_BINARY_DIR}/windows_utf8_code_page.rc)
+file(WRITE ${PLIVRA_UTF8_MANIFEST_RC}
+     "1 24 \"${PROJECT_SOURCE_DIR}/cmake/windows_utf8_code_page.manifest\"\n") # 24: RT_MANIFEST
+
 # plivra_deploy_dlls(TARGET): copies the DLLs TARGET loads beside it, so that it runs under wine
-# (CMAKE_CROSSCOMPILING_EMULATOR) or on Windows as built.
+# (CMAKE_CROSSCOMPILING_EMULATOR) or on Windows as built, and gives it the manifest above.
 function(plivra_deploy_dlls target)
+    target_sources(${target} PRIVATE ${PLIVRA_UTF8_MANIFEST_RC})
     add_custom_command(TARGET ${target} POST_BUILD
         COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_RUNTIME_DLLS:${target}> ${PLIVRA_MINGW_RUNTIME_DLLS}
                 ${PLIVRA_SDK_DLLS} $<TARGET_FILE_DIR:${target}>
