@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <cerrno>
 #include <vector>
@@ -42,6 +43,9 @@ enum class Operation { openToRead, openToReadBack, openFolder, listing, status, 
 } // namespace
 
 Q_DECLARE_METATYPE(Taker)
+#ifndef Q_OS_WIN
+Q_DECLARE_METATYPE(FuseImageMount::Kind)
+#endif
 Q_DECLARE_METATYPE(Operation)
 Q_DECLARE_METATYPE(fileSystem::Opening)
 
@@ -289,17 +293,29 @@ private slots:
         QCOMPARE(keptAsWritten(timeOf(seconds, nanoseconds), wanted), kept);
     }
 
-    // FAT keeps a modification time to two seconds: the time it gives back is still the one written.
-    void aTimeOnFatIsKeptAsWritten() {
+#ifndef Q_OS_WIN
+    void aTimeOnACardIsKeptAsWritten_data() {
+        QTest::addColumn<FuseImageMount::Kind>("kind");
+        QTest::newRow("FAT, two seconds") << FuseImageMount::Kind::fat;
+        QTest::newRow("exFAT through its FUSE driver, whole seconds") << FuseImageMount::Kind::exfat;
+    }
+#endif
+    // FAT and exFAT keep a modification time to a coarser step: the time they give back is still the one
+    // written.
+    void aTimeOnACardIsKeptAsWritten() {
 #ifdef Q_OS_WIN
-        QSKIP("the FAT image is mounted through its FUSE driver on Linux");
+        QSKIP("the card images are mounted through their FUSE drivers on Linux");
 #else
+        QFETCH(FuseImageMount::Kind, kind);
         FuseImageMount card;
         QString whyNot;
-        if (!card.mount(FuseImageMount::Kind::fat, 8, whyNot))
+        if (!card.mount(kind, 8, whyNot))
             QSKIP(qPrintable(whyNot));
         const QString file = card.path() + u"/photo.jpg"_s;
         write(file, "photo");
+        // The FAT driver stamps a written file with the time its last handle is released, which the kernel
+        // tells it after the close returns: the times are set once that is done.
+        QThread::msleep(300);
         const timespec modified = timeOf(1620122401, 345678901); // an odd second and a fraction
         {
             int error = 0;
@@ -309,7 +325,7 @@ private slots:
         }
         FileStatus status;
         QCOMPARE(fileSystem::statusOf(file, status, fileSystem::Links::follow), 0);
-        QVERIFY2(!sameTime(status.modified, modified), "FAT kept the time exactly: nothing to check here");
+        QVERIFY2(!sameTime(status.modified, modified), "the card kept the time exactly: nothing to check here");
         QVERIFY(keptAsWritten(status.modified, qint64(modified.tv_sec) * 1000 + 345));
         QVERIFY(!keptAsWritten(status.modified, qint64(modified.tv_sec + 3) * 1000 + 345));
 #endif
