@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include <cerrno>
+#include <cstdlib>
 #include <vector>
 
 #ifdef Q_OS_WIN
@@ -314,19 +315,26 @@ private slots:
         const QString file = card.path() + u"/photo.jpg"_s;
         write(file, "photo");
         // The FAT driver stamps a written file with the time its last handle is released, which the kernel
-        // tells it after the close returns: the times are set once that is done.
-        QThread::msleep(300);
+        // may tell it well after the close returns (and after later requests): the times are set until they
+        // stay, a tenth of a second later.
         const timespec modified = timeOf(1620122401, 345678901); // an odd second and a fraction
-        {
-            int error = 0;
-            const FileHandle handle = fileSystem::openToRead(file, error);
-            QVERIFY(handle.isValid());
-            QCOMPARE(fileSystem::setTimes(handle, &modified, &modified), 0);
-        }
         FileStatus status;
+        for (int attempt = 0; attempt < 30; ++attempt) {
+            {
+                int error = 0;
+                const FileHandle handle = fileSystem::openToRead(file, error);
+                QVERIFY(handle.isValid());
+                QCOMPARE(fileSystem::setTimes(handle, &modified, &modified), 0);
+            }
+            QThread::msleep(100);
+            QCOMPARE(fileSystem::statusOf(file, status, fileSystem::Links::follow), 0);
+            if (std::abs(qint64(status.modified.tv_sec) - qint64(modified.tv_sec)) < 86400)
+                break;
+        }
         QCOMPARE(fileSystem::statusOf(file, status, fileSystem::Links::follow), 0);
         QVERIFY2(!sameTime(status.modified, modified), "the card kept the time exactly: nothing to check here");
-        QVERIFY(keptAsWritten(status.modified, qint64(modified.tv_sec) * 1000 + 345));
+        QVERIFY2(keptAsWritten(status.modified, qint64(modified.tv_sec) * 1000 + 345),
+                 qPrintable(QString::number(status.modified.tv_sec) + u'.' + QString::number(status.modified.tv_nsec)));
         QVERIFY(!keptAsWritten(status.modified, qint64(modified.tv_sec + 3) * 1000 + 345));
 #endif
     }
