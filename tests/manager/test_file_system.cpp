@@ -310,7 +310,17 @@ private slots:
         QFETCH(FuseImageMount::Kind, kind);
         FuseImageMount card;
         QString whyNot;
-        if (!card.mount(kind, 8, whyNot))
+        // FAT keeps local times, which its driver writes in its zone and reads back as UTC: it runs in UTC,
+        // where the two agree.
+        const bool hadZone = qEnvironmentVariableIsSet("TZ");
+        const QByteArray zone = qgetenv("TZ");
+        qputenv("TZ", "UTC");
+        const bool mounted = card.mount(kind, 8, whyNot);
+        if (hadZone)
+            qputenv("TZ", zone);
+        else
+            qunsetenv("TZ");
+        if (!mounted)
             QSKIP(qPrintable(whyNot));
         const QString file = card.path() + u"/photo.jpg"_s;
         write(file, "photo");
