@@ -29,9 +29,16 @@ file(GLOB PLIVRA_SDK_DLLS ${PLIVRA_WINDOWS_SDK}/bin/libexiv2.dll ${PLIVRA_WINDOW
      ${PLIVRA_WINDOWS_SDK}/bin/avformat-*.dll ${PLIVRA_WINDOWS_SDK}/bin/avcodec-*.dll
      ${PLIVRA_WINDOWS_SDK}/bin/avutil-*.dll)
 
+# Every program's manifest makes UTF-8 its code page (cmake/windows_utf8_code_page.manifest).
+enable_language(RC)
+set(PLIVRA_UTF8_MANIFEST_RC ${PROJECT_BINARY_DIR}/windows_utf8_code_page.rc)
+file(WRITE ${PLIVRA_UTF8_MANIFEST_RC}
+     "1 24 \"${PROJECT_SOURCE_DIR}/cmake/windows_utf8_code_page.manifest\"\n") # 24: RT_MANIFEST
+
 # plivra_deploy_dlls(TARGET): copies the DLLs TARGET loads beside it, so that it runs under wine
-# (CMAKE_CROSSCOMPILING_EMULATOR) or on Windows as built.
+# (CMAKE_CROSSCOMPILING_EMULATOR) or on Windows as built, and gives it the manifest above.
 function(plivra_deploy_dlls target)
+    target_sources(${target} PRIVATE ${PLIVRA_UTF8_MANIFEST_RC})
     add_custom_command(TARGET ${target} POST_BUILD
         COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_RUNTIME_DLLS:${target}> ${PLIVRA_MINGW_RUNTIME_DLLS}
                 ${PLIVRA_SDK_DLLS} $<TARGET_FILE_DIR:${target}>
@@ -47,9 +54,14 @@ if(NOT PLIVRA_BUILD_TESTS)
 endif()
 enable_testing()
 
-# add_plivra_windows_test(NAME): tests/manager/NAME.cpp on the engine, with the DLLs it loads beside it.
+# add_plivra_windows_test(NAME [DIR dir] [LIBS lib...]): tests/DIR/NAME.cpp (DIR manager unless told) on
+# the engine and LIBS, with the DLLs it loads beside it.
 function(add_plivra_windows_test name)
-    add_plivra_test(${name} SOURCES ${PROJECT_SOURCE_DIR}/tests/manager/${name}.cpp LIBS plivra_engine)
+    cmake_parse_arguments(ARG "" "DIR" "LIBS" ${ARGN})
+    if(NOT ARG_DIR)
+        set(ARG_DIR manager)
+    endif()
+    add_plivra_test(${name} SOURCES ${PROJECT_SOURCE_DIR}/tests/${ARG_DIR}/${name}.cpp LIBS ${ARG_LIBS} plivra_engine)
     plivra_deploy_dlls(${name})
     # Wine writes a Windows name to the Linux disk in the charset of the Linux locale, and falls back to
     # ASCII when that locale is not installed (en_US.UTF-8 often is not): names beyond ASCII would then
@@ -61,6 +73,15 @@ endfunction()
 add_plivra_windows_test(test_windows_names)
 add_plivra_windows_test(test_planned_changes)
 add_plivra_windows_test(test_file_system)
+add_plivra_windows_test(test_file_records)
+add_plivra_windows_test(test_folder_choice)
+add_plivra_windows_test(test_transfer_rate)
+add_plivra_windows_test(test_cli_options DIR cli LIBS plivra_cli_core)
+# Not here, and why: test_run_report writes to open_memstream, test_cli runs plivra-cli through a Linux
+# shell and pseudo-terminal, and the placement, scan, run and capture-date tests make their fixtures with
+# POSIX calls (tests/support/test_files.cpp, placement_fixture.h: utimensat, fork, chmod, FIFOs, root);
+# the smoke test below runs the same placements through plivra-cli.exe. test_name_date expects the zone
+# of TZ=Europe/Madrid, which wine does not take: its Windows zone follows the machine's.
 
 # plivra-cli.exe itself, on a small tree: tests/cli/windows_organize_smoke.cmake.
 add_test(NAME plivra_cli_organize

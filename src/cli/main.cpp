@@ -21,6 +21,11 @@
 #include "run_journal.h"
 
 #include <QCoreApplication>
+#include <QDir>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 #include <atomic>
 #include <csignal>
@@ -41,6 +46,31 @@ void onInterrupt(int signal) {
     removeStagingFileInFlight();
     std::signal(signal, SIG_DFL);
     std::raise(signal);
+}
+
+#ifdef Q_OS_WIN
+// Windows' console calls this on a thread of its own for Ctrl+C, Ctrl+Break and the closing of the
+// window: the C library's SIGINT would be reset to its default after the first press, so a second
+// one would end the program with the hidden file of its copy in flight still there.
+BOOL WINAPI onConsoleEvent(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT)
+        return FALSE;
+    // A closing window ends the program a few seconds later whatever it does: no file in flight stays.
+    if (!stopRequested.exchange(true) && event != CTRL_CLOSE_EVENT)
+        return TRUE;
+    removeStagingFileInFlight();
+    return FALSE; // the default handler ends the program
+}
+#endif
+
+// The first Ctrl+C (or SIGTERM) asks the run to stop after the file in flight.
+void stopOnInterrupt() {
+#ifdef Q_OS_WIN
+    ::SetConsoleCtrlHandler(onConsoleEvent, TRUE);
+#else
+    std::signal(SIGINT, onInterrupt);
+#endif
+    std::signal(SIGTERM, onInterrupt);
 }
 
 int usageError(const QString& message) {
@@ -201,8 +231,7 @@ int runOrganizeCommand(const CliOptions& options) {
     if (options.dryRun)
         return runDryRun(job, options);
 
-    std::signal(SIGINT, onInterrupt);
-    std::signal(SIGTERM, onInterrupt);
+    stopOnInterrupt();
     ProgressBar bar(stderr);
     RunObserver observer;
     observer.progress = [&bar](const QString&, qsizetype processed, qsizetype total) { bar.update(processed, total); };
@@ -297,8 +326,10 @@ int runUndo(const CliOptions& options) {
 int main(int argc, char* argv[]) {
     // Without TZ, the C library checks /etc/localtime again at every local-time conversion: two
     // system calls per file of a scan. Naming the same zone file once keeps the result and drops them.
+#ifndef Q_OS_WIN
     if (!qEnvironmentVariableIsSet("TZ"))
         qputenv("TZ", ":/etc/localtime");
+#endif
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(u"plivra-cli"_s);
     QCoreApplication::setApplicationVersion(QString::fromLatin1(BuildSettings::appVersion));
@@ -320,7 +351,13 @@ int main(int argc, char* argv[]) {
     }
     if (!parsed.options)
         return usageError(parsed.error);
-    const CliOptions& options = *parsed.options;
+    CliOptions options = *parsed.options;
+#ifdef Q_OS_WIN
+    // The engine joins names with "/", which Windows takes too: a folder given as "C:\\Photos" is used
+    // as "C:/Photos", so that no path it prints mixes the two.
+    for (QString* path : {&options.origin, &options.destination, &options.journal})
+        *path = QDir::fromNativeSeparators(*path);
+#endif
     if (options.command == CliOptions::Command::undo)
         return runUndo(options);
 

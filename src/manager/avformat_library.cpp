@@ -13,16 +13,18 @@
 
 extern "C" {
 #include <libavutil/log.h>
+#include <libavutil/version.h>
 }
 
 namespace {
 
-// The name of the library whose interface the headers describe, as the system's loader knows it.
-QByteArray libraryName() {
+// The name of the library `base` ("avformat") of major version `major`, whose interface the headers
+// describe, as the system's loader knows it.
+QByteArray libraryName(const char* base, int major) {
 #ifdef Q_OS_WIN
-    return QByteArray("avformat-").append(QByteArray::number(LIBAVFORMAT_VERSION_MAJOR)).append(".dll");
+    return QByteArray(base).append('-').append(QByteArray::number(major)).append(".dll");
 #else
-    return QByteArray("libavformat.so.").append(QByteArray::number(LIBAVFORMAT_VERSION_MAJOR));
+    return QByteArray("lib").append(base).append(".so.").append(QByteArray::number(major));
 #endif
 }
 
@@ -73,16 +75,18 @@ const AvformatLibrary* AvformatLibrary::instance() {
 }
 
 bool AvformatLibrary::open(const char*& error) {
-    // Kept open for the life of the process: the functions below point into it.
-    void* library = loadLibrary(libraryName().constData());
-    if (!library) {
+    // Kept open for the life of the process: the functions below point into them. libavutil comes
+    // with libavformat, which loads it; it is asked for its own functions, as Windows' loader finds a
+    // function only in the library that exports it (dlsym also searches what a library brought in).
+    void* format = loadLibrary(libraryName("avformat", LIBAVFORMAT_VERSION_MAJOR).constData());
+    void* utilities = format ? loadLibrary(libraryName("avutil", LIBAVUTIL_VERSION_MAJOR).constData()) : nullptr;
+    if (!utilities) {
         error = loadError();
         return false;
     }
-    // libavutil comes with libavformat; the handle finds its functions too.
     decltype(&::av_log_set_level) setLogLevel = nullptr;
-    if (!resolve(library, "av_log_set_level", setLogLevel) || !resolve(library, "avformat_open_input", openInput) ||
-        !resolve(library, "avformat_close_input", closeInput) || !resolve(library, "av_dict_get", dictGet)) {
+    if (!resolve(utilities, "av_log_set_level", setLogLevel) || !resolve(format, "avformat_open_input", openInput) ||
+        !resolve(format, "avformat_close_input", closeInput) || !resolve(utilities, "av_dict_get", dictGet)) {
         error = loadError();
         return false;
     }

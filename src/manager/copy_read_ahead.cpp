@@ -6,7 +6,8 @@
 
 void copyTimesOf(const FileRecord& record, const FileStatus& source, timespec& modified, timespec& created) {
     modified = record.modified.isValid() ? systemTime(record.modified, source.modified) : source.modified;
-    created = record.created.isValid() ? systemTime(record.created, source.changed) : source.changed;
+    created = record.created.isValid() ? systemTime(record.created, creationTimeForPlacement(source))
+                                       : creationTimeForPlacement(source);
 }
 
 CopyReadAhead::CopyReadAhead(const QList<FileRecordPtr>& files, const QString& stagingFolder, CopyCheck check,

@@ -60,3 +60,31 @@ struct FileStatus {
 inline bool sameTime(const timespec& a, const timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
+
+// Whether `onDisk`, a time read back from a file, is `wantedMSecs` (milliseconds since the epoch) as
+// the file's system could keep it. Each keeps a time to a step of its own: NTFS to 100 ns, exFAT to
+// 10 ms, FAT's modification time to two seconds; drivers round down or up. A time that is a whole number
+// of one of these steps and lies less than that step from the wanted one is taken for it.
+inline bool keptAsWritten(const timespec& onDisk, qint64 wantedMSecs) {
+    const qint64 nanoseconds = qint64(onDisk.tv_sec) * 1000000000 + onDisk.tv_nsec;
+    // Floored, as times before 1970 are.
+    const qint64 milliseconds = nanoseconds >= 0 ? nanoseconds / 1000000 : -((-nanoseconds + 999999) / 1000000);
+    if (milliseconds == wantedMSecs)
+        return true;
+    for (const qint64 step : {qint64(10), qint64(1000), qint64(2000)}) {
+        const qint64 difference = milliseconds > wantedMSecs ? milliseconds - wantedMSecs : wantedMSecs - milliseconds;
+        if (nanoseconds % (step * 1000000) == 0 && difference < step)
+            return true;
+    }
+    return false;
+}
+
+// The time a file's placement reads as its creation: Windows' creation time, and elsewhere the status
+// change time, which every POSIX file system keeps (a creation time only some do).
+inline const timespec& creationTimeForPlacement(const FileStatus& status) {
+#ifdef Q_OS_WIN
+    if (status.hasCreated)
+        return status.created;
+#endif
+    return status.changed;
+}

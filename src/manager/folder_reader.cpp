@@ -59,8 +59,8 @@ void readStatus(const FileHandle& folder, const QString& name, FolderChild& chil
     if (error == 0) {
         if (mayBecomeFolder)
             child.isFolder = status.isFolder();
-        child.status = {status.size, toMSecs(status.modified), toMSecs(status.changed), kindOf(status),
-                        child.status.isLink};
+        child.status = {status.size, toMSecs(status.modified), toMSecs(creationTimeForPlacement(status)),
+                        kindOf(status), child.status.isLink};
     } else if (error == ENOENT || error == ELOOP) {
         // A link to nothing, or to itself; any other failure leaves the entry unread, so that the
         // run reports it instead of leaving it out unsaid.

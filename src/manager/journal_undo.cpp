@@ -137,7 +137,8 @@ bool unchangedSince(const HandledFile& file, const FileStatus& status) {
         return nanoseconds(status.modified) == file.targetModifiedNs;
     if (!file.modified.isValid())
         return true;
-    return nanoseconds(status.modified) / 1000000 == file.modified.toMSecsSinceEpoch();
+    // A copy on FAT or exFAT got the time to the step that file system keeps.
+    return keptAsWritten(status.modified, file.modified.toMSecsSinceEpoch());
 }
 
 // Whether `entry` still names the file of `status`, just before it goes: 0, the error that kept its

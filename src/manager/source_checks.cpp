@@ -2,6 +2,7 @@
 
 #include "file_system.h"
 #include "folder_marker.h"
+#include "windows_names.h"
 
 #include <QDir>
 
@@ -60,6 +61,12 @@ QString SourceChecks::realFolderOf(const FileRecord& record) {
 }
 
 std::optional<FileFailure> SourceChecks::refusal(const FileRecord& record) {
+#ifdef Q_OS_WIN
+    // The engine reaches every file through "\\?\" paths, which take a name as it stands: a copy named
+    // "CON.jpg" or "notes." would be made, and no other program could open it. Linux allows these names.
+    if (const auto problem = windowsNames::nameProblem(record.name()); problem != windowsNames::NameProblem::none)
+        return refusedAs(record, u"Not placed: "_s + windowsNames::reasonOf(problem));
+#endif
     const QString path = record.path();
     FileStatus status;
     if (m_option == MoveOption::move) {

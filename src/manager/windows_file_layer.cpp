@@ -3,7 +3,24 @@
 #include <QDir>
 
 #include <cerrno>
+#include <cxxabi.h>
 #include <windows.h>
+
+namespace {
+
+void nothingToDestroy(void*) {}
+
+// mingw's C++ runtime destroys a thread's thread_local objects from one thread-exit key, and frees their
+// storage from another; the keys run in the order they were made, and the storage's is made at the first
+// thread_local object anywhere. Made after it, the destructors would run on freed storage: a thread that
+// read a photo with Exiv2 and then matched a regular expression frees Qt's matching stack twice as it
+// ends, and the process hangs at its exit. Registered here, before main, the destructors' key comes first.
+const bool destructorsBeforeStorage = [] {
+    __cxxabiv1::__cxa_thread_atexit(nothingToDestroy, nullptr, nullptr);
+    return true;
+}();
+
+} // namespace
 
 namespace windowsFileLayer {
 

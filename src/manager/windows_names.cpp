@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 
+using namespace Qt::StringLiterals;
+
 namespace windowsNames {
 
 namespace {
@@ -79,6 +81,27 @@ NameProblem nameProblem(QStringView name) {
     if (isReservedDeviceName(name))
         return NameProblem::reservedDeviceName;
     return NameProblem::none;
+}
+
+QString reasonOf(NameProblem problem) {
+    switch (problem) {
+    case NameProblem::none:
+        return QString();
+    case NameProblem::empty:
+    case NameProblem::folderItself:
+        return u"the name is not one that Windows gives a file"_s;
+    case NameProblem::tooLong:
+        return u"the name is longer than 255 characters, the most that Windows allows"_s;
+    case NameProblem::controlCharacter:
+    case NameProblem::forbiddenCharacter:
+        return u"the name holds a character that Windows does not allow (< > : \" / \\ | ? * or a control "
+               u"character)"_s;
+    case NameProblem::trailingDotOrSpace:
+        return u"the name ends with a dot or a space, which Windows drops"_s;
+    case NameProblem::reservedDeviceName:
+        return u"the name is reserved by Windows for a device"_s;
+    }
+    return QString();
 }
 
 QString caseFolded(QStringView name) {

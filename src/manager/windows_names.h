@@ -35,6 +35,10 @@ inline bool isCreatableName(QStringView name) {
     return nameProblem(name) == NameProblem::none;
 }
 
+// Why a file of that name is not placed, as its failure says it: "the name ends with a dot or a space,
+// which Windows drops". Empty for NameProblem::none.
+QString reasonOf(NameProblem problem);
+
 // The form in which Windows' file systems compare names: each UTF-16 code unit upper-cased through one
 // fixed table, whatever the user's language (no Turkish dotted I, no ß to SS, no normalization, so
 // "é" and "e" + U+0301 stay different names). Each NTFS and exFAT volume keeps the table of the system

@@ -1,4 +1,5 @@
 // Runs the real plivra-cli on real folders.
+#include "fuse_image_mount.h"
 #include "native_path.h"
 #include "program_run.h"
 #include "second_mount.h"
@@ -593,6 +594,27 @@ private slots:
         // Once more: nothing is left to reverse, and every step says why.
         const Outcome again = runCli({u"undo"_s, journal});
         QCOMPARE(again.exitCode, 1);
+    }
+
+    // exFAT keeps a modification time to whole seconds here (FAT to two): the file moved onto the card is
+    // still the one the run moved, and goes back.
+    void undoReversesAMoveOntoACardWithCoarserTimes() {
+        FuseImageMount card;
+        QString whyNot;
+        if (!card.mount(FuseImageMount::Kind::exfat, 8, whyNot))
+            QSKIP(qPrintable(whyNot));
+        const QString origin = m_dir->filePath(u"fine"_s);
+        const QString photo = origin + u"/photo.jpg"_s;
+        makeFile(photo, "photo", QDateTime(QDate(2021, 5, 4), QTime(10, 0, 1), Qt::UTC));
+        const timespec times[2] = {{1620122401, 345678901}, {1620122401, 345678901}};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(photo).constData(), times, 0), 0);
+        const QString journal = m_dir->filePath(u"card.jsonl"_s);
+        QCOMPARE(runCli({u"organize"_s, origin, card.path(), u"--move"_s, u"--journal"_s, journal}).exitCode, 0);
+        QVERIFY(!QFileInfo::exists(photo));
+
+        const Outcome undone = runCli({u"undo"_s, journal});
+        QVERIFY2(undone.out.startsWith("Undone: 1\nKept: 0\n"), undone.out.constData());
+        QCOMPARE(filesUnder(origin), QStringList{u"photo.jpg"_s});
     }
 
     void aJournalThatCannotBeWrittenStopsTheRunAndSaysWhich_data() {

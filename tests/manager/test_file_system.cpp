@@ -8,8 +8,10 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <cerrno>
+#include <cstdlib>
 #include <vector>
 
 #ifdef Q_OS_WIN
@@ -42,6 +44,9 @@ enum class Operation { openToRead, openToReadBack, openFolder, listing, status, 
 } // namespace
 
 Q_DECLARE_METATYPE(Taker)
+#ifndef Q_OS_WIN
+Q_DECLARE_METATYPE(FuseImageMount::Kind)
+#endif
 Q_DECLARE_METATYPE(Operation)
 Q_DECLARE_METATYPE(fileSystem::Opening)
 
@@ -262,6 +267,86 @@ private slots:
         QCOMPARE(fileSystem::statusOf(file, status), 0);
         QVERIFY(sameTime(status.accessed, later));
         QVERIFY(sameTime(status.modified, modified));
+    }
+
+    void keptAsWrittenAllowsTheStepOfTheFileSystem_data() {
+        QTest::addColumn<qint64>("seconds");
+        QTest::addColumn<long>("nanoseconds");
+        QTest::addColumn<qint64>("wanted");
+        QTest::addColumn<bool>("kept");
+        const qint64 odd = 1620122401; // 2021-05-04 10:00:01 UTC, an odd second
+        QTest::newRow("the same millisecond") << odd << 345678901L << odd * 1000 + 345 << true;
+        QTest::newRow("another millisecond") << odd << 345000000L << odd * 1000 + 346 << false;
+        QTest::newRow("FAT: down to two seconds") << odd - 1 << 0L << odd * 1000 + 345 << true;
+        QTest::newRow("FAT: up to two seconds") << odd + 1 << 0L << odd * 1000 + 345 << true;
+        QTest::newRow("two seconds and more away") << odd + 1 << 0L << (odd - 1) * 1000 - 1 << false;
+        QTest::newRow("exFAT: to ten milliseconds") << odd << 340000000L << odd * 1000 + 345 << true;
+        QTest::newRow("not a step of ten milliseconds") << odd << 341000000L << odd * 1000 + 345 << false;
+        QTest::newRow("whole seconds") << odd << 0L << odd * 1000 + 999 << true;
+        QTest::newRow("before 1970, floored") << qint64(-1) << 999500000L << qint64(-1) << true;
+    }
+    // A time read back from FAT or exFAT is the wanted one to the step that file system keeps.
+    void keptAsWrittenAllowsTheStepOfTheFileSystem() {
+        QFETCH(qint64, seconds);
+        QFETCH(long, nanoseconds);
+        QFETCH(qint64, wanted);
+        QFETCH(bool, kept);
+        QCOMPARE(keptAsWritten(timeOf(seconds, nanoseconds), wanted), kept);
+    }
+
+#ifndef Q_OS_WIN
+    void aTimeOnACardIsKeptAsWritten_data() {
+        QTest::addColumn<FuseImageMount::Kind>("kind");
+        QTest::newRow("FAT, two seconds") << FuseImageMount::Kind::fat;
+        QTest::newRow("exFAT through its FUSE driver, whole seconds") << FuseImageMount::Kind::exfat;
+    }
+#endif
+    // FAT and exFAT keep a modification time to a coarser step: the time they give back is still the one
+    // written.
+    void aTimeOnACardIsKeptAsWritten() {
+#ifdef Q_OS_WIN
+        QSKIP("the card images are mounted through their FUSE drivers on Linux");
+#else
+        QFETCH(FuseImageMount::Kind, kind);
+        FuseImageMount card;
+        QString whyNot;
+        // FAT keeps local times, which its driver writes in its zone and reads back as UTC: it runs in UTC,
+        // where the two agree.
+        const bool hadZone = qEnvironmentVariableIsSet("TZ");
+        const QByteArray zone = qgetenv("TZ");
+        qputenv("TZ", "UTC");
+        const bool mounted = card.mount(kind, 8, whyNot);
+        if (hadZone)
+            qputenv("TZ", zone);
+        else
+            qunsetenv("TZ");
+        if (!mounted)
+            QSKIP(qPrintable(whyNot));
+        const QString file = card.path() + u"/photo.jpg"_s;
+        write(file, "photo");
+        // The FAT driver stamps a written file with the time its last handle is released, which the kernel
+        // may tell it well after the close returns (and after later requests): the times are set until they
+        // stay, a tenth of a second later.
+        const timespec modified = timeOf(1620122401, 345678901); // an odd second and a fraction
+        FileStatus status;
+        for (int attempt = 0; attempt < 30; ++attempt) {
+            {
+                int error = 0;
+                const FileHandle handle = fileSystem::openToRead(file, error);
+                QVERIFY(handle.isValid());
+                QCOMPARE(fileSystem::setTimes(handle, &modified, &modified), 0);
+            }
+            QThread::msleep(100);
+            QCOMPARE(fileSystem::statusOf(file, status, fileSystem::Links::follow), 0);
+            if (std::abs(qint64(status.modified.tv_sec) - qint64(modified.tv_sec)) < 86400)
+                break;
+        }
+        QCOMPARE(fileSystem::statusOf(file, status, fileSystem::Links::follow), 0);
+        QVERIFY2(!sameTime(status.modified, modified), "the card kept the time exactly: nothing to check here");
+        QVERIFY2(keptAsWritten(status.modified, qint64(modified.tv_sec) * 1000 + 345),
+                 qPrintable(QString::number(status.modified.tv_sec) + u'.' + QString::number(status.modified.tv_nsec)));
+        QVERIFY(!keptAsWritten(status.modified, qint64(modified.tv_sec + 3) * 1000 + 345));
+#endif
     }
 
     void identity_data() {
