@@ -628,6 +628,11 @@ def main():
                 except Exception as error:  # one language's walk stopping is a failure of its own
                     print("[%s] the walk stopped: %s" % (language, error))
                     results.check("names", False, "[%s] the walk stopped: %s" % (language, error))
+                    # An application that ended by itself says why on its own output.
+                    if walk.process.poll() is not None:
+                        print("[%s] the application ended with status %s; its output:" %
+                              (language, walk.process.returncode))
+                        print(walk.process.stdout.read()[-20000:])
                 finally:
                     walk.close()
     finally:
