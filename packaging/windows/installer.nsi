@@ -6,7 +6,9 @@
 ; The uninstaller removes the files listed in remove_files.nsh, written from the same folder as the
 ; installer's list, and the folders they were in only when nothing else is left in them.
 
-Unicode true
+; A 64-bit installer for a 64-bit program: it runs where the program runs (and under a wine without 32-bit
+; support), and refuses a 32-bit Windows.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
 ManifestDPIAware true
@@ -58,6 +60,15 @@ FunctionEnd
 
 Section "Plivra" Main
     SectionIn RO
+    ; The folder that holds the program's (%LOCALAPPDATA%\Programs) may be made here: the uninstaller then
+    ; removes it too, once it is empty. An earlier install that made it has said so in its entry.
+    ReadRegDWORD $1 HKCU "${UNINSTALL_KEY}" "MadeParentFolder"
+    StrCmp $1 1 +5 0
+        StrCpy $1 0
+        ${GetParent} "$INSTDIR" $0
+        IfFileExists "$0\*.*" +2 0
+            StrCpy $1 1
+
     ; An earlier version in the same folder goes first, by its own list, so none of its files stays behind.
     IfFileExists "$INSTDIR\uninstall.exe" 0 fresh
         ExecWait '"$INSTDIR\uninstall.exe" /S _?=$INSTDIR'
@@ -79,16 +90,23 @@ Section "Plivra" Main
     WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
     WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
     WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
+    WriteRegDWORD HKCU "${UNINSTALL_KEY}" "MadeParentFolder" $1
     ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
     IntFmt $0 "0x%08X" $0
     WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" "$0"
 SectionEnd
 
+!insertmacro un.GetParent
+
 Section "Uninstall"
     !include "${LISTS}\remove_files.nsh"
     Delete "$INSTDIR\uninstall.exe"
     ; Only when empty: files the user put there stay, and so does their folder.
+    ${GetParent} "$INSTDIR" $1
     RMDir "$INSTDIR"
+    ReadRegDWORD $0 HKCU "${UNINSTALL_KEY}" "MadeParentFolder"
+    StrCmp $0 1 0 +2
+        RMDir "$1"
     Delete "${SHORTCUT}"
     DeleteRegKey HKCU "${UNINSTALL_KEY}"
 SectionEnd

@@ -330,8 +330,12 @@ bool render(const ScreenEntry& entry, const QString& language, const QDir& out) 
 } // namespace
 
 int main(int argc, char* argv[]) {
+#ifndef Q_OS_WIN
+    // Qt for Windows has no offscreen platform: there the windows are drawn on the desktop (wine's, in a
+    // virtual X display, for scripts/windows-app-check) and grabbed as here.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     QApplication app(argc, argv);
     applyTestTheme();
     const QStringList arguments = QApplication::arguments();
