@@ -110,3 +110,21 @@ plivra_deploy_interface(render_screens)
 add_executable(grab_screen ${PROJECT_SOURCE_DIR}/tests/app/grab_screen.cpp)
 target_link_libraries(grab_screen PRIVATE plivra_compile_settings Qt6::Gui)
 plivra_deploy_interface(grab_screen)
+
+# What plivra.exe takes from Windows (tests/app/test_windows_app.cpp), once per display language.
+add_executable(test_windows_app ${PROJECT_SOURCE_DIR}/tests/app/test_windows_app.cpp)
+target_link_libraries(test_windows_app PRIVATE plivra_compile_settings plivra_app plivra_platform_gui Qt6::Test version)
+plivra_deploy_interface(test_windows_app)
+# Its windows are never shown: Qt's minimal platform, beside it in the build only (not in what is handed out).
+add_custom_command(TARGET test_windows_app POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PLIVRA_WINDOWS_SDK}/plugins/platforms/qminimal.dll
+            $<TARGET_FILE_DIR:test_windows_app>/platforms/
+    VERBATIM)
+foreach(case IN ITEMS "es_ES.UTF-8:es" "ca_ES.UTF-8:ca" "en_GB.UTF-8:en")
+    string(REPLACE ":" ";" case "${case}")
+    list(GET case 0 lang)
+    list(GET case 1 expected)
+    add_test(NAME test_windows_app_${expected} COMMAND test_windows_app)
+    set_tests_properties(test_windows_app_${expected} PROPERTIES ENVIRONMENT
+        "QT_QPA_PLATFORM=minimal;LANG=${lang};LC_ALL=;PLIVRA_EXPECTED_LANGUAGE=${expected};PLIVRA_EXE=$<TARGET_FILE:plivra>")
+endforeach()
