@@ -62,12 +62,14 @@ Section "Plivra" Main
     SectionIn RO
     ; The folder that holds the program's (%LOCALAPPDATA%\Programs) may be made here: the uninstaller then
     ; removes it too, once it is empty. An earlier install that made it has said so in its entry.
+    ; (Labels, not relative jumps: ${GetParent} is a macro of several instructions.)
     ReadRegDWORD $1 HKCU "${UNINSTALL_KEY}" "MadeParentFolder"
-    StrCmp $1 1 +5 0
+    StrCmp $1 1 parent_known
         StrCpy $1 0
         ${GetParent} "$INSTDIR" $0
-        IfFileExists "$0\*.*" +2 0
+        IfFileExists "$0\*.*" parent_known
             StrCpy $1 1
+    parent_known:
 
     ; An earlier version in the same folder goes first, by its own list, so none of its files stays behind.
     IfFileExists "$INSTDIR\uninstall.exe" 0 fresh
@@ -96,8 +98,6 @@ Section "Plivra" Main
     WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" "$0"
 SectionEnd
 
-!insertmacro un.GetParent
-
 Section "Uninstall"
     !include "${LISTS}\remove_files.nsh"
     Delete "$INSTDIR\uninstall.exe"
@@ -105,8 +105,9 @@ Section "Uninstall"
     ${GetParent} "$INSTDIR" $1
     RMDir "$INSTDIR"
     ReadRegDWORD $0 HKCU "${UNINSTALL_KEY}" "MadeParentFolder"
-    StrCmp $0 1 0 +2
+    StrCmp $0 1 0 parent_kept
         RMDir "$1"
+    parent_kept:
     Delete "${SHORTCUT}"
     DeleteRegKey HKCU "${UNINSTALL_KEY}"
 SectionEnd

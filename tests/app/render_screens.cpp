@@ -119,11 +119,12 @@ bool chooseFoldersWith(Scenario& scenario, const QString& destinationName) {
         return false;
     auto* screen = qobject_cast<MySelectFolders*>(topScreen(scenario));
     MessageBarHost* bars = scenario.root.app()->messageBarHost();
-    scenario.picker.setNextAnswer(origin);
+    // As the system's folder dialog gives them: with "\" on Windows.
+    scenario.picker.setNextAnswer(QDir::toNativeSeparators(origin));
     if (!click(scenario, u"originButton"_s) ||
         !waitFor([&] { return screen->chosenOrigin() && !bars->isShowingBar(); }))
         return false;
-    scenario.picker.setNextAnswer(destination);
+    scenario.picker.setNextAnswer(QDir::toNativeSeparators(destination));
     return click(scenario, u"destinationButton"_s) && waitFor([&] { return screen->canContinue(); });
 }
 
