@@ -110,4 +110,6 @@ Section "Uninstall"
     parent_kept:
     Delete "${SHORTCUT}"
     DeleteRegKey HKCU "${UNINSTALL_KEY}"
+    ; The list of Apps & features may have been made for this entry (a user's first per-user install).
+    DeleteRegKey /ifempty HKCU "Software\Microsoft\Windows\CurrentVersion\Uninstall"
 SectionEnd
