@@ -70,6 +70,15 @@ Section "Plivra" Main
         IfFileExists "$0\*.*" parent_known
             StrCpy $1 1
     parent_known:
+    ; So may the per-user list of Apps & features (a user's first per-user install).
+    ReadRegDWORD $2 HKCU "${UNINSTALL_KEY}" "MadeUninstallList"
+    StrCmp $2 1 list_known
+        StrCpy $2 0
+        ClearErrors
+        EnumRegKey $0 HKCU "Software\Microsoft\Windows\CurrentVersion\Uninstall" 0
+        IfErrors 0 list_known
+            StrCpy $2 1
+    list_known:
 
     ; An earlier version in the same folder goes first, by its own list, so none of its files stays behind.
     IfFileExists "$INSTDIR\uninstall.exe" 0 fresh
@@ -93,6 +102,7 @@ Section "Plivra" Main
     WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
     WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
     WriteRegDWORD HKCU "${UNINSTALL_KEY}" "MadeParentFolder" $1
+    WriteRegDWORD HKCU "${UNINSTALL_KEY}" "MadeUninstallList" $2
     ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
     IntFmt $0 "0x%08X" $0
     WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" "$0"
@@ -109,7 +119,9 @@ Section "Uninstall"
         RMDir "$1"
     parent_kept:
     Delete "${SHORTCUT}"
+    ReadRegDWORD $2 HKCU "${UNINSTALL_KEY}" "MadeUninstallList"
     DeleteRegKey HKCU "${UNINSTALL_KEY}"
-    ; The list of Apps & features may have been made for this entry (a user's first per-user install).
-    DeleteRegKey /ifempty HKCU "Software\Microsoft\Windows\CurrentVersion\Uninstall"
+    StrCmp $2 1 0 list_kept
+        DeleteRegKey /ifempty HKCU "Software\Microsoft\Windows\CurrentVersion\Uninstall"
+    list_kept:
 SectionEnd
