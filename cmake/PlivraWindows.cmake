@@ -2,7 +2,7 @@
 # the engine (its system calls through the Win32 side of the file layer, file_system.h) and plivra-cli,
 # with their tests, which scripts/windows runs under wine64. The application's window comes later.
 
-find_package(Qt6 6.4 REQUIRED COMPONENTS Core Concurrent Test)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Concurrent Gui Widgets Network Test LinguistTools)
 qt_standard_project_setup()
 
 include(cmake/PlivraCommon.cmake)
@@ -48,6 +48,7 @@ endfunction()
 add_subdirectory(src/platform)
 add_subdirectory(src/manager)
 add_subdirectory(src/cli)
+include(cmake/PlivraWindowsApp.cmake)
 
 if(NOT PLIVRA_BUILD_TESTS)
     return()

@@ -63,10 +63,13 @@ int main(int argc, char* argv[]) {
         }
     }
 
+#ifndef Q_OS_WIN
     // Without TZ, the C library checks /etc/localtime again at every local-time conversion (two system
     // calls per file of a scan or a run). Naming the same zone file once keeps the result and drops them.
+    // (Windows' C library reads the zone from the system and would take this for a zone of its own.)
     if (!qEnvironmentVariableIsSet("TZ"))
         qputenv("TZ", ":/etc/localtime");
+#endif
 
     // 1. The system's facilities.
     registerPlatformFacilities();

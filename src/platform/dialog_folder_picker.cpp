@@ -2,6 +2,7 @@
 
 #include "context_window.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QPointer>
 #include <QWindow>
@@ -30,7 +31,9 @@ void DialogFolderPicker::pickFolder(QObject* context, const QString& title, Answ
         if (guard)
             answer(std::move(path));
     };
-    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [reply](const QString& path) { reply(path); });
+    // The path as the system writes it: "C:\\Users\\..." on Windows, where Qt hands it over with "/".
+    QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
+                     [reply](const QString& path) { reply(QDir::toNativeSeparators(path)); });
     QObject::connect(dialog, &QFileDialog::rejected, dialog, [reply] { reply(std::nullopt); });
     QObject::connect(dialog, &QObject::destroyed, context, [reply] { reply(std::nullopt); });
     // A chooser left open by a screen that went away would choose for nobody.

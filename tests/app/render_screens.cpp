@@ -125,11 +125,12 @@ bool chooseFoldersWith(Scenario& scenario, const QString& destinationName) {
         return false;
     auto* screen = qobject_cast<MySelectFolders*>(topScreen(scenario));
     MessageBarHost* bars = scenario.root.app()->messageBarHost();
-    scenario.picker.setNextAnswer(origin);
+    // As the system's folder dialog gives them: with "\" on Windows.
+    scenario.picker.setNextAnswer(QDir::toNativeSeparators(origin));
     if (!click(scenario, u"originButton"_s) ||
         !waitFor([&] { return screen->chosenOrigin() && !bars->isShowingBar(); }))
         return false;
-    scenario.picker.setNextAnswer(destination);
+    scenario.picker.setNextAnswer(QDir::toNativeSeparators(destination));
     return click(scenario, u"destinationButton"_s) && waitFor([&] { return screen->canContinue(); });
 }
 
@@ -413,8 +414,12 @@ bool render(const ScreenEntry& entry, const QString& language, const QDir& out) 
 } // namespace
 
 int main(int argc, char* argv[]) {
+#ifndef Q_OS_WIN
+    // Qt for Windows has no offscreen platform: there the windows are drawn on the desktop (wine's, in a
+    // virtual X display, for scripts/windows-app-check) and grabbed as here.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     QApplication app(argc, argv);
     applyTestTheme();
     const QStringList arguments = QApplication::arguments();
