@@ -337,3 +337,13 @@ Exit status:
      nothing is touched
 )"_s;
 }
+
+QString pathFromWindowsArgument(const QString& argument) {
+    QString path = argument;
+    path.replace(u'\\', u'/');
+    if (path.startsWith(u"//?/UNC/"_s, Qt::CaseInsensitive))
+        path = u"//"_s + path.mid(8);
+    else if (path.startsWith(u"//?/"_s) && path.size() >= 6 && path.at(5) == u':' && path.at(4).isLetter())
+        path = path.mid(4);
+    return path;
+}

@@ -44,6 +44,12 @@ CliParseResult parseCommandLine(const QStringList& arguments);
 // The text of --help.
 QString usageText();
 
+// A folder or file as Windows' command line names it, in the form the engine takes: "/" between names
+// (so that no path it prints mixes the two), and without the "\\?\" of an extended-length path, which
+// the engine puts back for every path it opens: "\\?\C:\Photos" is "C:/Photos", "\\?\UNC\server\share"
+// is "//server/share". Relative paths and other forms only change their separators.
+QString pathFromWindowsArgument(const QString& argument);
+
 // Exit statuses.
 namespace CliExit {
 inline constexpr int allPlaced = 0;

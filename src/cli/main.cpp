@@ -329,6 +329,21 @@ int main(int argc, char* argv[]) {
 #ifndef Q_OS_WIN
     if (!qEnvironmentVariableIsSet("TZ"))
         qputenv("TZ", ":/etc/localtime");
+#else
+    // Everything is written as UTF-8 (the manifest makes it the program's code page too); a console
+    // left on its OEM code page would show the names beyond ASCII garbled. Given back at the end, as
+    // the console is the user's.
+    const struct ConsoleOutputInUtf8 {
+        UINT before = ::GetConsoleOutputCP();
+        ConsoleOutputInUtf8() {
+            if (before != 0)
+                ::SetConsoleOutputCP(CP_UTF8);
+        }
+        ~ConsoleOutputInUtf8() {
+            if (before != 0)
+                ::SetConsoleOutputCP(before);
+        }
+    } consoleOutputInUtf8;
 #endif
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(u"plivra-cli"_s);
@@ -353,10 +368,8 @@ int main(int argc, char* argv[]) {
         return usageError(parsed.error);
     CliOptions options = *parsed.options;
 #ifdef Q_OS_WIN
-    // The engine joins names with "/", which Windows takes too: a folder given as "C:\\Photos" is used
-    // as "C:/Photos", so that no path it prints mixes the two.
     for (QString* path : {&options.origin, &options.destination, &options.journal})
-        *path = QDir::fromNativeSeparators(*path);
+        *path = pathFromWindowsArgument(*path);
 #endif
     if (options.command == CliOptions::Command::undo)
         return runUndo(options);

@@ -398,6 +398,29 @@ private slots:
         QVERIFY(drawn.size() < columns);
     }
 
+    void windowsArguments_data() {
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("drive and backslashes") << u"C:\\Photos\\2024"_s << u"C:/Photos/2024"_s;
+        QTest::newRow("forward slashes as given") << u"C:/Photos"_s << u"C:/Photos"_s;
+        QTest::newRow("mixed") << u"D:\\card/DCIM\\100CANON"_s << u"D:/card/DCIM/100CANON"_s;
+        QTest::newRow("extended-length drive path") << u"\\\\?\\C:\\Photos"_s << u"C:/Photos"_s;
+        QTest::newRow("extended-length drive root") << u"\\\\?\\E:\\"_s << u"E:/"_s;
+        QTest::newRow("extended-length share") << u"\\\\?\\UNC\\nas\\photos\\2024"_s << u"//nas/photos/2024"_s;
+        QTest::newRow("extended-length share, lower case") << u"\\\\?\\unc\\nas\\photos"_s << u"//nas/photos"_s;
+        QTest::newRow("share") << u"\\\\nas\\photos"_s << u"//nas/photos"_s;
+        QTest::newRow("relative") << u"card\\DCIM"_s << u"card/DCIM"_s;
+        // A device path is not an extended-length path of a drive: it keeps its prefix, and the engine
+        // then finds no such folder.
+        QTest::newRow("volume GUID path kept") << u"\\\\?\\Volume{1234}\\x"_s << u"//?/Volume{1234}/x"_s;
+    }
+
+    void windowsArguments() {
+        QFETCH(QString, argument);
+        QFETCH(QString, path);
+        QCOMPARE(pathFromWindowsArgument(argument), path);
+    }
+
     void jsonStringsAreEscaped() {
         QCOMPARE(JsonWriter::quoted(u"a\"b\\c\nd\x01 é"_s), QByteArray("\"a\\\"b\\\\c\\nd\\u0001 \xc3\xa9\""));
     }

@@ -6,6 +6,7 @@
 # 2. By capture date: a video's creation time, a photo's Exif date under a name beyond the ANSI code page,
 #    and a photo without one (by its file time), the run ending as it should.
 # 3. A folder for undated files that Windows reserves is refused before anything is done.
+# 4. Folders given in Windows' own forms, backslashes and an extended-length path.
 find_program(FFMPEG ffmpeg)
 find_program(EXIFTOOL exiftool)
 if(NOT FFMPEG OR NOT EXIFTOOL)
@@ -95,4 +96,18 @@ organize(origin copied 2 --date taken --no-date CON)
 string(FIND "${output}" "the folder name 'CON' is reserved by Windows for a device" at)
 if(at EQUAL -1)
     message(FATAL_ERROR "The undated folder CON was not refused:\n${output}")
+endif()
+
+# 4. Windows' own forms of a path on the command line, backslashes and an extended-length path: the run
+#    reads them as the same folders and prints its paths with "/" alone.
+file(MAKE_DIRECTORY "${WORK}/again")
+string(REPLACE "/" "\\" native "${WORK}")
+execute_process(COMMAND ${EMULATOR} "${CLI}" organize "\\\\?\\Z:${native}\\by-date" "Z:${native}\\again" --dry-run
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out TIMEOUT 60)
+if(NOT status STREQUAL 0)
+    message(FATAL_ERROR "plivra-cli.exe with Windows' forms of paths ended with '${status}':\n${out}")
+endif()
+string(FIND "${out}" "Z:${WORK}/by-date/2019/03/04/clip.mov -> Z:${WORK}/again/" at)
+if(at EQUAL -1)
+    message(FATAL_ERROR "The extended-length origin was not read as the folder it names:\n${out}")
 endif()
