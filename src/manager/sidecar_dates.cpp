@@ -6,10 +6,10 @@
 
 #include <QFileInfo>
 
-using namespace Qt::StringLiterals;
-
 #include <algorithm>
 #include <iterator>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
