@@ -40,6 +40,21 @@ AppTheme::AppTheme() {
     m_palette.setColor(QPalette::Link, primary());
     m_palette.setColor(QPalette::ToolTipBase, QColor(0x61, 0x61, 0x61));
     m_palette.setColor(QPalette::ToolTipText, Qt::white);
+    // The bevels, bright text and visited links too: none of the desktop's colours shows through.
+    m_palette.setColor(QPalette::Light, Qt::white);
+    m_palette.setColor(QPalette::Midlight, primaryPale());
+    m_palette.setColor(QPalette::Mid, divider());
+    m_palette.setColor(QPalette::Dark, textSecondary());
+    m_palette.setColor(QPalette::Shadow, textPrimary());
+    m_palette.setColor(QPalette::BrightText, Qt::white);
+    m_palette.setColor(QPalette::LinkVisited, primaryDark());
+    // The window looks the same behind a dialog or another window as in front: the inactive colours are
+    // the active ones, whatever the desktop's theme gives for an inactive window.
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto colorRole = QPalette::ColorRole(role);
+        if (colorRole != QPalette::NoRole)
+            m_palette.setBrush(QPalette::Inactive, colorRole, m_palette.brush(QPalette::Active, colorRole));
+    }
     m_palette.setColor(QPalette::Disabled, QPalette::WindowText, disabledText());
     m_palette.setColor(QPalette::Disabled, QPalette::Text, disabledText());
     m_palette.setColor(QPalette::Disabled, QPalette::ButtonText, disabledText());

@@ -282,6 +282,11 @@ QString AppLocalizations::pageSelectOrganizationUndatedFolderInvalid() const {
     return text(QT_TRID_NOOP("pageSelectOrganizationUndatedFolderInvalid"));
 }
 
+QString AppLocalizations::pageSelectOrganizationCountingDates() const {
+    //% "Working out the dates of the files…"
+    return text(QT_TRID_NOOP("pageSelectOrganizationCountingDates"));
+}
+
 QString AppLocalizations::pageMoveTitle() const {
     //% "Select the move option"
     return text(QT_TRID_NOOP("pageMoveTitle"));

@@ -84,6 +84,8 @@ public:
     // The name the folder-name field starts with.
     QString pageSelectOrganizationUndatedFolderDefault() const;
     QString pageSelectOrganizationUndatedFolderInvalid() const;
+    // Stands for the counts by date source while they are worked out.
+    QString pageSelectOrganizationCountingDates() const;
     // Label of a date-layout key ("yearMonthDay", "yearMonth", "monthDay", "year", "month", "day"); "-" for
     // any other code.
     QString pageSelectOrganizationDropdownValues(const QString& code) const;

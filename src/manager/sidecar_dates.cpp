@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <iterator>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr size_t keptFolders = 4;
@@ -58,6 +60,7 @@ void SidecarDates::addEntry(Folder& folder, const QString& name, const FileRecor
         return;
     folder.mediaByStem[stemOf(name)].append(name);
     folder.mediaByStem[name].append(name);
+    folder.mediaNames.append(name);
     if (record)
         folder.modified.insert(name, record->modified);
 }
@@ -70,7 +73,7 @@ const SidecarDates::Folder& SidecarDates::folder(const QString& path) {
             return m_folders.front();
         }
     }
-    Folder listed{path, {}, {}, {}};
+    Folder listed{path, {}, {}, {}, {}};
     if (!m_catalogue.isEmpty()) {
         for (const FileRecord* record : recordsIn(path))
             addEntry(listed, record->name(), record);
@@ -83,6 +86,7 @@ const SidecarDates::Folder& SidecarDates::folder(const QString& path) {
     }
     for (QStringList& names : listed.mediaByStem)
         names.sort();
+    listed.mediaNames.sort();
     m_folders.push_front(std::move(listed));
     if (m_folders.size() > keptFolders)
         m_folders.pop_back();
@@ -122,14 +126,44 @@ QString SidecarDates::partnerStemOf(const QString& name) {
     return media.isEmpty() ? stemOf(name) : media;
 }
 
+QString SidecarDates::cutJsonPartner(const Folder& listed, const QString& jsonName) {
+    const QString start = takeoutSidecar::cutMediaNameStart(jsonName);
+    if (start.isEmpty())
+        return {};
+    QStringList partners;
+    for (auto it = std::lower_bound(listed.mediaNames.cbegin(), listed.mediaNames.cend(), start);
+         it != listed.mediaNames.cend() && it->startsWith(start); ++it) {
+        if (takeoutSidecar::jsonNamesFor(*it).contains(jsonName))
+            partners.append(*it);
+    }
+    // photo-edited.jpg shares photo.jpg's JSON file, and goes where photo.jpg goes.
+    if (partners.size() > 1) {
+        const QStringList all = partners;
+        partners.removeIf([&all](const QString& partner) {
+            const qsizetype edited = partner.lastIndexOf(u"-edited."_s, -1, Qt::CaseInsensitive);
+            return edited > 0 && all.contains(partner.left(edited) + partner.mid(edited + 7));
+        });
+    }
+    // Two pictures whose names begin alike: which one the file was written for cannot be told.
+    return partners.size() == 1 ? partners.first() : QString();
+}
+
 std::optional<CaptureDate> SidecarDates::dateFor(const QString& path) {
     const qsizetype slash = path.lastIndexOf(u'/');
     const QString folderPath = path.left(slash + 1);
     const QString name = path.mid(slash + 1);
-    const QString stem = partnerStemOf(name);
+    QString stem = partnerStemOf(name);
     const bool sidecar = isSidecarFile(name);
     if (stem.isEmpty() || (!sidecar && !captureDates::isPhotoFile(name)))
         return std::nullopt;
+    // A take-out JSON file whose name was cut inside its picture's: the picture's whole name.
+    if (!takeoutSidecar::cutMediaNameStart(name).isEmpty()) {
+        const Folder& listed = folder(folderPath);
+        if (!listed.mediaByStem.contains(stem)) {
+            if (const QString partner = cutJsonPartner(listed, name); !partner.isEmpty())
+                stem = partner;
+        }
+    }
     // A partner read before: its date is the one it was placed by, even when it has been moved since.
     const auto remembered = m_remembered.constFind(rememberedKey(folderPath, stem));
     if (remembered != m_remembered.cend()) {

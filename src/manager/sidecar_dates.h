@@ -68,6 +68,7 @@ private:
         // Each photo or video under its name less its extension and under its whole name.
         QHash<QString, QStringList> mediaByStem;
         QSet<QString> jsonNames; // the JSON files, which may be take-out sidecars
+        QStringList mediaNames;  // every photo and video, sorted, for names that begin alike
         // The modification times of the catalogue's media files, by name; none from a listing.
         QHash<QString, QDateTime> modified;
     };
@@ -84,6 +85,9 @@ private:
     const std::vector<const FileRecord*>& recordsIn(const QString& path);
     std::optional<CaptureDate> ownDate(const QString& folderPath, const QString& name, const QDateTime& modified);
     std::optional<QDateTime> takeoutTime(const QString& folderPath, const QString& name);
+    // The one photo or video of `listed` whose take-out JSON file the one named `jsonName` is, its
+    // name cut inside the picture's own; empty when none is, or when more than one could be.
+    static QString cutJsonPartner(const Folder& listed, const QString& jsonName);
 
     const FilesByExtension m_catalogue;
     std::optional<QHash<QString, std::vector<const FileRecord*>>> m_byFolder;

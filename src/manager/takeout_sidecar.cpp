@@ -73,6 +73,16 @@ QString mediaNameFor(const QString& jsonName) {
     return media + counter;
 }
 
+QString cutMediaNameStart(const QString& jsonName) {
+    if (!isJsonName(jsonName) || jsonName.size() != longestName)
+        return {};
+    QString start = jsonName.chopped(jsonExtension.size());
+    static const QRegularExpression counted(u"^(.*)\\(\\d+\\)$"_s);
+    if (const QRegularExpressionMatch match = counted.match(start); match.hasMatch())
+        start = match.captured(1);
+    return start;
+}
+
 bool isJsonName(QStringView name) {
     return name.endsWith(jsonExtension, Qt::CaseInsensitive);
 }

@@ -23,6 +23,13 @@ QStringList jsonNamesFor(const QString& mediaName);
 // inside the picture's own name cannot be turned back: the cut-off end is not known.)
 QString mediaNameFor(const QString& jsonName);
 
+// The beginning of the picture's or video's name, when the JSON file named `jsonName` may be one whose
+// name the service cut inside the picture's own name (it is as long as the service allows): the name
+// less ".json" and less a counter before it ("Summer holidays at the lake with the whole fam" for
+// "Summer holidays at the lake with the whole fam.json"). Empty for any other name. Many names may
+// begin so: jsonNamesFor tells which of them the JSON file belongs to.
+QString cutMediaNameStart(const QString& jsonName);
+
 // Whether `name` is that of a JSON file, which may be such a sidecar.
 bool isJsonName(QStringView name);
 

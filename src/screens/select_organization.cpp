@@ -10,6 +10,8 @@
 #include "localization/app_localizations.h"
 #include "manager/date_layout.h"
 #include "manager/file_manager.h"
+#include "manager/organize_run.h"
+#include "manager/run_preview.h"
 #include "screens/elided_label.h"
 #include "screens/move.h"
 #include "screens/undated_files_choice.h"
@@ -18,10 +20,12 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 using namespace Qt::StringLiterals;
 
@@ -143,11 +147,25 @@ MySelectOrganization::MySelectOrganization(std::shared_ptr<FileManager> fileMana
         fileManager->dateSource = checked ? DateSource::captureDate : DateSource::fileTimes;
         m_undatedFiles->setEnabled(checked);
         updateContinue();
+        if (checked)
+            startCounting();
+        else
+            stopCounting();
+        showDateSources();
     });
     // Only capture dates leave files without a date: the choice waits for the check box.
     m_undatedFiles = new UndatedFilesChoice(fileManager, page);
     m_undatedFiles->setEnabled(m_captureDate->isChecked());
     connect(m_undatedFiles, &UndatedFilesChoice::validityChanged, this, &MySelectOrganization::updateContinue);
+    // The rule changes no file's date, only what the files without one are counted as.
+    connect(m_undatedFiles, &UndatedFilesChoice::ruleChanged, this, &MySelectOrganization::showDateSources);
+
+    m_dateSources = makeTextLabel(u"dateSourcesLabel"_s,
+                                  TextLabelStyle(AppTheme::font(16)).withColor(AppTheme::textSecondary()), page);
+    m_dateSources->setWordWrap(true);
+    m_dateSources->setContentsMargins(28, 6, 0, 0);
+    m_dateSources->hide();
+    connect(&m_countWatcher, &QFutureWatcherBase::finished, this, &MySelectOrganization::countsArrived);
 
     m_sentence = new QLabel(page);
     m_sentence->setObjectName(u"exampleSentence"_s);
@@ -186,6 +204,7 @@ MySelectOrganization::MySelectOrganization(std::shared_ptr<FileManager> fileMana
     layout->addSpacing(12);
     layout->addWidget(m_captureDate, 0, Qt::AlignLeft);
     layout->addWidget(m_undatedFiles, 0, Qt::AlignLeft);
+    layout->addWidget(m_dateSources);
     layout->addStretch(1);
     layout->addSpacing(24);
     layout->addWidget(m_sentence);
@@ -201,7 +220,9 @@ MySelectOrganization::MySelectOrganization(std::shared_ptr<FileManager> fileMana
     rebuildTree();
 }
 
-MySelectOrganization::~MySelectOrganization() = default;
+MySelectOrganization::~MySelectOrganization() {
+    stopCounting();
+}
 
 QStringList MySelectOrganization::_buildExample() const {
     for (const dateLayout::DateFormat& format : dateLayout::_dateFormats()) {
@@ -225,6 +246,7 @@ QString MySelectOrganization::_simplifyDestinationPath(const QString& destinatio
 }
 
 void MySelectOrganization::retranslate() {
+    m_textsTaken = true;
     const AppLocalizations& texts = AppLocalizations::of(this);
     setTitle(texts.pageSelectOrganizationTitle());
     m_fieldLabel->setText(texts.pageSelectOrganizationDateFormat());
@@ -236,6 +258,22 @@ void MySelectOrganization::retranslate() {
     m_captureDate->setText(texts.pageSelectOrganizationCaptureDate());
     m_undatedFiles->retranslate();
     redraw();
+    showDateSources();
+}
+
+void MySelectOrganization::showEvent(QShowEvent* event) {
+    Screen::showEvent(event);
+    // Back on view (from the next screen, or for the first time with the box ticked already).
+    if (m_captureDate->isChecked() && !m_dateSourceCounts && !isCountingDates()) {
+        startCounting();
+        showDateSources();
+    }
+}
+
+void MySelectOrganization::hideEvent(QHideEvent* event) {
+    Screen::hideEvent(event);
+    // Nobody waits for counts that are not on view: the plan stops, and starts over on the way back.
+    stopCounting();
 }
 
 void MySelectOrganization::selectOrganization(const QString& key) {
@@ -273,6 +311,72 @@ void MySelectOrganization::rebuildTree() {
 void MySelectOrganization::updateContinue() {
     // A folder name that cannot be made is not taken into the job: the run would not be the one shown.
     m_continueButton->setEnabled(!m_captureDate->isChecked() || m_undatedFiles->isValid());
+}
+
+void MySelectOrganization::startCounting() {
+    stopCounting();
+    m_dateSourceCounts.reset();
+    RunJob job = RunJob::of(*fileManager);
+    job.fileManager = nullptr; // the plan writes nothing back
+    // Neither changes any file's date; a look for copies anywhere in the destination would cost a walk
+    // through all of it.
+    job.skipIdentical = false;
+    job.skipIdenticalAnywhere = false;
+    // The files without a capture date are those the file times place under this rule, and those
+    // another rule leaves or gathers: the count is the same, only its name follows the rule chosen.
+    job.undated = UndatedFiles{};
+    m_countStop = std::make_shared<std::atomic_bool>(false);
+    // The worker owns its snapshot of the job and its stop flag: it may outlive this screen.
+    m_countWatcher.setFuture(
+        QtConcurrent::run([job = std::move(job), stop = m_countStop]() -> std::shared_ptr<const RunPreview> {
+            return std::make_shared<const RunPreview>(RunPreview::of(job, *stop));
+        }));
+}
+
+void MySelectOrganization::stopCounting() {
+    if (!m_countStop)
+        return;
+    *m_countStop = true; // the plan ends after the file in hand; its result is never shown
+    m_countStop.reset();
+}
+
+void MySelectOrganization::countsArrived() {
+    const std::shared_ptr<const RunPreview> preview = m_countWatcher.result();
+    if (!m_countStop || !preview || !preview->isComplete())
+        return; // stopped: a newer plan, or none, stands in its place
+    m_countStop.reset();
+    m_dateSourceCounts = preview->dateSources();
+    showDateSources();
+    emit dateSourcesShown();
+}
+
+void MySelectOrganization::showDateSources() {
+    if (!m_textsTaken)
+        return; // no catalogue yet: retranslate() comes when the screen is pushed
+    if (!m_captureDate->isChecked()) {
+        m_dateSources->hide();
+        return;
+    }
+    const AppLocalizations& texts = AppLocalizations::of(this);
+    if (isCountingDates()) {
+        m_dateSources->setText(texts.pageSelectOrganizationCountingDates());
+        m_dateSources->show();
+        return;
+    }
+    // Nothing to count: no file selected, or a destination the run refuses.
+    if (!m_dateSourceCounts || m_dateSourceCounts->isEmpty()) {
+        m_dateSources->hide();
+        return;
+    }
+    // As the complete screen counts the run: "1,204 by capture date, 37 by file times".
+    const QLocale locale(texts.languageCode());
+    const DateSourceCounts& counts = *m_dateSourceCounts;
+    const qsizetype undated = counts.of(DateOrigin::file) + counts.of(DateOrigin::none);
+    const bool byFileTimes = fileManager->undatedFiles.rule == UndatedFiles::Rule::fileTimes;
+    m_dateSources->setText(locale.toString(qint64(counts.byCaptureDate())) + u' ' + texts.pageCompleteByCaptureDate() +
+                           u", "_s + locale.toString(qint64(undated)) + u' ' +
+                           (byFileTimes ? texts.pageCompleteByFileTimes() : texts.pageCompleteWithoutDate()));
+    m_dateSources->show();
 }
 
 void MySelectOrganization::onContinuePressed() {

@@ -110,8 +110,10 @@ void UndatedFilesChoice::update() {
     m_folderName->setEnabled(choice.rule == UndatedFiles::Rule::folder);
     const bool valid = choice.rule != UndatedFiles::Rule::folder || !undatedFolderProblem(choice.folder);
     m_folderProblem->setVisible(!valid);
-    if (valid)
+    if (valid && m_fileManager->undatedFiles != choice) {
         m_fileManager->undatedFiles = choice;
+        emit ruleChanged(choice.rule);
+    }
     if (valid != m_valid) {
         m_valid = valid;
         emit validityChanged(valid);

@@ -32,6 +32,8 @@ public:
 
 signals:
     void validityChanged(bool valid);
+    // The job's choice changed to another one (a new folder name included).
+    void ruleChanged(UndatedFiles::Rule rule);
 
 private:
     UndatedFiles chosen() const;

@@ -23,6 +23,7 @@
 #include "screens/moving.h"
 #include "screens/preview.h"
 #include "screens/select_folders.h"
+#include "screens/select_organization.h"
 #include "screens/update_dialog.h"
 #include "screens/version_check.h"
 #include "scripted_folder_picker.h"
@@ -177,8 +178,12 @@ bool reachMove(Scenario& scenario) {
 
 // The capture-date box ticked, with the choices for files that have no capture date open under it.
 bool reachSelectOrganizationByCaptureDate(Scenario& scenario, const QString& undatedChoice) {
-    return reachSelectOrganization(scenario) && click(scenario, u"captureDateCheckBox"_s) &&
-           click(scenario, undatedChoice);
+    if (!reachSelectOrganization(scenario) || !click(scenario, u"captureDateCheckBox"_s) ||
+        !click(scenario, undatedChoice))
+        return false;
+    // With the counts by date source, once the files are read.
+    auto* screen = qobject_cast<MySelectOrganization*>(topScreen(scenario));
+    return screen && waitFor([screen] { return screen->dateSourceCounts().has_value(); });
 }
 
 // The loopback backend of the pictures: no version is published unless a scenario publishes one.

@@ -270,6 +270,35 @@ private slots:
         QTest::newRow("take-out JSON of a video travels with the video")
             << QStringList{u"clip.mp4.supplemental-metadata.json<takeout.json"_s, u"clip.mp4<video.mp4"_s} << taken
             << u"2019/12/31"_s << u"sidecar"_s;
+        // Names cut at 51 characters inside the picture's own name: the JSON file goes where the one
+        // picture whose name begins so goes.
+        QTest::newRow("take-out JSON cut inside its photo's name travels with it")
+            << QStringList{u"Screenshot from the meeting with the whole tea.json<takeout.json"_s,
+                           u"Screenshot from the meeting with the whole team.jpg<original.jpg"_s}
+            << taken << u"2019/07/14"_s << u"sidecar"_s;
+        QTest::newRow("take-out JSON cut inside its photo's name takes the date the JSON gave it")
+            << QStringList{u"Screenshot from the meeting with the whole tea.json<takeout.json"_s,
+                           u"Screenshot from the meeting with the whole team.jpg<zero_date.jpg"_s}
+            << taken << u"2019/02/12"_s << u"sidecar"_s;
+        QTest::newRow("take-out JSON cut inside a video's name, with a counter")
+            << QStringList{u"Our trip to the coast, the first evening on(1).json<takeout.json"_s,
+                           u"Our trip to the coast, the first evening on the beach(1).mp4<video.mp4"_s,
+                           u"Our trip to the coast, the first evening on the beach.mp4<matroska_1850.mkv"_s}
+            << taken << u"2019/12/31"_s << u"sidecar"_s;
+        QTest::newRow("take-out JSON cut inside an edited photo's name goes with the original")
+            << QStringList{u"Screenshot from the meeting with the whole tea.json<takeout.json"_s,
+                           u"Screenshot from the meeting with the whole team-edited.jpg<create_date.jpg"_s,
+                           u"Screenshot from the meeting with the whole team.jpg<original.jpg"_s}
+            << taken << u"2019/07/14"_s << u"sidecar"_s;
+        QTest::newRow("take-out JSON cut where two photos' names begin alike stays by its file times")
+            << QStringList{u"Screenshot from the meeting with the whole tea.json<takeout.json"_s,
+                           u"Screenshot from the meeting with the whole team.jpg<original.jpg"_s,
+                           u"Screenshot from the meeting with the whole team 2.jpg<create_date.jpg"_s}
+            << taken << u"2024/05/17"_s << u"file"_s;
+        QTest::newRow("a JSON name of 51 characters that begins no photo's name lends nothing")
+            << QStringList{u"Screenshot from the meeting with the whole tea.json<takeout.json"_s,
+                           u"Screenshot from another meeting with the whole team.jpg<original.jpg"_s}
+            << taken << u"2024/05/17"_s << u"file"_s;
         QTest::newRow("a JSON without photoTakenTime gives nothing")
             << QStringList{u"photo.jpg<zero_date.jpg"_s, u"photo.jpg.json<notes.txt"_s} << taken << u"2024/05/17"_s
             << u"file"_s;
@@ -456,8 +485,9 @@ private slots:
         }
     }
 
-    // A move with take-out JSON files: a JSON may be moved before its photo is read, and each photo
-    // still gets the JSON's date, as the plan said before the move.
+    // A move with take-out JSON files, half of them with names cut inside their photos' names: a JSON
+    // may be moved before its photo is read, and each photo still gets the JSON's date, as the plan
+    // said before the move, and each JSON goes with its photo.
     void moveKeepsTakeoutDates() {
         QTemporaryDir root;
         const QString originPath = root.filePath(u"origin"_s);
@@ -465,9 +495,17 @@ private slots:
         QVERIFY(QDir().mkpath(destination));
         constexpr int pairs = 300;
         QStringList entries;
-        for (int i = 0; i < pairs; ++i)
-            entries << u"photo_%1.jpg<zero_date.jpg"_s.arg(i)
-                    << u"photo_%1.jpg.supplemental-metadata.json<takeout.json"_s.arg(i);
+        for (int i = 0; i < pairs; ++i) {
+            if (i % 2 == 0) {
+                entries << u"photo_%1.jpg<zero_date.jpg"_s.arg(i)
+                        << u"photo_%1.jpg.supplemental-metadata.json<takeout.json"_s.arg(i);
+                continue;
+            }
+            // A name the JSON file's cuts inside: 46 characters of it, then ".json".
+            const QString photo =
+                u"%1 summer holidays at the lake with the whole family.jpg"_s.arg(i, 3, 10, QChar(u'0'));
+            entries << photo + u"<zero_date.jpg"_s << photo.left(46) + u".json<takeout.json"_s;
+        }
         QVERIFY(copyFixtures(originPath, entries));
 
         FileManager job;

@@ -1,5 +1,6 @@
 #include "wizard_fixture.h"
 
+#include "common/theme.h"
 #include "common/title_bar.h"
 #include "contrast.h"
 #include "dialog_folder_picker.h"
@@ -17,6 +18,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -237,6 +239,46 @@ private slots:
             const DrawnColours shown = drawnColours(inactive, area);
             QVERIFY2(shown.contrast() >= leastTextContrast, qPrintable(name + u": "_s + shown.describe()));
             // Only the focus ring, on the border, may go with the window's focus.
+            const QRect inside = area.adjusted(roundedCorner, roundedCorner, -roundedCorner, -roundedCorner);
+            QVERIFY2(inactive.copy(inside) == active.copy(inside), qPrintable(name + u" changed its look"_s));
+        }
+    }
+
+    // A desktop's platform theme hands Qt palettes of its own, for the application and for buttons and
+    // labels, whose inactive colours differ from the active ones: here the inactive text is as blue as the
+    // buttons. Behind another window, the buttons keep the theme's look and their labels stay readable,
+    // whatever palette the desktop puts under them.
+    void theButtonsKeepTheirLookInAnInactiveWindowWhateverTheDesktopsPalette() {
+        choose(u"origin"_s, m_withFiles);
+        choose(u"destination"_s, m_destination);
+        QWidget* root = m_wizard.root.get();
+        QVERIFY(root->isActiveWindow());
+        const QImage active = root->grab().toImage();
+
+        QPalette desktop = QApplication::palette();
+        for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text,
+                                               QPalette::BrightText, QPalette::HighlightedText, QPalette::Button,
+                                               QPalette::Window, QPalette::Base, QPalette::Light, QPalette::Dark})
+            desktop.setColor(QPalette::Inactive, role, AppTheme::primary());
+        const auto restore = qScopeGuard([] { applyTestTheme(); });
+        // The application's first: setting it drops the palettes of widget classes.
+        QApplication::setPalette(desktop);
+        for (const char* widgetClass : {"QAbstractButton", "QPushButton", "QLabel", "QWidget"})
+            QApplication::setPalette(desktop, widgetClass);
+
+        QWidget front;
+        front.resize(200, 100);
+        front.show();
+        front.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&front));
+        QTRY_VERIFY(!root->isActiveWindow());
+        const QImage inactive = root->grab().toImage();
+
+        for (const QString& name : {u"originButton"_s, u"destinationButton"_s, u"nextStepButton"_s}) {
+            QWidget* button = screen()->findChild<QPushButton*>(name);
+            const QRect area(button->mapTo(root, QPoint(0, 0)), button->size());
+            const DrawnColours shown = drawnColours(inactive, area);
+            QVERIFY2(shown.contrast() >= leastTextContrast, qPrintable(name + u": "_s + shown.describe()));
             const QRect inside = area.adjusted(roundedCorner, roundedCorner, -roundedCorner, -roundedCorner);
             QVERIFY2(inactive.copy(inside) == active.copy(inside), qPrintable(name + u" changed its look"_s));
         }

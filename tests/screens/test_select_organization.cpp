@@ -2,9 +2,11 @@
 
 #include "common/theme.h"
 #include "common/title_bar.h"
+#include "folder_scan.h"
 #include "language_texts.h"
 #include "manager/date_layout.h"
 #include "manager/file_manager.h"
+#include "manager/organize_run.h"
 #include "manager/undated_files.h"
 #include "screens/elided_label.h"
 #include "screens/move.h"
@@ -17,7 +19,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QToolButton>
+
+#include <variant>
 
 using namespace Qt::StringLiterals;
 
@@ -36,13 +42,50 @@ std::shared_ptr<FileManager> makeJob(const QString& destination = u"C:\\Data\\Fa
 QString example(const QString& pattern) {
     return dateLayout::now().toString(pattern);
 }
+
+const QString fixtures = QStringLiteral(PLIVRA_CAPTURE_FIXTURES);
+
+// A job over a real origin of camera files: two photos dated by their Exif, a sidecar of one of them,
+// a video dated by its container, and two files that have no capture date (a photo whose camera wrote
+// zeros, a text file); the destination is a folder beside it.
+std::shared_ptr<FileManager> cameraJob(const QString& root) {
+    const QDateTime fileTime(QDate(2024, 5, 17), QTime(12, 0));
+    const QString origin = root + u"/origin"_s;
+    for (const QString& name : {u"original.jpg"_s, u"IMG_0001.jpg"_s, u"IMG_0001.xmp"_s, u"video.mp4"_s,
+                                u"zero_date.jpg"_s, u"notes.txt"_s}) {
+        if (!writeFile(origin + u"/card/"_s + name, readFile(fixtures + u'/' + name), fileTime))
+            return nullptr;
+    }
+    auto job = std::make_shared<FileManager>();
+    job->originPath = origin;
+    job->destinationPath = root + u"/destination"_s;
+    job->validDestination = true;
+    if (!QDir().mkpath(*job->destinationPath))
+        return nullptr;
+    ScanResult scan = scanFolder(origin);
+    if (!std::holds_alternative<FilesByExtension>(scan))
+        return nullptr;
+    job->filesByExtension = std::get<FilesByExtension>(std::move(scan));
+    return job;
+}
+
+QString countsText(const AppLocalizations& texts, qint64 byCaptureDate, qint64 undated, bool byFileTimes) {
+    const QLocale locale(texts.languageCode());
+    return locale.toString(byCaptureDate) + u' ' + texts.pageCompleteByCaptureDate() + u", "_s +
+           locale.toString(undated) + u' ' +
+           (byFileTimes ? texts.pageCompleteByFileTimes() : texts.pageCompleteWithoutDate());
+}
 } // namespace
 
 class TestSelectOrganization final : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { m_wizard.setUp(); }
+    void init() {
+        m_wizard.setUp();
+        // A language chosen by an earlier test stays the process's default: every test starts in English.
+        m_wizard.setLanguage(u"en"_s);
+    }
     void cleanup() { m_wizard.tearDown(); }
 
     void startsAtYearMonthDayWithTheWholeExample() {
@@ -193,6 +236,97 @@ private slots:
         QTest::mouseClick(captureDateBox(), Qt::LeftButton);
         QVERIFY(!choice(button)->isEnabled());
         QCOMPARE(screen->fileManager->undatedFiles, undated);
+    }
+
+    // Ticked, the box is followed by the counts the run will give, by the run's own plan; the rule for
+    // undated files renames their count without reading any file again, and the run then counts the same.
+    void theCountsByDateSourceComeBeforeTheRun_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("by file times") << u"undatedByFileTimesButton"_s << u"en"_s;
+        QTest::newRow("left where they are") << u"undatedSkipButton"_s << u"es"_s;
+        QTest::newRow("in a folder") << u"undatedFolderButton"_s << u"ca"_s;
+    }
+
+    void theCountsByDateSourceComeBeforeTheRun() {
+        QFETCH(QString, button);
+        QFETCH(QString, language);
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const std::shared_ptr<FileManager> job = cameraJob(root.path());
+        QVERIFY(job);
+        m_wizard.setLanguage(language);
+        const AppLocalizations& texts = textsIn(language);
+        MySelectOrganization* screen = open(job);
+        auto* line = screen->findChild<QLabel*>(u"dateSourcesLabel"_s);
+        QVERIFY(line);
+        QTRY_VERIFY(captureDateBox()->isVisible());
+        QVERIFY(!line->isVisible());
+        QSignalSpy shown(screen, &MySelectOrganization::dateSourcesShown);
+        QTest::mouseClick(captureDateBox(), Qt::LeftButton);
+        // The files are read elsewhere: the click has returned, and says so calmly meanwhile.
+        QVERIFY(screen->isCountingDates());
+        QVERIFY(line->isVisible());
+        QCOMPARE(line->text(), texts.pageSelectOrganizationCountingDates());
+        QTRY_COMPARE(shown.count(), 1);
+        QVERIFY(!screen->isCountingDates());
+        QCOMPARE(line->text(), countsText(texts, 4, 2, true));
+
+        QTest::mouseClick(choice(button), Qt::LeftButton);
+        const bool byFileTimes = job->undatedFiles.rule == UndatedFiles::Rule::fileTimes;
+        QVERIFY(!screen->isCountingDates());
+        QCOMPARE(line->text(), countsText(texts, 4, 2, byFileTimes));
+
+        const RunResult result = organizeSelectedFiles(*job);
+        QVERIFY(result.errors.isEmpty());
+        QCOMPARE(result.dateSources.byCaptureDate(), 4);
+        QCOMPARE(result.dateSources.of(byFileTimes ? DateOrigin::file : DateOrigin::none), 2);
+        QCOMPARE(result.dateSources.of(byFileTimes ? DateOrigin::none : DateOrigin::file), 0);
+        QCOMPARE(shown.count(), 1);
+    }
+
+    // A plan nobody waits for any longer ends unseen: the box unticked, or the screen left for the next
+    // one; back on the screen, it starts again.
+    void aPlanNobodyWaitsForIsStopped() {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const std::shared_ptr<FileManager> job = cameraJob(root.path());
+        QVERIFY(job);
+        const AppLocalizations& texts = textsIn(u"en"_s);
+        MySelectOrganization* screen = open(job);
+        auto* line = screen->findChild<QLabel*>(u"dateSourcesLabel"_s);
+        QSignalSpy shown(screen, &MySelectOrganization::dateSourcesShown);
+        QTRY_VERIFY(captureDateBox()->isVisible());
+
+        QTest::mouseClick(captureDateBox(), Qt::LeftButton);
+        QVERIFY(screen->isCountingDates());
+        QTest::mouseClick(captureDateBox(), Qt::LeftButton);
+        QVERIFY(!screen->isCountingDates());
+        QVERIFY(!line->isVisible());
+        QVERIFY(!screen->dateSourceCounts());
+
+        // Ticked again: only this plan's counts are shown, once.
+        QTest::mouseClick(captureDateBox(), Qt::LeftButton);
+        QTRY_COMPARE(shown.count(), 1);
+        QCOMPARE(line->text(), countsText(texts, 4, 2, true));
+        QTest::qWait(200);
+        QCOMPARE(shown.count(), 1);
+
+        // Unticked and ticked, a new plan; left at once for the next screen, it stops there.
+        QTest::mouseClick(captureDateBox(), Qt::LeftButton);
+        QTest::mouseClick(captureDateBox(), Qt::LeftButton);
+        QVERIFY(screen->isCountingDates());
+        QTest::mouseClick(screen->findChild<QPushButton*>(u"nextStepButton"_s), Qt::LeftButton);
+        QVERIFY(m_wizard.top<MyMove>());
+        QVERIFY(!screen->isCountingDates());
+        QTest::qWait(200);
+        QCOMPARE(shown.count(), 1);
+        QVERIFY(!screen->dateSourceCounts());
+        QVERIFY(m_wizard.navigator()->requestBack());
+        QCOMPARE(m_wizard.top<MySelectOrganization>(), screen);
+        QVERIFY(screen->isCountingDates());
+        QTRY_COMPARE(shown.count(), 2);
+        QCOMPARE(line->text(), countsText(texts, 4, 2, true));
     }
 
     // A name that cannot be one folder under the destination is not taken into the job, says so and

@@ -584,5 +584,9 @@
         <source>Not placed (stopped)</source>
         <translation>Sense col·locar (aturat)</translation>
     </message>
+    <message id="pageSelectOrganizationCountingDates">
+        <source>Working out the dates of the files…</source>
+        <translation>Calculant les dates dels fitxers…</translation>
+    </message>
 </context>
 </TS>

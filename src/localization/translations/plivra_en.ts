@@ -584,5 +584,9 @@
         <source>Not placed (stopped)</source>
         <translation>Not placed (stopped)</translation>
     </message>
+    <message id="pageSelectOrganizationCountingDates">
+        <source>Working out the dates of the files…</source>
+        <translation>Working out the dates of the files…</translation>
+    </message>
 </context>
 </TS>

@@ -584,5 +584,9 @@
         <source>Not placed (stopped)</source>
         <translation>Sin colocar (detenido)</translation>
     </message>
+    <message id="pageSelectOrganizationCountingDates">
+        <source>Working out the dates of the files…</source>
+        <translation>Calculando las fechas de los archivos…</translation>
+    </message>
 </context>
 </TS>
