@@ -182,66 +182,82 @@ bool PendingCopy::sourceIsAt(const QString& path) const {
     return fileSystem::statusOf(path, named, fileSystem::Links::follow) == 0 && named.identity == m_source.identity;
 }
 
-std::unique_ptr<PendingCopy> PendingCopy::start(const QString& source, const QString& folder, int& error, Stage& stage,
-                                                CopyStaging staging, SourceLock lock, CopyCheck check,
-                                                const StopRequest& stop) {
-    std::unique_ptr<PendingCopy> copy(new PendingCopy);
+bool PendingCopy::openSource(const QString& source, SourceLock lock, int& error, Stage& stage) {
     stage = Stage::source;
-    copy->m_in = fileSystem::openToRead(source, error);
-    const FileHandle& in = copy->m_in;
-    if (!in.isValid())
-        return nullptr;
-    if (lock == SourceLock::exclusive && fileSystem::lockExclusive(in) == EWOULDBLOCK) {
+    m_in = fileSystem::openToRead(source, error);
+    if (!m_in.isValid())
+        return false;
+    if (lock == SourceLock::exclusive && fileSystem::lockExclusive(m_in) == EWOULDBLOCK) {
         stage = Stage::inUse;
         error = EWOULDBLOCK;
-        return nullptr;
+        return false;
     } // other refusals: a file system without locks, where there is nothing to agree with
-    if ((error = fileSystem::statusOf(in, copy->m_source)) != 0)
-        return nullptr;
+    if ((error = fileSystem::statusOf(m_in, m_source)) != 0)
+        return false;
     // Only a regular file is copied: a FIFO, a socket or a device that took a file's place since
     // the scan is never read (the run refuses them with their reason before this).
-    if (!copy->m_source.isFile()) {
-        error = copy->m_source.isFolder() ? EISDIR : EINVAL;
-        return nullptr;
+    if (!m_source.isFile()) {
+        error = m_source.isFolder() ? EISDIR : EINVAL;
+        return false;
     }
     // Another run may have moved the file away and let the lock go between the open and the lock.
     if (lock == SourceLock::exclusive) {
         FileStatus named;
         if ((error = fileSystem::statusOf(source, named, fileSystem::Links::follow)) != 0)
-            return nullptr;
-        if (named.identity != copy->m_source.identity) {
+            return false;
+        if (named.identity != m_source.identity) {
             stage = Stage::changed;
             error = 0;
-            return nullptr;
+            return false;
         }
     }
+    return true;
+}
+
+bool PendingCopy::createCopy(const QString& folder, CopyStaging staging, quint32 wantedMode, quint32& createdMode,
+                             int& error) {
+    createdMode = 0600;
+    if (staging == CopyStaging::automatic) {
+        m_fd = fileSystem::createUnnamedIn(folder, wantedMode, error);
+        createdMode = wantedMode & ~fileSystem::creationMask();
+        if (!m_fd.isValid() && error != EOPNOTSUPP)
+            return false;
+    }
+    if (!m_fd.isValid()) {
+        if ((error = makeStagingFile(folder, m_fd, m_temporaryPath)) != 0)
+            return false;
+        m_inFlight = announceStagingFile(m_temporaryPath);
+        createdMode = 0600;
+    }
+    return true;
+}
+
+int PendingCopy::copyBytes(CopyCheck check, const StopRequest& stop) {
+    // A failure to read the source after it opened is still the copy's failure, with its reason.
+    if (check == CopyCheck::digest) {
+        ContentDigest digest;
+        const int error = copyByReading(m_in, m_fd, digest, stop);
+        m_digest = digest.hex();
+        return error;
+    }
+    // The size read when the source was opened: a file that grows meanwhile is copied as it was.
+    return fileSystem::copyAll(m_in, m_fd, m_source.size, stop);
+}
+
+std::unique_ptr<PendingCopy> PendingCopy::start(const QString& source, const QString& folder, int& error, Stage& stage,
+                                                CopyStaging staging, SourceLock lock, CopyCheck check,
+                                                const StopRequest& stop) {
+    std::unique_ptr<PendingCopy> copy(new PendingCopy);
+    if (!copy->openSource(source, lock, error, stage))
+        return nullptr;
 
     stage = Stage::target;
     // The source's permission bits; set again below only when the creation mask took some away.
     const quint32 wantedMode = copy->m_source.permissions & 0777;
     quint32 createdMode = 0600;
-    if (staging == CopyStaging::automatic) {
-        copy->m_fd = fileSystem::createUnnamedIn(folder, wantedMode, error);
-        createdMode = wantedMode & ~fileSystem::creationMask();
-        if (!copy->m_fd.isValid() && error != EOPNOTSUPP)
-            return nullptr;
-    }
-    if (!copy->m_fd.isValid()) {
-        if ((error = makeStagingFile(folder, copy->m_fd, copy->m_temporaryPath)) != 0)
-            return nullptr;
-        copy->m_inFlight = announceStagingFile(copy->m_temporaryPath);
-        createdMode = 0600;
-    }
-
-    // A failure to read the source after it opened is still the copy's failure, with its reason.
-    if (check == CopyCheck::digest) {
-        ContentDigest digest;
-        error = copyByReading(in, copy->m_fd, digest, stop);
-        copy->m_digest = digest.hex();
-    } else {
-        // The size read when the source was opened: a file that grows meanwhile is copied as it was.
-        error = fileSystem::copyAll(in, copy->m_fd, copy->m_source.size, stop);
-    }
+    if (!copy->createCopy(folder, staging, wantedMode, createdMode, error))
+        return nullptr;
+    error = copy->copyBytes(check, stop);
     if (error == ECANCELED && stop.requested()) {
         stage = Stage::stopped;
         return nullptr;

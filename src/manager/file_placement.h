@@ -98,6 +98,14 @@ public:
 private:
     PendingCopy() = default;
 
+    // The steps of start. Opens the source, locked when asked, and reads its status; false with what
+    // failed when it is not a regular file still at `source`.
+    bool openSource(const QString& source, SourceLock lock, int& error, Stage& stage);
+    // Makes the file that receives the copy, with the mode it was made with in `createdMode`.
+    bool createCopy(const QString& folder, CopyStaging staging, quint32 wantedMode, quint32& createdMode, int& error);
+    // Copies the source's bytes, with their digest when asked; gives 0 or the error (ECANCELED on a stop).
+    int copyBytes(CopyCheck check, const StopRequest& stop);
+
     FileHandle m_in;         // the source, held open so that its changes can be seen
     FileHandle m_fd;         // the copy
     QString m_temporaryPath; // empty for an unnamed file

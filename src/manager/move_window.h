@@ -1,76 +1,47 @@
 #pragma once
 
-#include "file_failure.h"
-#include "file_placement.h"
+#include "file_in_hand.h"
 #include "file_records.h"
 #include "file_status.h"
 #include "move_window_size.h"
 #include "placement_dates.h"
 
-#include <QDateTime>
 #include <QSet>
 #include <QString>
 
-#include <cstddef>
-#include <memory>
-#include <optional>
-#include <thread>
 #include <vector>
 
-// A window of moves across file systems: its copies are written out to the disk together, read back,
-// named, written out once more and only then are their originals removed (MoveWindowSize).
+class RunReports;
+class TargetNames;
 
-// What the placer knows of the file in hand, kept by a held move for the time it is finished.
-struct FileInHand {
-    QString source;
-    QDateTime date;
-    QString name;
-    QString folder;
-    QString target;
-    int counter = 0;
-    bool untestedTry = true;
-};
-
-// A move across file systems waiting in the window: its copy is made (or failed), not yet named.
+// A move across file systems waiting in a window: its copy is made (or failed), not yet named.
 struct HeldMove {
     FileInHand file;
     const FileRecord* record = nullptr;
     PlacedDate date;
-    qsizetype ticket = 0;
-    std::unique_ptr<PendingCopy> copy; // none when the copy failed, for the reason below
-    std::optional<FileFailure> folderFailure;
-    PendingCopy::Stage failedStage = PendingCopy::Stage::source;
-    int failedError = 0;
+    qsizetype ticket = 0; // its place in the run's reports
+    Staging staging;
     // What reading the copy back from the disk gave.
     int readError = 0;
     bool readSame = false;
 };
 
-// The moves of one window, and what they hold: a file that would meet one of them waits.
-struct MoveWindow {
-    explicit MoveWindow(MoveWindowSize size_ = {})
-        : size(size_) {}
+// A window of moves across file systems: its copies are written out to the disk together, read back,
+// named, written out once more and only then are their originals removed (MoveWindowSize). The
+// window owns its moves' copies, and with them the locks on their originals, until it is settled.
+class MoveWindow final {
+public:
+    explicit MoveWindow(MoveWindowSize size = {})
+        : m_size(size) {}
+    Q_DISABLE_COPY_MOVE(MoveWindow)
 
-    MoveWindowSize size;
-    std::vector<HeldMove> moves;
-    qint64 bytes = 0;
-    quint64 device = 0;       // of the target folders
-    QSet<FileIdentity> files; // each held source
-    QSet<QString> sourceFolders;
-    QSet<QString> targetFolders;
-    // Each held move's target folder and the root of its name (nameRoot), joined by a slash.
-    QSet<QString> targetNameRoots;
-    int written = 0; // the error of the write-out of its copies
-    // Writes the copies out and reads them back while the run copies the next window.
-    std::jthread readingBack;
-
-    bool isFull() const { return qsizetype(moves.size()) >= qMax<qsizetype>(size.files, 1) || bytes >= size.bytes; }
-    // Writes out the file system of the window's copies (one is enough: they share it) and gives
-    // the error; 0 when no copy is held.
-    int writeOut() const;
-    // Holds a move that comes from `folder`, or one into `folder` whose name the counter rule may
-    // give to a file called `name` there.
-    void add(HeldMove move, const FileStatus& status);
+    bool isEmpty() const { return m_moves.empty(); }
+    bool isFull() const {
+        return qsizetype(m_moves.size()) >= qMax<qsizetype>(m_size.files, 1) || m_bytes >= m_size.bytes;
+    }
+    // Holds a move of a file of `status` into a folder on `targetDevice`: the first sets the device
+    // of the window.
+    void add(HeldMove move, const FileStatus& status, quint64 targetDevice);
     // Whether a look for an identical copy of the file `name` of `sourceFolder` in `targetFolder`
     // would see the disk otherwise than after these moves: one of them takes a name there that the
     // look walks through (the same name root), or empties a name there (a source in that folder),
@@ -82,17 +53,43 @@ struct MoveWindow {
     // moves would see its names change.
     bool meets(const FileStatus& status, const QString& sourceFolder, const QString& targetFolder,
                quint64 targetDevice) const {
-        return !moves.empty() && (targetDevice != device || files.contains(status.identity) ||
-                                  sourceFolders.contains(targetFolder) || targetFolders.contains(sourceFolder));
+        return !m_moves.empty() && (targetDevice != m_device || m_files.contains(status.identity) ||
+                                    m_sourceFolders.contains(targetFolder) || m_targetFolders.contains(sourceFolder));
     }
+
+    // Writes out the window's copies with one write-out of their file system, then reads each back
+    // from the disk, all asked of the disk at once. Touches nothing but the window's copies: it may
+    // run on a second thread while the run goes on.
+    void writeOutAndReadBack();
+
+    // After writeOutAndReadBack: file by file in order, the name (the first free one, as if the
+    // files before had all been placed one by one) for each copy that the disk gave back whole;
+    // one write-out of the names; then the removal of each original whose copy got its name. Every
+    // move of the window is settled in `reports`, and the window is left empty.
+    void settle(TargetNames& names, RunReports& reports);
+
+private:
+    // Gives the move's copy its name; false with `failure` set when the move cannot be placed.
+    bool name(HeldMove& move, TargetNames& names, FileFailure& failure) const;
+    // The journal holds every origin of the window before the first goes; false when it cannot.
+    bool journalOriginsGoing(RunReports& reports) const;
+    // Writes out the file system of the window's copies (one is enough: they share it) and gives
+    // the error; 0 when no copy is held.
+    int writeOut() const;
+
+    MoveWindowSize m_size;
+    std::vector<HeldMove> m_moves; // in catalogue order
+    qint64 m_bytes = 0;
+    quint64 m_device = 0;       // of the target folders
+    QSet<FileIdentity> m_files; // each held source
+    QSet<QString> m_sourceFolders;
+    QSet<QString> m_targetFolders;
+    // Each held move's target folder and the root of its name (nameRoot), joined by a slash.
+    QSet<QString> m_targetNameRoots;
+    int m_written = 0; // the error of the write-out of its copies
 };
 
 // The part of a file name that every counter name of it shares, and of every name whose counter names
 // meet it: the part before the first dot, without the "(n)" counters at its end, in folded case (a
 // file system may fold case). "IMG(2)(1).jpg" and "img.png" have the same root.
 QString nameRoot(const QString& name);
-
-// Writes out the copies of `window` with one write-out of their file system, then reads each back
-// from the disk, all asked of the disk at once. Touches nothing but the window's copies: it runs
-// on a second thread while the run goes on.
-void writeOutAndReadBack(MoveWindow& window);

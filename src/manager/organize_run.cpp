@@ -245,22 +245,23 @@ RunResult organizeSelectedFiles(const RunJob& job, const RunObserver& observer, 
             if (observer.progress)
                 observer.progress(target.isEmpty() ? placer.intendedTarget() : target, attempted, total);
             if (!target.isEmpty()) {
-                target = placer.place(*record, date, attempted - 1, failure);
-                if (target.isEmpty() && failure.operation.isEmpty() && !placer.stoppedInHand())
+                const FilePlacer::Outcome outcome = placer.place(*record, date, attempted - 1);
+                if (outcome.kind == FilePlacer::Outcome::Kind::stopped) {
+                    // Stopped during its copy: it stays where it was, neither placed nor failed.
+                    --attempted;
+                    result.stopped = true;
+                    break;
+                }
+                if (outcome.kind == FilePlacer::Outcome::Kind::held)
                     disk.held(record->size); // in a window
-            }
-            if (placer.stoppedInHand()) {
-                // Stopped during its copy: it stays where it was, neither placed nor failed.
-                --attempted;
-                result.stopped = true;
-                break;
-            }
-            if (!target.isEmpty()) {
-                const auto action = job.moveOption == MoveOption::copy ? HandledFile::Action::copied
-                                    : placer.movedAcrossDevices()      ? HandledFile::Action::movedAcrossDevices
-                                                                       : HandledFile::Action::moved;
-                reports.report({Placement{placer.source(), target, date.date, date.origin},
-                                handledFile(action, *record, target, placer.digest()), std::nullopt});
+                if (outcome.kind == FilePlacer::Outcome::Kind::placed) {
+                    const auto action = job.moveOption == MoveOption::copy ? HandledFile::Action::copied
+                                        : outcome.acrossDevices            ? HandledFile::Action::movedAcrossDevices
+                                                                           : HandledFile::Action::moved;
+                    reports.report({Placement{record->path(), outcome.target, date.date, date.origin},
+                                    handledFile(action, *record, outcome.target, outcome.digest), std::nullopt});
+                }
+                failure = outcome.failure;
             }
             failed(failure);
             break;

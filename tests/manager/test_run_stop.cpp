@@ -11,6 +11,10 @@
 #include <memory>
 #include <thread>
 
+#ifdef Q_OS_LINUX
+#include <unistd.h>
+#endif
+
 using namespace Qt::StringLiterals;
 using namespace fixture;
 
@@ -264,6 +268,35 @@ private slots:
             QCOMPARE(QFileInfo::exists(m_day + name), i != damaged);
         }
         QVERIFY(!hasStagingFile(m_root));
+    }
+
+    // Every window handed off is read back by the one worker the run starts with its first window,
+    // not by a thread of its own; the last window is finished on the run's thread.
+    void everyWindowIsReadBackByOneWorker() {
+#ifndef Q_OS_LINUX
+        QSKIP("tells threads apart by their kernel thread ids, which only Linux gives");
+#else
+        if (!originOnAnotherDisk())
+            QSKIP("cannot mount a second file system here (needs root)");
+        constexpr int files = 7;
+        for (int i = 0; i < files; ++i)
+            add(u"photo%1.jpg"_s.arg(i), QByteArray(50000 + i, char('a' + i)));
+        job().moveOption = MoveOption::move;
+        const pid_t runThread = ::gettid();
+        QList<pid_t> readers; // the thread of each read-back, in order
+        PendingCopy::setCopyWrittenHook([&](const QString&) { readers.append(::gettid()); });
+        const std::atomic_bool never = false;
+
+        const RunResult result = organizeSelectedFiles(runJob(1), {}, never);
+
+        QVERIFY2(result.errors.isEmpty(), qPrintable(result.errors.value(0).text()));
+        QCOMPARE(result.placements.size(), files);
+        QCOMPARE(readers.size(), files);
+        QCOMPARE(readers.last(), runThread);
+        const QList<pid_t> handedOff = readers.first(files - 1);
+        QVERIFY(!handedOff.contains(runThread));
+        QCOMPARE(QSet<pid_t>(handedOff.cbegin(), handedOff.cend()).size(), 1);
+#endif
     }
 
     // With files already in the destination skipped, the moves held in windows do not change what
