@@ -7,6 +7,7 @@
 #include "file_placement.h"
 #include "file_placer.h"
 #include "file_system.h"
+#include "folder_marker.h"
 #include "identical_copy.h"
 #include "library_index.h"
 #include "placement_dates.h"
@@ -131,9 +132,8 @@ Placement skippedPlacement(const FileRecord& record) {
 
 } // namespace
 
-RunJob RunJob::of(FileManager& job) {
-    return RunJob{&job,
-                  job.getSelectedFiles(),
+RunJob RunJob::of(const FileManager& job) {
+    return RunJob{job.getSelectedFiles(),
                   job.originPath,
                   job.destinationPath,
                   job.organization,
@@ -152,7 +152,7 @@ RunJob RunJob::of(FileManager& job) {
 
 RunResult organizeSelectedFiles(const RunJob& job, const RunObserver& observer, const std::atomic_bool& stop) {
     RunResult result;
-    result.fileManager = job.fileManager;
+    result.moveOption = job.moveOption;
     const qsizetype total = job.files.size();
     if (observer.progress)
         observer.progress(u"-"_s, 0, total);
@@ -160,6 +160,12 @@ RunResult organizeSelectedFiles(const RunJob& job, const RunObserver& observer, 
     qint64 bytesDone = 0;
     if (observer.bytes)
         observer.bytes(0, bytesTotal);
+    // A run killed while its folder marker lay in one of the roots left it there; the date folders'
+    // staging files are swept as the placer reaches them.
+    for (const std::optional<QString>& root : {job.destinationPath, job.originPath}) {
+        if (root)
+            removeAbandonedMarkers(*root);
+    }
     // Through another mount, every file of such a destination would be taken for its own identical
     // copy, or renamed beside itself: nothing is touched.
     if (job.originPath && job.destinationPath) {
@@ -301,33 +307,9 @@ RunResult organizeSelectedFiles(FileManager& job, const RunObserver& observer) {
     return organizeSelectedFiles(job, observer, never);
 }
 
-namespace {
-
-// What the run reads of the job, for its plan: the same as RunJob::of, without the job to write to.
-RunJob planJobOf(const FileManager& job) {
-    return RunJob{nullptr,
-                  job.getSelectedFiles(),
-                  job.originPath,
-                  job.destinationPath,
-                  job.organization,
-                  job.moveOption,
-                  job.deleteEmptyFolders,
-                  linksOf(job.filesByExtension),
-                  job.dateSource,
-                  job.undatedFiles,
-                  job.skipIdentical,
-                  job.verifyCopies,
-                  defaultCopyWorkers,
-                  job.filesByExtension,
-                  job.skipIdentical && job.skipIdenticalAnywhere,
-                  MoveWindowSize()};
-}
-
-} // namespace
-
 void planSelectedFiles(const FileManager& job, const std::function<void(const Placement&)>& onPlacement) {
     const std::atomic_bool never = false;
-    planSelectedFiles(planJobOf(job), onPlacement, never);
+    planSelectedFiles(RunJob::of(job), onPlacement, never);
 }
 
 void planSelectedFiles(const RunJob& plan, const std::function<void(const Placement&)>& onPlacement,

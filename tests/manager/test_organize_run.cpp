@@ -202,7 +202,7 @@ private slots:
 
         const RunResult result = organizeSelectedFiles(job());
 
-        QCOMPARE(result.fileManager, &job());
+        QVERIFY(result.moveOption == job().moveOption);
         QCOMPARE(result.total, 3);
         QVERIFY(result.errors.isEmpty());
         QVERIFY(!result.stopped);
@@ -1029,7 +1029,6 @@ private slots:
             manager.filesByExtension = scannedCatalogue(m_origin, m_destination);
             const QList<Placement> plan = planSelectedFiles(manager);
             RunResult result = organizeSelectedFiles(manager);
-            result.fileManager = nullptr;
             [&] { QCOMPARE(plan, result.placements); }();
             return result;
         };
