@@ -326,7 +326,7 @@ void planSelectedFiles(const RunJob& plan, const std::function<void(const Placem
     names.setUndatedFolder(plan.undated.folderFor(plan.dateSource));
     // What the run will have changed on the disk by the time each file comes.
     PlannedDisk disk(files, [&](qint32 index, qint32 counter) -> QString {
-        return decision.folderOf(index) + u'/' + counterName(files.at(index)->name(), counter);
+        return CounterName::in(decision.folderOf(index), files.at(index)->name(), counter);
     });
     // Every target lies under the destination, so a file moved from elsewhere frees no target name
     // and need not be remembered.
