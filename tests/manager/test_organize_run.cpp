@@ -4,6 +4,7 @@
 #include "fuse_image_mount.h"
 #include "organize_run.h"
 #include "placement_fixture.h"
+#include "run_fixture.h"
 #include "unique_fd.h"
 
 #include <QDirIterator>
@@ -123,20 +124,10 @@ QStringList failureTexts(const RunResult& result) {
 
 } // namespace
 
-class TestOrganizeRun final : public QObject {
+class TestOrganizeRun final : public QObject, private RunFixture {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    QString m_root;
-    QString m_origin;
-    QString m_destination;
-    std::unique_ptr<FileManager> m_job;
-    int m_round = 0;
-    QStringList m_mounts;
-
-    FileManager& job() { return *m_job; }
-
     qint64 sizeOfSelectedFiles() {
         qint64 bytes = 0;
         for (const FileRecordPtr& record : job().getSelectedFiles())
@@ -144,38 +135,10 @@ private:
         return bytes;
     }
 
-    FileRecordPtr add(const QString& relative, const QByteArray& content = "content",
-                      const timespec& modified = may17) {
-        return addFile(job(), m_origin + u'/' + relative, content, modified);
-    }
-
-    bool mountSmallDisk(const QString& folder, const char* size) {
-        QDir().mkpath(folder);
-        const QByteArray options = QByteArray("size=") + size;
-        if (::mount("tmpfs", native(folder).constData(), "tmpfs", 0, options.constData()) != 0)
-            return false;
-        m_mounts.append(folder);
-        return true;
-    }
-
 private slots:
-    void init() {
-        m_root = m_dir.path() + u"/round"_s + QString::number(++m_round);
-        m_origin = m_root + u"/origin"_s;
-        m_destination = m_root + u"/destination"_s;
-        QVERIFY(QDir().mkpath(m_origin));
-        QVERIFY(QDir().mkpath(m_destination));
-        m_job = std::make_unique<FileManager>(nullptr, nullptr);
-        job().originPath = m_origin;
-        job().destinationPath = m_destination;
-    }
+    void init() { QVERIFY(startRound()); }
 
-    void cleanup() {
-        for (const QString& mount : std::as_const(m_mounts))
-            ::umount2(native(mount).constData(), MNT_DETACH);
-        m_mounts.clear();
-        m_job.reset();
-    }
+    void cleanup() { endRound(); }
 
     void selectedFilesComeInCatalogueOrder() {
         const FileRecordPtr a1 = add(u"a1.jpg"_s);
