@@ -1,5 +1,6 @@
 #include "date_layout.h"
 #include "file_placement.h"
+#include "folder_marker.h"
 #include "folder_scan.h"
 #include "fuse_image_mount.h"
 #include "organize_run.h"
@@ -241,6 +242,28 @@ private slots:
         QTest::addColumn<QString>("operation");
         QTest::newRow("copy") << MoveOption::copy << u"Cannot copy file to '"_s;
         QTest::newRow("move") << MoveOption::move << u"Cannot rename file to '"_s;
+    }
+
+    // A run killed while its folder marker lay in the destination or the origin left it there: the next run
+    // removes it, and only it: a marker a parallel run holds and a user's look-alike name stay.
+    void aRunRemovesTheMarkersOfKilledRuns() {
+        add(u"a.jpg"_s);
+        const QStringList abandoned{m_destination + u"/.plivra-4000001-aB3dE9"_s,
+                                    m_origin + u"/.plivra-4000002-Zz09xy"_s};
+        for (const QString& path : abandoned)
+            QVERIFY(writeFile(path, QByteArray()));
+        QVERIFY(writeFile(m_destination + u"/.plivra-notes.txt"_s, "mine"));
+        const FolderMarker live(m_destination);
+        QVERIFY(live.isMade());
+
+        const RunResult result = organizeSelectedFiles(job());
+
+        QVERIFY2(result.errors.isEmpty(), qPrintable(failureTexts(result).join(u'\n')));
+        QCOMPARE(result.placements.size(), 1);
+        for (const QString& path : abandoned)
+            QVERIFY2(!QFileInfo::exists(path), qPrintable(path));
+        QVERIFY(live.isIn(m_destination));
+        QCOMPARE(readFile(m_destination + u"/.plivra-notes.txt"_s), QByteArray("mine"));
     }
 
     void aVanishedSourceFailsAndTheRunGoesOn() {
