@@ -17,11 +17,8 @@ using namespace fixture;
 
 namespace {
 
-const timespec may17 = localDate(2024, 5, 17);
-
 // Three blocks of a copy slice and more: a copy of it is stopped between blocks, never finished.
 constexpr qsizetype largeFileSize = qsizetype(40) << 20;
-
 
 bool hasStagingFile(const QString& root) {
     for (const QString& entry : entriesUnder(root)) {
