@@ -15,7 +15,7 @@ void writeJson(const RunResult& result, const CliOptions& options, FILE* out) {
     JsonWriter json(out);
     json.beginObject();
     json.member(u"total", qint64(result.total));
-    json.member(u"moveOption", toString(result.fileManager->moveOption));
+    json.member(u"moveOption", toString(result.moveOption));
     json.member(u"stopped", result.stopped);
     json.key(u"placements");
     json.beginArray();
@@ -75,7 +75,7 @@ void writeJson(const RunResult& result, const CliOptions& options, FILE* out) {
 }
 
 void writeSummary(const RunResult& result, const CliOptions& options, FILE* out) {
-    const bool copied = result.fileManager->moveOption == MoveOption::copy;
+    const bool copied = result.moveOption == MoveOption::copy;
     // With --verify every copy counted was read back from the disk, not only written.
     const QString label = !copied          ? u"Moved: "_s
                           : options.verify ? u"Copied and checked on the disk: "_s

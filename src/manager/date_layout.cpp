@@ -111,15 +111,6 @@ QStringList dateFolderNames(DateLayout layout, const QDateTime& date) {
     return names;
 }
 
-QString counterName(const QString& name, int counter) {
-    if (counter == 0)
-        return name;
-    const qsizetype dot = name.indexOf(u'.');
-    const QStringView first = dot < 0 ? QStringView(name) : QStringView(name).left(dot);
-    const QStringView rest = dot < 0 ? QStringView() : QStringView(name).mid(dot + 1);
-    return first + u'(' + QString::number(counter) + u")." + rest;
-}
-
 bool entryExists(const QString& path) {
     FileStatus status;
     return fileSystem::statusOf(path, status, fileSystem::Links::leave) == 0;

@@ -46,10 +46,6 @@ QDateTime placementDate(const FileRecord& record);
 // as a plain decimal number, the month and the day as two digits. Taken from the date in local time.
 QStringList dateFolderNames(DateLayout layout, const QDateTime& date);
 
-// The name with counter `counter` placed after the text before its first ".": photo(1).jpg,
-// archive(1).tar.gz, README(1)., (1).profile. Counter 0 is the name itself.
-QString counterName(const QString& name, int counter);
-
 // True when any entry is at `path`: a file, a folder, a link (even one that leads nowhere) or
 // anything else. Such a name is never given to a placed file.
 bool entryExists(const QString& path);

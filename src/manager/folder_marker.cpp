@@ -26,6 +26,10 @@ bool FolderMarker::isIn(const QString& folder) const {
     return fileSystem::statusOf(folder + m_name, status, fileSystem::Links::leave) == 0;
 }
 
+int removeAbandonedMarkers(const QString& folder) {
+    return removeAbandonedStagingFiles(folder);
+}
+
 std::optional<bool> isSameFolder(const QString& a, const QString& b) {
     FileStatus first;
     FileStatus second;

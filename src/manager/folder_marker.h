@@ -33,6 +33,11 @@ private:
     QString m_name; // "/<the marker's name>"
 };
 
+// Removes from `folder` the markers (and staging files) of runs killed before they removed them: those
+// no live process holds, as removeAbandonedStagingFiles finds them; a marker in use stays. A run
+// calls it on its two roots, where its own marker goes, before it makes one. Gives how many went.
+int removeAbandonedMarkers(const QString& folder);
+
 // Whether the folders at `a` and `b` are one folder: the same device and inode, or a marker made in
 // `b` (or in `a`, where `b` takes none, as a read-only origin) shows in the other. nullopt when the
 // two differ in device or inode and neither takes a marker.

@@ -3,6 +3,7 @@
 #include "date_layout.h"
 #include "file_system.h"
 #include "folder_marker.h"
+#include "target_names.h"
 
 #include <cerrno>
 #include <cstring>
@@ -98,7 +99,7 @@ std::unique_ptr<IdenticalCopy> IdenticalCopy::find(const QString& source, const 
     // The names the counter rule gives in turn: a file placed earlier under one of them is found
     // before the first free name, where this file would go.
     for (int counter = 0;; ++counter) {
-        const QString candidate = folder + u'/' + counterName(name, counter);
+        const QString candidate = CounterName::in(folder, name, counter);
         if (!exists(candidate))
             return nullptr;
         // Opened only once a name is taken: in a first run most names are free.

@@ -261,78 +261,94 @@ JournalUndo::Step JournalUndo::undo(const Line& line, bool dryRun, Simulation& s
     Step step{file, false, header.namesTheSameFolders(m_headers.first()) ? misfitOf(header, file) : otherRun};
     if (!step.reason.isEmpty())
         return step;
-    const auto kept = [&step](const QString& reason) {
-        step.reason = reason;
-        return step;
-    };
     switch (file.action) {
     case Action::alreadyThere:
         step.done = true;
         return step;
-    case Action::folderMade: {
-        int error = 0;
-        const BeneathEntry folder = entryOf(header, file.target, false, error);
-        FileStatus status;
-        if (folder.folder.isValid())
-            error = statusOf(folder, status);
-        if (error != 0)
-            return kept(isLinkOnTheWay(error) ? linkOnTheWay : u"The folder is gone already"_s);
-        if (!status.isFolder())
-            return kept(u"The folder is a link or a file now: it is left alone"_s);
-        if (!dryRun && fileSystem::removeFolderIn(folder.folder, folder.name) != 0)
-            return kept(u"The folder is not empty"_s);
-        step.done = true;
-        return step;
-    }
-    case Action::copied: {
-        if (simulation.gone.contains(file.target))
-            return kept(u"The copy is gone already"_s);
-        if (simulation.gone.contains(file.source))
-            return kept(u"The original is gone: the copy is kept"_s);
-        int error = 0;
-        const BeneathEntry target = entryOf(header, file.target, false, error);
-        const FileHandle targetFile = target.folder.isValid() ? openFile(target, false, error) : FileHandle();
-        if (!targetFile.isValid())
-            return kept(isLinkOnTheWay(error) ? linkOnTheWay : u"The copy is gone already"_s);
-        // A file that an earlier step of a dry run brings back from this copy holds its bytes.
-        const QString sourceBytes = simulation.bytesOf(file.source);
-        if (sourceBytes != file.target) {
-            const BeneathEntry source = entryOf(header, sourceBytes, false, error);
-            // Only a source the run itself read through a link is read through one now, and
-            // never when it leads to the copy.
-            const FileHandle sourceFile = source.folder.isValid()
-                                              ? openFile(source, file.sourceIsLink && sourceBytes == file.source, error)
-                                              : FileHandle();
-            if (!sourceFile.isValid()) {
-                return kept(error == ELOOP          ? u"The original is a link now: the copy is kept"_s
-                            : isLinkOnTheWay(error) ? linkOnTheWay
-                                                    : u"The original is gone: the copy is kept"_s);
-            }
-            FileStatus sourceStatus;
-            FileStatus targetStatus;
-            if (fileSystem::statusOf(sourceFile, sourceStatus) == 0 &&
-                fileSystem::statusOf(targetFile, targetStatus) == 0 && sourceStatus.identity == targetStatus.identity)
-                return kept(u"The original is the copy itself: it is kept"_s);
-            if (!IdenticalCopy::sameContent(sourceFile, targetFile))
-                return kept(u"The copy differs from the original now: it is kept"_s);
-        }
-        if (dryRun) {
-            simulation.gone.insert(file.target);
-        } else {
-            FileStatus status;
-            if (fileSystem::statusOf(targetFile, status) != 0 || stillNames(target, status) != 0)
-                return kept(u"The copy changed while it was compared: it is kept"_s);
-            if (const int removeError = fileSystem::removeFileIn(target.folder, target.name); removeError != 0)
-                return kept(systemReason(u"Cannot delete the copy"_s, removeError));
-        }
-        step.done = true;
-        return step;
-    }
+    case Action::folderMade:
+        return undoFolder(line, dryRun);
+    case Action::copied:
+        return undoCopy(line, dryRun, simulation);
     case Action::moved:
     case Action::movedAcrossDevices:
     case Action::originRemoved:
         return undoFile(line, dryRun, simulation);
     }
+    return step;
+}
+
+JournalUndo::Step JournalUndo::undoFolder(const Line& line, bool dryRun) const {
+    const HandledFile& file = line.file;
+    const JournalHeader& header = m_headers.at(line.header);
+    Step step{file, false, QString()};
+    const auto kept = [&step](const QString& reason) {
+        step.reason = reason;
+        return step;
+    };
+    int error = 0;
+    const BeneathEntry folder = entryOf(header, file.target, false, error);
+    FileStatus status;
+    if (folder.folder.isValid())
+        error = statusOf(folder, status);
+    if (error != 0)
+        return kept(isLinkOnTheWay(error) ? linkOnTheWay : u"The folder is gone already"_s);
+    if (!status.isFolder())
+        return kept(u"The folder is a link or a file now: it is left alone"_s);
+    if (!dryRun && fileSystem::removeFolderIn(folder.folder, folder.name) != 0)
+        return kept(u"The folder is not empty"_s);
+    step.done = true;
+    return step;
+}
+
+JournalUndo::Step JournalUndo::undoCopy(const Line& line, bool dryRun, Simulation& simulation) const {
+    const HandledFile& file = line.file;
+    const JournalHeader& header = m_headers.at(line.header);
+    Step step{file, false, QString()};
+    const auto kept = [&step](const QString& reason) {
+        step.reason = reason;
+        return step;
+    };
+    if (simulation.gone.contains(file.target))
+        return kept(u"The copy is gone already"_s);
+    if (simulation.gone.contains(file.source))
+        return kept(u"The original is gone: the copy is kept"_s);
+    int error = 0;
+    const BeneathEntry target = entryOf(header, file.target, false, error);
+    const FileHandle targetFile = target.folder.isValid() ? openFile(target, false, error) : FileHandle();
+    if (!targetFile.isValid())
+        return kept(isLinkOnTheWay(error) ? linkOnTheWay : u"The copy is gone already"_s);
+    // A file that an earlier step of a dry run brings back from this copy holds its bytes.
+    const QString sourceBytes = simulation.bytesOf(file.source);
+    if (sourceBytes != file.target) {
+        const BeneathEntry source = entryOf(header, sourceBytes, false, error);
+        // Only a source the run itself read through a link is read through one now, and
+        // never when it leads to the copy.
+        const FileHandle sourceFile = source.folder.isValid()
+                                          ? openFile(source, file.sourceIsLink && sourceBytes == file.source, error)
+                                          : FileHandle();
+        if (!sourceFile.isValid()) {
+            return kept(error == ELOOP          ? u"The original is a link now: the copy is kept"_s
+                        : isLinkOnTheWay(error) ? linkOnTheWay
+                                                : u"The original is gone: the copy is kept"_s);
+        }
+        FileStatus sourceStatus;
+        FileStatus targetStatus;
+        if (fileSystem::statusOf(sourceFile, sourceStatus) == 0 &&
+            fileSystem::statusOf(targetFile, targetStatus) == 0 && sourceStatus.identity == targetStatus.identity)
+            return kept(u"The original is the copy itself: it is kept"_s);
+        if (!IdenticalCopy::sameContent(sourceFile, targetFile))
+            return kept(u"The copy differs from the original now: it is kept"_s);
+    }
+    if (dryRun) {
+        simulation.gone.insert(file.target);
+    } else {
+        FileStatus status;
+        if (fileSystem::statusOf(targetFile, status) != 0 || stillNames(target, status) != 0)
+            return kept(u"The copy changed while it was compared: it is kept"_s);
+        if (const int removeError = fileSystem::removeFileIn(target.folder, target.name); removeError != 0)
+            return kept(systemReason(u"Cannot delete the copy"_s, removeError));
+    }
+    step.done = true;
     return step;
 }
 

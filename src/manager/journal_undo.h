@@ -67,7 +67,13 @@ private:
         QString bytesOf(const QString& path) const { return bytesFrom.value(path, path); }
     };
 
+    // One line's step: checked against its run's folders, then reversed by its kind.
     Step undo(const Line& line, bool dryRun, Simulation& simulation) const;
+    // A date folder the run made goes when it is empty.
+    Step undoFolder(const Line& line, bool dryRun) const;
+    // A copy goes while its origin stands and holds the same bytes.
+    Step undoCopy(const Line& line, bool dryRun, Simulation& simulation) const;
+    // A moved file goes back; an origin removed for its copy in the destination is copied back.
     Step undoFile(const Line& line, bool dryRun, Simulation& simulation) const;
 
     QList<JournalHeader> m_headers;

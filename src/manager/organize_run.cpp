@@ -7,6 +7,7 @@
 #include "file_placement.h"
 #include "file_placer.h"
 #include "file_system.h"
+#include "folder_marker.h"
 #include "identical_copy.h"
 #include "library_index.h"
 #include "placement_dates.h"
@@ -129,11 +130,141 @@ Placement skippedPlacement(const FileRecord& record) {
     return Placement{record.path(), QString(), QDateTime(), DateOrigin::none, false, true};
 }
 
+// Tells the observer which file the run is at, by the path it goes to.
+using Progress = std::function<void(const QString& path)>;
+
+void reportFailure(RunReports& reports, const FileFailure& failure) {
+    if (!failure.operation.isEmpty())
+        reports.report({std::nullopt, std::nullopt, failure});
+}
+
+// Clears the roots of what killed runs left, and refuses folders that overlap under another name
+// (folderOverlapOf); true when the run must not start, with `result` saying why.
+bool refusedBeforeAnyFile(const RunJob& job, RunResult& result) {
+    // A run killed while its folder marker lay in one of the roots left it there; the date folders'
+    // staging files are swept as the placer reaches them.
+    for (const std::optional<QString>& root : {job.destinationPath, job.originPath}) {
+        if (root)
+            removeAbandonedMarkers(*root);
+    }
+    // Through another mount, every file of such a destination would be taken for its own identical
+    // copy, or renamed beside itself: nothing is touched.
+    if (job.originPath && job.destinationPath) {
+        if (const FolderOverlap overlap = folderOverlapOf(*job.originPath, *job.destinationPath); refusesRun(overlap)) {
+            result.refusal = overlap;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Copies are made ahead on a second thread only where they wait unnamed: such a copy vanishes
+// by itself when the run stops or dies before it is placed. Not when files already in the
+// destination are skipped: a re-run would copy every file only to throw the copy away.
+std::unique_ptr<CopyReadAhead> readAheadFor(const RunJob& job, const std::atomic_bool& stop) {
+    if (job.copyWorkers > 1 && job.moveOption == MoveOption::copy && !job.skipIdentical && job.destinationPath &&
+        job.files.size() > 1 && !stagesInHiddenFiles(*job.destinationPath))
+        return std::make_unique<CopyReadAhead>(job.files, *job.destinationPath,
+                                               job.verifyCopies ? CopyCheck::digest : CopyCheck::none, copiesMadeAhead,
+                                               &stop);
+    return nullptr;
+}
+
+// A file whose identical copy the destination holds already: not placed again; a move removes its
+// origin.
+void keepIdenticalCopy(const RunJob& job, FilePlacer& placer, RunReports& reports, const FileRecord& record,
+                       const FileVerdict& verdict, const Progress& progress) {
+    const PlacedDate& date = verdict.date;
+    const IdenticalCopy& identical = *verdict.identical;
+    progress(identical.target());
+    FileFailure failure;
+    const bool moved = job.moveOption == MoveOption::move;
+    if (moved)
+        removeOriginOf(record, identical, reports, failure);
+    if (failure.operation.isEmpty()) {
+        if (moved)
+            placer.originRemoved(record.path());
+        reports.report({Placement{record.path(), identical.target(), date.date, date.origin, true},
+                        moved ? originRemovedFile(record, identical)
+                              : handledFile(HandledFile::Action::alreadyThere, record, identical.target()),
+                        std::nullopt});
+    }
+    reportFailure(reports, failure);
+}
+
+// Places a file at the first free name of its date folder, the `index`-th of the run; false when a
+// stop came during its copy.
+bool placeFile(const RunJob& job, FilePlacer& placer, RunReports& reports, RunDisk& disk, const FileRecord& record,
+               const PlacedDate& date, qsizetype index, const Progress& progress) {
+    FileFailure failure;
+    const QString target = placer.target(record, date.date, failure);
+    progress(target.isEmpty() ? placer.intendedTarget() : target);
+    if (!target.isEmpty()) {
+        const FilePlacer::Outcome outcome = placer.place(record, date, index);
+        if (outcome.kind == FilePlacer::Outcome::Kind::stopped)
+            return false;
+        if (outcome.kind == FilePlacer::Outcome::Kind::held)
+            disk.held(record.size); // in a window
+        if (outcome.kind == FilePlacer::Outcome::Kind::placed) {
+            const auto action = job.moveOption == MoveOption::copy ? HandledFile::Action::copied
+                                : outcome.acrossDevices            ? HandledFile::Action::movedAcrossDevices
+                                                                   : HandledFile::Action::moved;
+            reports.report({Placement{record.path(), outcome.target, date.date, date.origin},
+                            handledFile(action, record, outcome.target, outcome.digest), std::nullopt});
+        }
+        failure = outcome.failure;
+    }
+    reportFailure(reports, failure);
+    return true;
+}
+
+// Does with one file, the `index`-th of the run, what its verdict says, and reports it; false when a
+// stop came during its copy: it then stays where it was, neither placed nor failed.
+bool carryOut(const RunJob& job, FilePlacer& placer, RunReports& reports, RunDisk& disk, const FileRecord& record,
+              const FileVerdict& verdict, qsizetype index, const Progress& progress) {
+    const PlacedDate& date = verdict.date;
+    switch (verdict.kind) {
+    case FileVerdict::Kind::refused:
+        progress(record.path());
+        reportFailure(reports, *verdict.refusal);
+        return true;
+    case FileVerdict::Kind::skipped:
+        progress(record.path());
+        reports.report({skippedPlacement(record), std::nullopt, std::nullopt});
+        return true;
+    case FileVerdict::Kind::inPlace:
+        progress(record.path());
+        reports.report({Placement{record.path(), record.path(), date.date, date.origin}, std::nullopt, std::nullopt});
+        return true;
+    case FileVerdict::Kind::alreadyThere:
+        keepIdenticalCopy(job, placer, reports, record, verdict, progress);
+        return true;
+    case FileVerdict::Kind::place:
+        return placeFile(job, placer, reports, disk, record, date, index, progress);
+    }
+    return true;
+}
+
+// After the last file: the copies written out to the disk at once, and after a move that asks for
+// it, the origin's emptied folders removed.
+void finishRun(const RunJob& job, bool copiesPlaced, RunResult& result) {
+    if (job.moveOption == MoveOption::copy && copiesPlaced && job.destinationPath) {
+        // One write-out for the whole run: the origin keeps every file, so nothing is lost before it.
+        if (const int error = syncFileSystemOf(*job.destinationPath); error != 0)
+            result.flushFailure =
+                FileFailure::fromErrno(QString(), u"Cannot write files to the disk"_s, *job.destinationPath, error);
+    }
+    // What FileManager::removeEmptyFoldersRecursively does, on the origin as the run started: the worker
+    // reads only its snapshot of the job.
+    if (job.moveOption == MoveOption::move && job.deleteEmptyFolders && !result.stopped && !result.journalFailure &&
+        job.originPath)
+        result.removedFolders = removeEmptyFolders(*job.originPath, job.destinationPath);
+}
+
 } // namespace
 
-RunJob RunJob::of(FileManager& job) {
-    return RunJob{&job,
-                  job.getSelectedFiles(),
+RunJob RunJob::of(const FileManager& job) {
+    return RunJob{job.getSelectedFiles(),
                   job.originPath,
                   job.destinationPath,
                   job.organization,
@@ -152,7 +283,7 @@ RunJob RunJob::of(FileManager& job) {
 
 RunResult organizeSelectedFiles(const RunJob& job, const RunObserver& observer, const std::atomic_bool& stop) {
     RunResult result;
-    result.fileManager = job.fileManager;
+    result.moveOption = job.moveOption;
     const qsizetype total = job.files.size();
     if (observer.progress)
         observer.progress(u"-"_s, 0, total);
@@ -160,24 +291,10 @@ RunResult organizeSelectedFiles(const RunJob& job, const RunObserver& observer, 
     qint64 bytesDone = 0;
     if (observer.bytes)
         observer.bytes(0, bytesTotal);
-    // Through another mount, every file of such a destination would be taken for its own identical
-    // copy, or renamed beside itself: nothing is touched.
-    if (job.originPath && job.destinationPath) {
-        if (const FolderOverlap overlap = folderOverlapOf(*job.originPath, *job.destinationPath); refusesRun(overlap)) {
-            result.refusal = overlap;
-            return result;
-        }
-    }
+    if (refusedBeforeAnyFile(job, result))
+        return result;
 
-    // Copies are made ahead on a second thread only where they wait unnamed: such a copy vanishes
-    // by itself when the run stops or dies before it is placed. Not when files already in the
-    // destination are skipped: a re-run would copy every file only to throw the copy away.
-    std::unique_ptr<CopyReadAhead> readAhead;
-    if (job.copyWorkers > 1 && job.moveOption == MoveOption::copy && !job.skipIdentical && job.destinationPath &&
-        total > 1 && !stagesInHiddenFiles(*job.destinationPath))
-        readAhead = std::make_unique<CopyReadAhead>(job.files, *job.destinationPath,
-                                                    job.verifyCopies ? CopyCheck::digest : CopyCheck::none,
-                                                    copiesMadeAhead, &stop);
+    std::unique_ptr<CopyReadAhead> readAhead = readAheadFor(job, stop);
     RunReports reports(result, observer);
     FilePlacer placer(job, readAhead.get(), reports);
     placer.setStop(&stop);
@@ -190,11 +307,11 @@ RunResult organizeSelectedFiles(const RunJob& job, const RunObserver& observer, 
     const std::unique_ptr<LibraryIndex> library = libraryFor(job);
     FileDecision decision(job, PlacementDates::Keep::ahead, library.get());
     RunDisk disk(placer, library.get(), result.placements);
-    const auto failed = [&reports](const FileFailure& failure) {
-        if (!failure.operation.isEmpty())
-            reports.report({std::nullopt, std::nullopt, failure});
-    };
     qsizetype attempted = 0;
+    const Progress progress = [&observer, &attempted, total](const QString& path) {
+        if (observer.progress)
+            observer.progress(path, attempted, total);
+    };
     for (const FileRecordPtr& record : job.files) {
         // A journal that cannot be written stops the run before another origin goes.
         if (stop.load(std::memory_order_relaxed) || reports.journalFailed()) {
@@ -203,72 +320,12 @@ RunResult organizeSelectedFiles(const RunJob& job, const RunObserver& observer, 
         }
         ++attempted;
         const FileVerdict verdict = decision.decide(attempted - 1, disk);
-        const PlacedDate& date = verdict.date;
-        FileFailure failure;
-        switch (verdict.kind) {
-        case FileVerdict::Kind::refused:
-            if (observer.progress)
-                observer.progress(record->path(), attempted, total);
-            failed(*verdict.refusal);
-            break;
-        case FileVerdict::Kind::skipped:
-            if (observer.progress)
-                observer.progress(record->path(), attempted, total);
-            reports.report({skippedPlacement(*record), std::nullopt, std::nullopt});
-            break;
-        case FileVerdict::Kind::inPlace:
-            if (observer.progress)
-                observer.progress(record->path(), attempted, total);
-            reports.report(
-                {Placement{record->path(), record->path(), date.date, date.origin}, std::nullopt, std::nullopt});
-            break;
-        case FileVerdict::Kind::alreadyThere: {
-            const IdenticalCopy& identical = *verdict.identical;
-            if (observer.progress)
-                observer.progress(identical.target(), attempted, total);
-            const bool moved = job.moveOption == MoveOption::move;
-            if (moved)
-                removeOriginOf(*record, identical, reports, failure);
-            if (failure.operation.isEmpty()) {
-                if (moved)
-                    placer.originRemoved(record->path());
-                reports.report({Placement{record->path(), identical.target(), date.date, date.origin, true},
-                                moved ? originRemovedFile(*record, identical)
-                                      : handledFile(HandledFile::Action::alreadyThere, *record, identical.target()),
-                                std::nullopt});
-            }
-            failed(failure);
+        if (!carryOut(job, placer, reports, disk, *record, verdict, attempted - 1, progress)) {
+            // Stopped during its copy: it stays where it was, neither placed nor failed.
+            --attempted;
+            result.stopped = true;
             break;
         }
-        case FileVerdict::Kind::place: {
-            QString target = placer.target(*record, date.date, failure);
-            if (observer.progress)
-                observer.progress(target.isEmpty() ? placer.intendedTarget() : target, attempted, total);
-            if (!target.isEmpty()) {
-                const FilePlacer::Outcome outcome = placer.place(*record, date, attempted - 1);
-                if (outcome.kind == FilePlacer::Outcome::Kind::stopped) {
-                    // Stopped during its copy: it stays where it was, neither placed nor failed.
-                    --attempted;
-                    result.stopped = true;
-                    break;
-                }
-                if (outcome.kind == FilePlacer::Outcome::Kind::held)
-                    disk.held(record->size); // in a window
-                if (outcome.kind == FilePlacer::Outcome::Kind::placed) {
-                    const auto action = job.moveOption == MoveOption::copy ? HandledFile::Action::copied
-                                        : outcome.acrossDevices            ? HandledFile::Action::movedAcrossDevices
-                                                                           : HandledFile::Action::moved;
-                    reports.report({Placement{record->path(), outcome.target, date.date, date.origin},
-                                    handledFile(action, *record, outcome.target, outcome.digest), std::nullopt});
-                }
-                failure = outcome.failure;
-            }
-            failed(failure);
-            break;
-        }
-        }
-        if (result.stopped)
-            break;
         bytesDone += qMax<qint64>(0, record->size);
         if (observer.bytes)
             observer.bytes(bytesDone, bytesTotal);
@@ -278,18 +335,7 @@ RunResult organizeSelectedFiles(const RunJob& job, const RunObserver& observer, 
     placer.finishHeldMoves();
     result.total = attempted;
     readAhead.reset(); // the copies not placed vanish before the write-out
-
-    if (job.moveOption == MoveOption::copy && placer.copiesPlaced() > 0 && job.destinationPath) {
-        // One write-out for the whole run: the origin keeps every file, so nothing is lost before it.
-        if (const int error = syncFileSystemOf(*job.destinationPath); error != 0)
-            result.flushFailure =
-                FileFailure::fromErrno(QString(), u"Cannot write files to the disk"_s, *job.destinationPath, error);
-    }
-    // What FileManager::removeEmptyFoldersRecursively does, on the origin as the run started: the worker
-    // reads only its snapshot of the job.
-    if (job.moveOption == MoveOption::move && job.deleteEmptyFolders && !result.stopped && !result.journalFailure &&
-        job.originPath)
-        result.removedFolders = removeEmptyFolders(*job.originPath, job.destinationPath);
+    finishRun(job, placer.copiesPlaced() > 0, result);
     return result;
 }
 
@@ -302,33 +348,9 @@ RunResult organizeSelectedFiles(FileManager& job, const RunObserver& observer) {
     return organizeSelectedFiles(job, observer, never);
 }
 
-namespace {
-
-// What the run reads of the job, for its plan: the same as RunJob::of, without the job to write to.
-RunJob planJobOf(const FileManager& job) {
-    return RunJob{nullptr,
-                  job.getSelectedFiles(),
-                  job.originPath,
-                  job.destinationPath,
-                  job.organization,
-                  job.moveOption,
-                  job.deleteEmptyFolders,
-                  linksOf(job.filesByExtension),
-                  job.dateSource,
-                  job.undatedFiles,
-                  job.skipIdentical,
-                  job.verifyCopies,
-                  defaultCopyWorkers,
-                  job.filesByExtension,
-                  job.skipIdentical && job.skipIdenticalAnywhere,
-                  MoveWindowSize()};
-}
-
-} // namespace
-
 void planSelectedFiles(const FileManager& job, const std::function<void(const Placement&)>& onPlacement) {
     const std::atomic_bool never = false;
-    planSelectedFiles(planJobOf(job), onPlacement, never);
+    planSelectedFiles(RunJob::of(job), onPlacement, never);
 }
 
 void planSelectedFiles(const RunJob& plan, const std::function<void(const Placement&)>& onPlacement,
@@ -345,7 +367,7 @@ void planSelectedFiles(const RunJob& plan, const std::function<void(const Placem
     names.setUndatedFolder(plan.undated.folderFor(plan.dateSource));
     // What the run will have changed on the disk by the time each file comes.
     PlannedDisk disk(files, [&](qint32 index, qint32 counter) -> QString {
-        return decision.folderOf(index) + u'/' + counterName(files.at(index)->name(), counter);
+        return CounterName::in(decision.folderOf(index), files.at(index)->name(), counter);
     });
     // Every target lies under the destination, so a file moved from elsewhere frees no target name
     // and need not be remembered.

@@ -51,11 +51,11 @@ struct RunProgress {
 
 // What the run hands to the complete screen, and to the command-line tool.
 struct RunResult {
-    FileManager* fileManager = nullptr; // the job, as the run leaves it; its moveOption says copied or moved
-    QList<FileFailure> errors;          // one per failed file, in order
-    qsizetype total = 0;                // files attempted: the selected files, unless the run was stopped
-    bool stopped = false;               // a stop request ended the run before every selected file
-    QList<Placement> placements;        // every file that now lies at its target, in order
+    MoveOption moveOption = MoveOption::copy; // the job's: whether the files were copied or moved
+    QList<FileFailure> errors;                // one per failed file, in order
+    qsizetype total = 0;                      // files attempted: the selected files, unless the run was stopped
+    bool stopped = false;                     // a stop request ended the run before every selected file
+    QList<Placement> placements;              // every file that now lies at its target, in order
     // Files not placed because an identical copy stood in their target folder already, in order;
     // neither placed nor failed.
     QList<Placement> alreadyInDestination;
@@ -83,7 +83,6 @@ constexpr int defaultCopyWorkers = 2;
 
 // What the run reads from the job, taken once at its start.
 struct RunJob {
-    FileManager* fileManager = nullptr;
     QList<FileRecordPtr> files;
     std::optional<QString> originPath;
     std::optional<QString> destinationPath;
@@ -109,7 +108,7 @@ struct RunJob {
     // The window of moves across file systems; tests make it small to reach its second thread.
     MoveWindowSize moveWindow;
 
-    static RunJob of(FileManager& job);
+    static RunJob of(const FileManager& job);
 };
 
 // Told as the run goes, on the thread that runs it. Both may be empty.

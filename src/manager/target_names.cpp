@@ -6,6 +6,15 @@
 
 using namespace Qt::StringLiterals;
 
+QString CounterName::of(const QString& name, int counter) {
+    if (counter == 0)
+        return name;
+    const qsizetype dot = name.indexOf(u'.');
+    const QStringView first = dot < 0 ? QStringView(name) : QStringView(name).left(dot);
+    const QStringView rest = dot < 0 ? QStringView() : QStringView(name).mid(dot + 1);
+    return first + u'(' + QString::number(counter) + u")." + rest;
+}
+
 bool isFolderDate(const QDateTime& date) {
     if (!date.isValid())
         return false;
@@ -81,7 +90,7 @@ QString TargetNames::freeName(const QString& folder, const QString& name, int& c
         start = names == m_firstUntested.cend() ? 0 : names->value(name, 0);
     }
     for (counter = start;; ++counter) {
-        QString candidate = folder + u'/' + counterName(name, counter);
+        QString candidate = CounterName::in(folder, name, counter);
         if (!exists(candidate)) {
             if (counter != start)
                 m_firstUntested[folderKey(folder)][name] = counter;

@@ -16,6 +16,19 @@ struct FileFailure;
 // placed; it fails with "The file's date cannot be used for a folder".
 bool isFolderDate(const QDateTime& date);
 
+// The names a file may take in a folder, in turn, so that it never replaces an entry there: its own
+// name (counter 0), then the name with a counter placed after the text before its first ".":
+// photo(1).jpg, archive(1).tar.gz, README(1)., (1).profile. The run, its plan and the search for an
+// identical copy all walk these names.
+class CounterName final {
+public:
+    static QString of(const QString& name, int counter);
+    // The path in `folder` of the name with `counter`.
+    static QString in(const QString& folder, const QString& name, int counter) {
+        return folder + u'/' + of(name, counter);
+    }
+};
+
 // The date folders and free names of the files of one run (or of its plan). Within the run it
 // remembers which date folders exist, and for each folder and name the lowest counter that is not
 // yet known to be taken, so that a name taken n times is not tested n + 1 times again for every

@@ -70,7 +70,7 @@ QWidget* makeGap(QWidget* parent) {
 // Whether undo has anything to reverse: a placed file, or an origin a move removed for its copy in the
 // destination.
 bool changedSomething(const RunResult& result) {
-    const bool moved = result.fileManager && result.fileManager->moveOption == MoveOption::move;
+    const bool moved = result.moveOption == MoveOption::move;
     return !result.placements.isEmpty() || (moved && !result.alreadyInDestination.isEmpty());
 }
 } // namespace

@@ -317,7 +317,6 @@ void MySelectOrganization::startCounting() {
     stopCounting();
     m_dateSourceCounts.reset();
     RunJob job = RunJob::of(*fileManager);
-    job.fileManager = nullptr; // the plan writes nothing back
     // Neither changes any file's date; a look for copies anywhere in the destination would cost a walk
     // through all of it.
     job.skipIdentical = false;

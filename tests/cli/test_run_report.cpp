@@ -3,7 +3,6 @@
 #include "cli_options.h"
 #include "run_report.h"
 
-#include "file_manager.h"
 #include "organize_run.h"
 
 #include <QJsonArray>
@@ -67,9 +66,8 @@ class TestRunReport final : public QObject {
 
 private slots:
     void init() {
-        m_job.moveOption = MoveOption::copy;
         m_result = RunResult{};
-        m_result.fileManager = &m_job;
+        m_result.moveOption = MoveOption::copy;
         m_result.total = 2;
         m_result.placements = {{u"/o/a.jpg"_s, u"/d/2024/a.jpg"_s}, {u"/o/b.jpg"_s, u"/d/2024/b.jpg"_s}};
     }
@@ -120,7 +118,6 @@ private slots:
     }
 
 private:
-    FileManager m_job;
     RunResult m_result;
 };
 

@@ -2,6 +2,7 @@
 #include "file_failure.h"
 #include "file_manager.h"
 #include "placement_fixture.h"
+#include "target_names.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -113,15 +114,15 @@ private slots:
 
         const std::optional<DateLayout> layout = dateLayoutOfKey(organization);
         QVERIFY(layout);
-        const auto job = newJob(*layout);
         FileFailure failure;
-        const QString deepest = job->_createDateFolders(date, &failure);
+        const QString deepest = TargetNames(m_destination, *layout).makeFolders(date, failure);
         const QString expected = m_destination + u'/' + folders;
         QCOMPARE(deepest, expected);
         QVERIFY(QFileInfo(deepest).isDir());
         QCOMPARE(dateFolderNames(*layout, date).join(u'/'), folders);
-        // A second call finds the folders there and changes nothing.
-        QCOMPARE(job->_createDateFolders(date, &failure), expected);
+        // Another run finds the folders there and changes nothing; the job's member is the same call.
+        QCOMPARE(TargetNames(m_destination, *layout).makeFolders(date, failure), expected);
+        QCOMPARE(newJob(*layout)->_createDateFolders(date, &failure), expected);
     }
 
     void createFolderMakesOneLevel_data() {
@@ -144,7 +145,7 @@ private slots:
         QVERIFY(writeFile(m_destination + u"/plain.txt"_s, "x"));
         const QString path = m_destination + u'/' + relative;
         FileFailure failure;
-        QCOMPARE(FileManager::createFolder(path, &failure), made);
+        QCOMPARE(makeFolderLevel(path, &failure), made);
         QCOMPARE(failure.errorCode, errorCode);
         if (made) {
             QVERIFY(QFileInfo(path).isDir());
@@ -181,7 +182,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(int, counter);
         QFETCH(QString, expected);
-        QCOMPARE(counterName(name, counter), expected);
+        QCOMPARE(CounterName::of(name, counter), expected);
     }
 
     void validPathnameAvoidsTakenNames_data() {
@@ -221,12 +222,14 @@ private slots:
             else
                 QVERIFY(writeFile(folder + u'/' + entry, "taken"));
         }
-        FileRecord record;
-        record.setPath(m_dir.path() + u"/origin/"_s + name);
-        record.modified = date;
-        record.created = date;
-        const auto job = newJob();
-        QCOMPARE(job->validPathname(record), folder + u'/' + expected);
+        // Nothing remembered: every counter from 0 is tested on the disk, as for the job's validPathname.
+        TargetNames names(m_destination, DateLayout::yearMonthDay);
+        FileFailure failure;
+        QCOMPARE(names.makeFolders(date, failure), folder);
+        int counter = -1;
+        const QString free = names.freeName(folder, name, counter, entryExists);
+        QCOMPARE(free, folder + u'/' + expected);
+        QCOMPARE(CounterName::in(folder, name, counter), free);
     }
 
     void theEarlierTimePicksTheDate_data() {
@@ -251,8 +254,9 @@ private slots:
         record.setPath(m_dir.path() + u"/origin/a.jpg"_s);
         record.created = created;
         record.modified = modified;
-        const auto job = newJob();
-        QCOMPARE(job->validPathname(record), m_destination + u'/' + folders + u"/a.jpg"_s);
+        FileFailure failure;
+        QCOMPARE(TargetNames(m_destination, DateLayout::yearMonthDay).makeFolders(placementDate(record), failure),
+                 m_destination + u'/' + folders);
         QVERIFY(QFileInfo(m_destination + u'/' + folders).isDir());
     }
 
@@ -263,8 +267,10 @@ private slots:
         QVERIFY(setTimes(path, localDate(2019, 3, 4), localDate(2019, 3, 4)));
         const FileRecordPtr record = recordOf(path);
         QVERIFY(record->created > record->modified);
-        const auto job = newJob();
-        QCOMPARE(job->validPathname(*record), m_destination + u"/2019/03/04/old.jpg"_s);
+        QCOMPARE(TargetNames(m_destination, DateLayout::yearMonthDay).folderOf(placementDate(*record)),
+                 m_destination + u"/2019/03/04"_s);
+        // The job's member, which makes the folders and names the file there.
+        QCOMPARE(newJob()->validPathname(*record), m_destination + u"/2019/03/04/old.jpg"_s);
     }
 
     void aFolderThatCannotBeMadeFailsThePathname() {

@@ -5,6 +5,7 @@
 #include "library_index.h"
 #include "organize_run.h"
 #include "placement_fixture.h"
+#include "run_fixture.h"
 #include "run_journal.h"
 #include "second_mount.h"
 
@@ -47,23 +48,10 @@ QByteArray photoBytes(char fill, char last = 'z') {
 
 } // namespace
 
-class TestLibrarySkip final : public QObject {
+class TestLibrarySkip final : public QObject, private RunFixture {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    QString m_root;
-    QString m_origin;
-    QString m_destination;
-    int m_round = 0;
-    std::unique_ptr<FileManager> m_job;
-
-    FileManager& job() { return *m_job; }
-
-    FileRecordPtr add(const QString& relative, const QByteArray& content) {
-        return addFile(job(), m_origin + u'/' + relative, content, may17);
-    }
-
     // The run's decision for each file: the target of its copy already there (relative to the
     // destination) or "placed".
     QStringList decisionsOf(const QList<Placement>& placements) const {
@@ -88,19 +76,12 @@ private:
 
 private slots:
     void init() {
-        m_root = m_dir.path() + u"/round"_s + QString::number(++m_round);
-        m_origin = m_root + u"/origin"_s;
-        m_destination = m_root + u"/destination"_s;
-        QVERIFY(QDir().mkpath(m_origin));
-        QVERIFY(QDir().mkpath(m_destination));
-        m_job = std::make_unique<FileManager>(nullptr, nullptr);
-        job().originPath = m_origin;
-        job().destinationPath = m_destination;
+        QVERIFY(startRound());
         job().skipIdentical = true;
         job().skipIdenticalAnywhere = true;
     }
 
-    void cleanup() { m_job.reset(); }
+    void cleanup() { endRound(); }
 
     void aCopyAnywhereInTheDestinationCounts_data() {
         QTest::addColumn<MoveOption>("option");

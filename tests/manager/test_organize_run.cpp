@@ -1,9 +1,11 @@
 #include "date_layout.h"
 #include "file_placement.h"
+#include "folder_marker.h"
 #include "folder_scan.h"
 #include "fuse_image_mount.h"
 #include "organize_run.h"
 #include "placement_fixture.h"
+#include "run_fixture.h"
 #include "unique_fd.h"
 
 #include <QDirIterator>
@@ -123,20 +125,10 @@ QStringList failureTexts(const RunResult& result) {
 
 } // namespace
 
-class TestOrganizeRun final : public QObject {
+class TestOrganizeRun final : public QObject, private RunFixture {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    QString m_root;
-    QString m_origin;
-    QString m_destination;
-    std::unique_ptr<FileManager> m_job;
-    int m_round = 0;
-    QStringList m_mounts;
-
-    FileManager& job() { return *m_job; }
-
     qint64 sizeOfSelectedFiles() {
         qint64 bytes = 0;
         for (const FileRecordPtr& record : job().getSelectedFiles())
@@ -144,38 +136,10 @@ private:
         return bytes;
     }
 
-    FileRecordPtr add(const QString& relative, const QByteArray& content = "content",
-                      const timespec& modified = may17) {
-        return addFile(job(), m_origin + u'/' + relative, content, modified);
-    }
-
-    bool mountSmallDisk(const QString& folder, const char* size) {
-        QDir().mkpath(folder);
-        const QByteArray options = QByteArray("size=") + size;
-        if (::mount("tmpfs", native(folder).constData(), "tmpfs", 0, options.constData()) != 0)
-            return false;
-        m_mounts.append(folder);
-        return true;
-    }
-
 private slots:
-    void init() {
-        m_root = m_dir.path() + u"/round"_s + QString::number(++m_round);
-        m_origin = m_root + u"/origin"_s;
-        m_destination = m_root + u"/destination"_s;
-        QVERIFY(QDir().mkpath(m_origin));
-        QVERIFY(QDir().mkpath(m_destination));
-        m_job = std::make_unique<FileManager>(nullptr, nullptr);
-        job().originPath = m_origin;
-        job().destinationPath = m_destination;
-    }
+    void init() { QVERIFY(startRound()); }
 
-    void cleanup() {
-        for (const QString& mount : std::as_const(m_mounts))
-            ::umount2(native(mount).constData(), MNT_DETACH);
-        m_mounts.clear();
-        m_job.reset();
-    }
+    void cleanup() { endRound(); }
 
     void selectedFilesComeInCatalogueOrder() {
         const FileRecordPtr a1 = add(u"a1.jpg"_s);
@@ -202,7 +166,7 @@ private slots:
 
         const RunResult result = organizeSelectedFiles(job());
 
-        QCOMPARE(result.fileManager, &job());
+        QVERIFY(result.moveOption == job().moveOption);
         QCOMPARE(result.total, 3);
         QVERIFY(result.errors.isEmpty());
         QVERIFY(!result.stopped);
@@ -278,6 +242,28 @@ private slots:
         QTest::addColumn<QString>("operation");
         QTest::newRow("copy") << MoveOption::copy << u"Cannot copy file to '"_s;
         QTest::newRow("move") << MoveOption::move << u"Cannot rename file to '"_s;
+    }
+
+    // A run killed while its folder marker lay in the destination or the origin left it there: the next run
+    // removes it, and only it: a marker a parallel run holds and a user's look-alike name stay.
+    void aRunRemovesTheMarkersOfKilledRuns() {
+        add(u"a.jpg"_s);
+        const QStringList abandoned{m_destination + u"/.plivra-4000001-aB3dE9"_s,
+                                    m_origin + u"/.plivra-4000002-Zz09xy"_s};
+        for (const QString& path : abandoned)
+            QVERIFY(writeFile(path, QByteArray()));
+        QVERIFY(writeFile(m_destination + u"/.plivra-notes.txt"_s, "mine"));
+        const FolderMarker live(m_destination);
+        QVERIFY(live.isMade());
+
+        const RunResult result = organizeSelectedFiles(job());
+
+        QVERIFY2(result.errors.isEmpty(), qPrintable(failureTexts(result).join(u'\n')));
+        QCOMPARE(result.placements.size(), 1);
+        for (const QString& path : abandoned)
+            QVERIFY2(!QFileInfo::exists(path), qPrintable(path));
+        QVERIFY(live.isIn(m_destination));
+        QCOMPARE(readFile(m_destination + u"/.plivra-notes.txt"_s), QByteArray("mine"));
     }
 
     void aVanishedSourceFailsAndTheRunGoesOn() {
@@ -1029,7 +1015,6 @@ private slots:
             manager.filesByExtension = scannedCatalogue(m_origin, m_destination);
             const QList<Placement> plan = planSelectedFiles(manager);
             RunResult result = organizeSelectedFiles(manager);
-            result.fileManager = nullptr;
             [&] { QCOMPARE(plan, result.placements); }();
             return result;
         };

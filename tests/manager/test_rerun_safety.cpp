@@ -6,6 +6,7 @@
 #include "native_path.h"
 #include "organize_run.h"
 #include "placement_fixture.h"
+#include "run_fixture.h"
 #include "run_journal.h"
 
 #include <QTemporaryDir>
@@ -47,54 +48,15 @@ void damage(const QString& path) {
         ::close(fd);
 }
 
-// The placements of a run and of its plan, in one list in run order, each with its kind.
-QList<Placement> handledOf(const RunResult& result, const QList<Placement>& plan) {
-    QList<Placement> merged;
-    qsizetype placed = 0;
-    qsizetype skipped = 0;
-    for (const Placement& planned : plan) {
-        if (planned.alreadyInDestination && skipped < result.alreadyInDestination.size())
-            merged.append(result.alreadyInDestination.at(skipped++));
-        else if (!planned.alreadyInDestination && placed < result.placements.size())
-            merged.append(result.placements.at(placed++));
-    }
-    merged += result.placements.mid(placed);
-    merged += result.alreadyInDestination.mid(skipped);
-    return merged;
-}
 
 } // namespace
 
-class TestRerunSafety final : public QObject {
+class TestRerunSafety final : public QObject, private RunFixture {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    QString m_root;
-    QString m_origin;
-    QString m_destination;
-    QString m_day;
-    std::unique_ptr<FileManager> m_job;
-    int m_round = 0;
-    QStringList m_mounts;
-
-    FileManager& job() { return *m_job; }
-
-    FileRecordPtr add(const QString& relative, const QByteArray& content = "content") {
-        return addFile(job(), m_origin + u'/' + relative, content, may17);
-    }
-
     // Makes the origin a file system of its own, so that a move to the destination copies.
-    bool originOnAnotherDisk() {
-        const QString other = m_root + u"/other-disk"_s;
-        QDir().mkpath(other);
-        if (::mount("tmpfs", native(other).constData(), "tmpfs", 0, "size=8m") != 0)
-            return false;
-        m_mounts.append(other);
-        m_origin = other;
-        job().originPath = other;
-        return true;
-    }
+    bool originOnAnotherDisk() { return RunFixture::originOnAnotherDisk("8m"); }
 
     // A run with its journal written to `journalPath`.
     RunResult runWithJournal(const QString& journalPath) {
@@ -129,24 +91,11 @@ private:
     }
 
 private slots:
-    void init() {
-        m_root = m_dir.path() + u"/round"_s + QString::number(++m_round);
-        m_origin = m_root + u"/origin"_s;
-        m_destination = m_root + u"/destination"_s;
-        m_day = m_destination + u"/2024/05/17/"_s;
-        QVERIFY(QDir().mkpath(m_origin));
-        QVERIFY(QDir().mkpath(m_destination));
-        m_job = std::make_unique<FileManager>(nullptr, nullptr);
-        job().originPath = m_origin;
-        job().destinationPath = m_destination;
-    }
+    void init() { QVERIFY(startRound()); }
 
     void cleanup() {
         PendingCopy::setCopyWrittenHook({});
-        for (const QString& mount : std::as_const(m_mounts))
-            ::umount2(native(mount).constData(), MNT_DETACH);
-        m_mounts.clear();
-        m_job.reset();
+        endRound();
     }
 
     void aFileAlreadyInTheDestinationIsNotPlacedAgain_data() {
@@ -685,10 +634,8 @@ private slots:
     // A journal on a full disk: the first origin that would go stays, the run stops and says why.
     void aJournalThatCannotBeWrittenStopsTheRun() {
         const QString small = m_root + u"/small-disk"_s;
-        QVERIFY(QDir().mkpath(small));
-        if (::mount("tmpfs", native(small).constData(), "tmpfs", 0, "size=64k") != 0)
+        if (!mountSmallDisk(small, "64k"))
             QSKIP("cannot mount a small file system here (needs root)");
-        m_mounts.append(small);
         // Enough lines to outgrow the page the journal holds already.
         constexpr int files = 60;
         for (int i = 0; i < files; ++i)

@@ -3,6 +3,7 @@
 #include "file_placement.h"
 #include "organize_run.h"
 #include "placement_fixture.h"
+#include "run_fixture.h"
 #include "small_disk.h"
 
 #include <QTemporaryDir>
@@ -20,26 +21,8 @@ using namespace fixture;
 
 namespace {
 
-const timespec may17 = localDate(2024, 5, 17);
-
 // Three blocks of a copy slice and more: a copy of it is stopped between blocks, never finished.
 constexpr qsizetype largeFileSize = qsizetype(40) << 20;
-
-// The placements of a run and of its plan in one list in plan order, each of its kind.
-QList<Placement> handledOf(const RunResult& result, const QList<Placement>& plan) {
-    QList<Placement> merged;
-    qsizetype placed = 0;
-    qsizetype skipped = 0;
-    for (const Placement& planned : plan) {
-        if (planned.alreadyInDestination && skipped < result.alreadyInDestination.size())
-            merged.append(result.alreadyInDestination.at(skipped++));
-        else if (!planned.alreadyInDestination && placed < result.placements.size())
-            merged.append(result.placements.at(placed++));
-    }
-    merged += result.placements.mid(placed);
-    merged += result.alreadyInDestination.mid(skipped);
-    return merged;
-}
 
 bool hasStagingFile(const QString& root) {
     for (const QString& entry : entriesUnder(root)) {
@@ -51,35 +34,12 @@ bool hasStagingFile(const QString& root) {
 
 } // namespace
 
-class TestRunStop final : public QObject {
+class TestRunStop final : public QObject, private RunFixture {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    QString m_root;
-    QString m_origin;
-    QString m_destination;
-    QString m_day;
-    std::unique_ptr<FileManager> m_job;
-    std::unique_ptr<SmallDisk> m_otherDisk;
-    int m_round = 0;
-
-    FileManager& job() { return *m_job; }
-
-    FileRecordPtr add(const QString& relative, const QByteArray& content) {
-        return addFile(job(), m_origin + u'/' + relative, content, may17);
-    }
-
     // Makes the origin a file system of its own, so that a move to the destination copies.
-    bool originOnAnotherDisk() {
-        const QString other = m_root + u"/other-disk"_s;
-        m_otherDisk = std::make_unique<SmallDisk>(other, "160m");
-        if (!m_otherDisk->isMounted())
-            return false;
-        m_origin = other;
-        job().originPath = other;
-        return true;
-    }
+    bool originOnAnotherDisk() { return RunFixture::originOnAnotherDisk("160m"); }
 
     // The job with a window of `files` moves, and one thread copying unless `copyWorkers` says more.
     RunJob runJob(qsizetype files, int copyWorkers = 1) {
@@ -90,23 +50,12 @@ private:
     }
 
 private slots:
-    void init() {
-        m_root = m_dir.path() + u"/round"_s + QString::number(++m_round);
-        m_origin = m_root + u"/origin"_s;
-        m_destination = m_root + u"/destination"_s;
-        m_day = m_destination + u"/2024/05/17/"_s;
-        QVERIFY(QDir().mkpath(m_origin));
-        QVERIFY(QDir().mkpath(m_destination));
-        m_job = std::make_unique<FileManager>(nullptr, nullptr);
-        job().originPath = m_origin;
-        job().destinationPath = m_destination;
-    }
+    void init() { QVERIFY(startRound()); }
 
     void cleanup() {
         PendingCopy::setCopyWrittenHook({});
         PendingCopy::setBytesCopiedHook({});
-        m_otherDisk.reset();
-        m_job.reset();
+        endRound();
     }
 
     // A stop that comes while a large file is being copied ends its copy between two blocks: the

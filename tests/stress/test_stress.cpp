@@ -29,7 +29,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -213,7 +215,6 @@ private slots:
         QFETCH(bool, crossDevice);
         QFETCH(int, files);
         m_row.failed = 0;
-        int knownMarkers = 0;
         runKilledAtMoments(mode, crossDevice, files, [&](double fraction, const KillTrial& trial, const QByteArray&) {
             if (fraction < 0)
                 return;
@@ -223,21 +224,52 @@ private slots:
             m_row.count(counts);
             QCOMPARE(rerun.exitCode, 0);
             QVERIFY2(lossIn(counts).isEmpty(), lossIn(counts).constData());
-            // A run killed while its folder marker (the empty hidden file that tells whether two paths are one
-            // folder) lay in the destination or origin leaves it there, and no later run removes it. Known;
-            // any other leftover is a fault.
-            const int markers = emptyMarkersIn(trial.destination) + emptyMarkersIn(trial.origin);
-            knownMarkers += markers;
-            if (markers > 0 && markers == counts.value(u"leftover"_s))
-                QEXPECT_FAIL("", "a killed run's folder marker stays in the folder's root", Continue);
+            // Also a folder marker (the empty hidden file that tells whether two paths are one folder) that a run
+            // killed early left in the destination or origin: the re-run removes it.
+            QCOMPARE(emptyMarkersIn(trial.destination) + emptyMarkersIn(trial.origin), 0);
             QCOMPARE(counts.value(u"leftover"_s), 0);
             QCOMPARE(counts.value(u"destination"_s), files);
             QCOMPARE(counts.value(u"origin"_s), mode == u"move"_s ? 0 : files);
         });
         // The first run goes to its end and is not run again.
         --m_row.trials;
-        if (knownMarkers > 0)
-            m_row.note(u"known: folder markers left by killed runs %1"_s.arg(knownMarkers));
+    }
+
+    // A marker whose maker was killed (a process that held it locked, as a run holds its folder marker, and
+    // then got SIGKILL) goes with the next run; one that a live process holds, as a parallel run holds its
+    // own, stays where it is through the run.
+    void killedMakersMarkerGoesLiveOneStays() {
+        if (QStandardPaths::findExecutable(u"flock"_s).isEmpty())
+            SKIP_CASE(u"needs flock (util-linux) to hold a marker's lock"_s);
+        ScratchDir dir;
+        QVERIFY(dir.isValid());
+        const QString origin = dir.filePath(u"origin"_s);
+        const QString destination = dir.filePath(u"destination"_s);
+        QVERIFY(QDir().mkpath(origin) && QDir().mkpath(destination));
+        QVERIFY(makeTree(origin, 4, 64, 1));
+        const QString killed = destination + u"/.plivra-4000001-aB3dE9"_s;
+        const QString live = destination + u"/.plivra-4000002-Zz09xy"_s;
+        // flock makes the empty file and locks it, as a run makes its marker, and is then killed by the
+        // command it runs (which does not inherit the lock): what a run killed in its first moments leaves.
+        QProcess killedMaker;
+        killedMaker.start(u"flock"_s, {u"-o"_s, killed, u"sh"_s, u"-c"_s, u"kill -KILL $PPID"_s});
+        QVERIFY(killedMaker.waitForFinished());
+        QCOMPARE(killedMaker.exitStatus(), QProcess::CrashExit);
+        // A marker in use, as a parallel run holds its own: the lock on an open file of its own.
+        const int liveMarker = ::open(QFile::encodeName(live).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        QVERIFY(liveMarker >= 0);
+        const auto closeLive = qScopeGuard([liveMarker] { ::close(liveMarker); });
+        QCOMPARE(::flock(liveMarker, LOCK_EX | LOCK_NB), 0);
+        QCOMPARE(emptyMarkersIn(destination), 2);
+
+        const Outcome outcome = runCli({u"organize"_s, origin, destination, u"--move"_s});
+        QCOMPARE(outcome.exitCode, 0);
+        QVERIFY(!QFileInfo::exists(killed));
+        QVERIFY(QFileInfo::exists(live));
+        QCOMPARE(emptyMarkersIn(destination), 1);
+        const QHash<QString, int> counts = check(u"move"_s, 4, origin, destination);
+        QVERIFY2(lossIn(counts).isEmpty(), lossIn(counts).constData());
+        QCOMPARE(counts.value(u"destination"_s), 4);
     }
 
     void undoPutsBothTreesBack_data() {
