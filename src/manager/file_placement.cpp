@@ -56,9 +56,10 @@ bool isTemplateCharacter(QChar c) {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
 }
 
-// Whether `name` is exactly a staging file's: ".plivra-<process>-XXXXXX", or ".plivra-XXXXXX" as
-// older versions made them, the X being letters and digits. A user's ".plivra-notes.txt" is not.
-bool isStagingName(const QString& name) {
+// Whether `name` is exactly a staging file's: ".plivra-<process>-XXXXXX", or, unless `thisVersionOnly`,
+// ".plivra-XXXXXX" as older versions made them, the X being letters and digits. A user's
+// ".plivra-notes.txt" is not.
+bool isStagingName(const QString& name, bool thisVersionOnly = false) {
     const QLatin1String prefix(stagingPrefix);
     if (!name.startsWith(prefix))
         return false;
@@ -68,6 +69,8 @@ bool isStagingName(const QString& name) {
         ++digits;
     if (digits != rest && digits < name.size() && name.at(digits) == u'-')
         rest = digits + 1;
+    else if (thisVersionOnly)
+        return false;
     if (name.size() != rest + stagingRandomLength)
         return false;
     for (qsizetype index = rest; index < name.size(); ++index) {
@@ -341,7 +344,8 @@ bool stagesInHiddenFiles(const QString& folder) {
     return !probe.isValid() && error == EOPNOTSUPP;
 }
 
-int removeAbandonedStagingFiles(const QString& folder) {
+int removeAbandonedStagingFiles(const QString& folder, StagingLeftovers leftovers) {
+    const bool markersOnly = leftovers == StagingLeftovers::markersOnly;
     int error = 0;
     FileHandle folderHandle = fileSystem::openFolder(folder, error);
     if (!folderHandle.isValid())
@@ -354,7 +358,7 @@ int removeAbandonedStagingFiles(const QString& folder) {
     QList<QString> names;
     FolderListing::Entry entry;
     while (listing.next(entry)) {
-        if (isStagingName(entry.name))
+        if (isStagingName(entry.name, markersOnly))
             names.append(entry.name);
     }
     int removed = 0;
@@ -362,7 +366,8 @@ int removeAbandonedStagingFiles(const QString& folder) {
         // Opened to read, which a lock needs on every system, though only removed after.
         FileHandle file = fileSystem::openIn(at, name, fileSystem::Opening::fileToRead, error);
         FileStatus opened;
-        if (!file.isValid() || fileSystem::statusOf(file, opened) != 0 || !opened.isFile())
+        if (!file.isValid() || fileSystem::statusOf(file, opened) != 0 || !opened.isFile() ||
+            (markersOnly && opened.size != 0))
             continue;
         // Its writer holds this lock while it lives; one that cannot be had is a copy in flight.
         if (fileSystem::lockExclusive(file) != 0)

@@ -129,7 +129,11 @@ int makeStagingFile(const QString& folder, FileHandle& file, QString& path);
 // killed or lost its disk. Only names of exactly the staging pattern are looked at, so a user's own
 // ".plivra-notes.txt" stays; a copy holds its staging file's lock while it lives, so one being
 // written is never touched. Gives how many went.
-int removeAbandonedStagingFiles(const QString& folder);
+// With StagingLeftovers::markersOnly, for folders where no copy is staged (the roots of a run, where
+// the folder markers go): only empty files named as this version names them, ".plivra-<process>-XXXXXX",
+// so that a user's ".plivra-backup", which has the older form, stays.
+enum class StagingLeftovers : quint8 { copiesAndMarkers, markersOnly };
+int removeAbandonedStagingFiles(const QString& folder, StagingLeftovers leftovers = StagingLeftovers::copiesAndMarkers);
 
 // Removes the hidden staging file of the copy in flight, if any: for a program that ends on a signal
 // during a copy. Only async-signal-safe calls; with several copies at once, one of them is known.

@@ -27,7 +27,7 @@ bool FolderMarker::isIn(const QString& folder) const {
 }
 
 int removeAbandonedMarkers(const QString& folder) {
-    return removeAbandonedStagingFiles(folder);
+    return removeAbandonedStagingFiles(folder, StagingLeftovers::markersOnly);
 }
 
 std::optional<bool> isSameFolder(const QString& a, const QString& b) {

@@ -33,9 +33,10 @@ private:
     QString m_name; // "/<the marker's name>"
 };
 
-// Removes from `folder` the markers (and staging files) of runs killed before they removed them: those
-// no live process holds, as removeAbandonedStagingFiles finds them; a marker in use stays. A run
-// calls it on its two roots, where its own marker goes, before it makes one. Gives how many went.
+// Removes from `folder` the markers of runs killed before they removed them: the empty files named as
+// this version names its markers that no live process holds; a marker in use stays, and so does any
+// file of the user's, a ".plivra-backup" or a ".plivra-123-abcdef" with something in it. A run calls
+// it on its two roots, where its own marker goes, before it makes one. Gives how many went.
 int removeAbandonedMarkers(const QString& folder);
 
 // Whether the folders at `a` and `b` are one folder: the same device and inode, or a marker made in

@@ -252,7 +252,12 @@ private slots:
                                     m_origin + u"/.plivra-4000002-Zz09xy"_s};
         for (const QString& path : abandoned)
             QVERIFY(writeFile(path, QByteArray()));
-        QVERIFY(writeFile(m_destination + u"/.plivra-notes.txt"_s, "mine"));
+        // A user's own files that look alike: other names, the older staging form (which no marker
+        // ever had), and a marker's form with something in it.
+        const QStringList users{m_destination + u"/.plivra-notes.txt"_s, m_destination + u"/.plivra-backup"_s,
+                                m_origin + u"/.plivra-backup"_s, m_origin + u"/.plivra-123-abcdef"_s};
+        for (const QString& path : users)
+            QVERIFY(writeFile(path, "mine"));
         const FolderMarker live(m_destination);
         QVERIFY(live.isMade());
 
@@ -263,7 +268,8 @@ private slots:
         for (const QString& path : abandoned)
             QVERIFY2(!QFileInfo::exists(path), qPrintable(path));
         QVERIFY(live.isIn(m_destination));
-        QCOMPARE(readFile(m_destination + u"/.plivra-notes.txt"_s), QByteArray("mine"));
+        for (const QString& path : users)
+            QCOMPARE(readFile(path), QByteArray("mine"));
     }
 
     void aVanishedSourceFailsAndTheRunGoesOn() {
