@@ -584,5 +584,10 @@
         <source>Not placed (stopped)</source>
         <translation>Not placed (stopped)</translation>
     </message>
+    <!-- A destination folder that could not be searched for copies. -->
+    <message id="pageCompleteFolderNotSearched">
+        <source>The folder %1 of the destination could not be read: files already in it were not looked for, and may have been copied again.</source>
+        <translation>The folder %1 of the destination could not be read: files already in it were not looked for, and may have been copied again.</translation>
+    </message>
 </context>
 </TS>
