@@ -13,7 +13,10 @@
 #include <numeric>
 #include <thread>
 
-#ifdef Q_OS_LINUX
+// ThreadSanitizer takes a descriptor to be the whole process's: with a table for each thread, one
+// number open in two threads at once would look to it like a race. Its builds share the table.
+#if defined(Q_OS_LINUX) && !defined(__SANITIZE_THREAD__)
+#define PLIVRA_TABLE_PER_THREAD 1
 #include <sched.h>
 #endif
 
@@ -100,7 +103,7 @@ std::size_t threadCount() {
 template <typename Work> void onOwnThreads(std::size_t count, const Work& work) {
     std::atomic<std::size_t> next = 0;
     const auto run = [&] {
-#ifdef Q_OS_LINUX
+#ifdef PLIVRA_TABLE_PER_THREAD
         ::unshare(CLONE_FILES); // when refused, the table is shared, as by any thread
 #endif
         for (std::size_t i = next++; i < count; i = next++)
