@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <numeric>
+#include <system_error>
 #include <thread>
 
 // ThreadSanitizer takes a descriptor to be the whole process's: with a table for each thread, one
@@ -112,8 +113,15 @@ template <typename Work> void onOwnThreads(std::size_t count, const Work& work) 
     std::vector<std::jthread> threads;
     const std::size_t wanted = std::min(threadCount(), count);
     threads.reserve(wanted);
-    for (std::size_t i = 0; i < wanted; ++i)
-        threads.emplace_back(run);
+    try {
+        for (std::size_t i = 0; i < wanted; ++i)
+            threads.emplace_back(run);
+    } catch (const std::system_error&) {
+        // No more threads to be had: those made do the work, or else this one, keeping its table.
+        if (threads.empty())
+            for (std::size_t i = next++; i < count; i = next++)
+                work(i);
+    }
 }
 
 // How many trees the walk is split into, at most how many levels down.
