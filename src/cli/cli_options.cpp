@@ -319,7 +319,9 @@ Options:
                            flushFailure when the copies could not be written out to the disk,
                            journalFailure when the journal could not be written
                            and, for a move with --delete-empty-folders, the folders removed;
-                           alreadyInDestination (source, target) with --skip-identical.
+                           alreadyInDestination (source, target) with --skip-identical;
+                           unlistedFolder (path, reason) when a folder of DESTINATION could not
+                           be listed to look for copies in it (--skip-identical=library).
                            A name's bytes that are not UTF-8 are "\udcXX" (Python: surrogateescape).
   --help                   Show this text.
   --version                Print the version.

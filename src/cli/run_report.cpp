@@ -49,6 +49,13 @@ void writeJson(const RunResult& result, const CliOptions& options, FILE* out) {
         }
         json.endArray();
     }
+    if (result.unlistedFolder) {
+        json.key(u"unlistedFolder");
+        json.beginObject();
+        json.member(u"path", result.unlistedFolder->path);
+        json.member(u"reason", result.unlistedFolder->osMessage);
+        json.endObject();
+    }
     if (options.verify)
         json.member(u"verified", true);
     json.key(u"failures");
@@ -90,6 +97,9 @@ void writeSummary(const RunResult& result, const CliOptions& options, FILE* out)
         for (const Placement& placement : result.alreadyInDestination)
             writeLine(out, placement.source + u" -> "_s + placement.target + u" (already there)"_s);
     }
+    if (result.unlistedFolder)
+        writeLine(out, u"Warning: cannot list '%1' (%2); copies in it were not looked for"_s.arg(
+                           result.unlistedFolder->path, result.unlistedFolder->osMessage));
     // Neither placed nor failed: listed with the reason, as failures are, under their own count.
     if (options.undated.skips(options.dateSource)) {
         writeLine(out, u"Skipped: "_s + QString::number(skipped));

@@ -743,6 +743,12 @@ QString AppLocalizations::pageCompleteUndoFailed(const QString& reason) const {
     return text(QT_TRID_NOOP("pageCompleteUndoFailed")).arg(reason);
 }
 
+QString AppLocalizations::pageCompleteFolderNotSearched(const QString& folder) const {
+    //% "The folder %1 of the destination could not be read: files already in it were not looked for, "
+    //% "and may have been copied again."
+    return text(QT_TRID_NOOP("pageCompleteFolderNotSearched")).arg(folder);
+}
+
 QString AppLocalizations::pageUndoKeptTitle() const {
     //% "Not undone"
     return text(QT_TRID_NOOP("pageUndoKeptTitle"));

@@ -219,6 +219,8 @@ public:
     QString pageCompleteUndoKept() const;
     // %1: the reason.
     QString pageCompleteUndoFailed(const QString& reason) const;
+    // %1: a folder of the destination that could not be read to look for copies in it.
+    QString pageCompleteFolderNotSearched(const QString& folder) const;
     QString pageUndoKeptTitle() const;
     QString pageUndoKeptShow() const;
     // The list of what undo left, as a screen reader names it.

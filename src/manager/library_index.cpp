@@ -5,13 +5,23 @@
 #include "native_path.h"
 
 #include <QThread>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentMap>
 
 #include <xxhash.h>
 
 #include <algorithm>
+#include <atomic>
 #include <numeric>
+#include <system_error>
+#include <thread>
+
+// ThreadSanitizer takes a descriptor to be the whole process's: with a table for each thread, one
+// number open in two threads at once would look to it like a race. Its builds share the table.
+#if defined(Q_OS_LINUX) && !defined(__SANITIZE_THREAD__)
+#define PLIVRA_TABLE_PER_THREAD 1
+#include <sched.h>
+#endif
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -80,13 +90,38 @@ bool keeps(const FolderChild& child, const QSet<qint64>& sizes) {
            !isHiddenRunFile(child.name);
 }
 
-// Threads that walk and read first bytes, one per core up to eight: the work is mostly the system's,
-// and beyond that the threads of one process wait on each other for its table of open files more
-// than they gain (measured: two threads 1.9 times today's run, four 1.45, eight 1.33, fifteen worse).
-QThreadPool& walkPool() {
-    static QThreadPool pool;
-    pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 2, 8));
-    return pool;
+// Threads that walk and read first bytes, one per core up to eight: the work is mostly the system's.
+std::size_t threadCount() {
+    return std::size_t(std::clamp(QThread::idealThreadCount(), 2, 8));
+}
+
+// Calls `work(i)` for every i below `count` on threads of their own, each i on one of them, and
+// returns when all are done. Where the system allows, each thread first takes a table of open files
+// of its own: the threads of one process otherwise wait on each other for their shared table in
+// every open and close, which is most of what they do here (measured: beyond four threads they
+// gained little, and all fifteen were slower). The threads end here, and with them their tables and
+// the references these held to what the process had open when they began.
+template <typename Work> void onOwnThreads(std::size_t count, const Work& work) {
+    std::atomic<std::size_t> next = 0;
+    const auto run = [&] {
+#ifdef PLIVRA_TABLE_PER_THREAD
+        ::unshare(CLONE_FILES); // when refused, the table is shared, as by any thread
+#endif
+        for (std::size_t i = next++; i < count; i = next++)
+            work(i);
+    };
+    std::vector<std::jthread> threads;
+    const std::size_t wanted = std::min(threadCount(), count);
+    threads.reserve(wanted);
+    try {
+        for (std::size_t i = 0; i < wanted; ++i)
+            threads.emplace_back(run);
+    } catch (const std::system_error&) {
+        // No more threads to be had: those made do the work, or else this one, keeping its table.
+        if (threads.empty())
+            for (std::size_t i = next++; i < count; i = next++)
+                work(i);
+    }
 }
 
 // How many trees the walk is split into, at most how many levels down.
@@ -104,7 +139,8 @@ struct FoundFiles {
     std::vector<FoundFile> files;
     std::vector<QByteArray> folders; // native, ending with the separator
     QByteArray names;                // each ending with a NUL
-    int error = 0;
+    QByteArray unlisted;             // the folder that ended the walk, native
+    int error = 0;                   // and why
 
     void add(const QByteArray& folder, const QByteArray& name, qint64 size) {
         // The files of one folder come together: its path is kept once.
@@ -116,8 +152,10 @@ struct FoundFiles {
 };
 
 // Walks the tree under `root` (native, ending with the separator) on the calling thread, never
-// through a link, passing over the folder `leftOut`; a folder that cannot be listed ends it.
-FoundFiles walkTree(const QByteArray& root, std::optional<FileIdentity> leftOut, const QSet<qint64>& sizes) {
+// through a link, passing over the folder `leftOut`; a folder that cannot be listed ends it, and so
+// does a stop.
+FoundFiles walkTree(const QByteArray& root, std::optional<FileIdentity> leftOut, const QSet<qint64>& sizes,
+                    const StopRequest& stop) {
     FoundFiles found;
     FolderReader reader(root, leftOut, false, false);
     struct OpenFolder {
@@ -127,6 +165,7 @@ FoundFiles walkTree(const QByteArray& root, std::optional<FileIdentity> leftOut,
     };
     ReadFolder first = reader.next();
     if (first.outcome == ReadFolder::Outcome::failed) {
+        found.unlisted = root;
         found.error = first.errorCode;
         return found;
     }
@@ -144,14 +183,17 @@ FoundFiles walkTree(const QByteArray& root, std::optional<FileIdentity> leftOut,
                 found.add(top.path, child.name, child.status.size);
             continue;
         }
+        if (stop.requested())
+            return found;
         ReadFolder sub = reader.next();
         if (sub.outcome == ReadFolder::Outcome::alreadyListed)
             continue;
+        QByteArray path = top.path + child.name + '/';
         if (sub.outcome == ReadFolder::Outcome::failed) {
+            found.unlisted = std::move(path);
             found.error = sub.errorCode;
             return found;
         }
-        QByteArray path = top.path + child.name + '/';
         open.push_back({std::move(path), std::move(sub.children)}); // `top` is not used past this point
     }
     return found;
@@ -159,9 +201,9 @@ FoundFiles walkTree(const QByteArray& root, std::optional<FileIdentity> leftOut,
 
 } // namespace
 
-LibraryIndex::LibraryIndex(const QString& destination, const QSet<qint64>& sizes,
-                           const std::optional<QString>& leftOut) {
-    walk(destination, sizes, leftOut);
+LibraryIndex::LibraryIndex(const QString& destination, const QSet<qint64>& sizes, const std::optional<QString>& leftOut,
+                           const StopRequest& stop) {
+    walk(destination, sizes, leftOut, stop);
     m_walked = qsizetype(m_entries.size());
     // Found in walk order, which stays within each size.
     std::stable_sort(m_entries.begin(), m_entries.end(),
@@ -172,7 +214,8 @@ LibraryIndex::LibraryIndex(const QString& destination, const QSet<qint64>& sizes
 
 LibraryIndex::~LibraryIndex() = default;
 
-void LibraryIndex::walk(const QString& destination, const QSet<qint64>& sizes, const std::optional<QString>& leftOut) {
+void LibraryIndex::walk(const QString& destination, const QSet<qint64>& sizes, const std::optional<QString>& leftOut,
+                        const StopRequest& stop) {
     if (sizes.isEmpty())
         return;
     const std::optional<FileIdentity> leftOutIdentity = folderIdentity(leftOut);
@@ -187,10 +230,14 @@ void LibraryIndex::walk(const QString& destination, const QSet<qint64>& sizes, c
     for (int level = 0; level < splitLevels && trees.size() < wantedTrees; ++level) {
         std::vector<QByteArray> subFolders;
         for (const QByteArray& folder : trees) {
+            if (stop.requested())
+                return;
             ReadFolder read = FolderReader(folder, std::nullopt, false, false).next();
             if (read.outcome == ReadFolder::Outcome::failed) {
-                if (parts[0].error == 0)
+                if (parts[0].error == 0) {
+                    parts[0].unlisted = folder;
                     parts[0].error = read.errorCode;
+                }
                 continue;
             }
             for (const FolderChild& child : read.children) {
@@ -209,13 +256,17 @@ void LibraryIndex::walk(const QString& destination, const QSet<qint64>& sizes, c
         }
         trees = std::move(subFolders);
     }
-    std::vector<FoundFiles> walked = QtConcurrent::blockingMapped<std::vector<FoundFiles>>(
-        &walkPool(), trees, [&](const QByteArray& tree) { return walkTree(tree, leftOutIdentity, sizes); });
+    std::vector<FoundFiles> walked(trees.size());
+    onOwnThreads(trees.size(), [&](std::size_t i) { walked[i] = walkTree(trees[i], leftOutIdentity, sizes, stop); });
     for (FoundFiles& part : walked)
         parts.push_back(std::move(part));
     for (const FoundFiles& part : parts) {
-        if (m_error == 0)
-            m_error = part.error;
+        if (!m_unlisted && part.error != 0) {
+            QByteArray folder = part.unlisted;
+            if (folder.size() > 1 && folder.endsWith('/'))
+                folder.chop(1);
+            m_unlisted = FileFailure::fromErrno(QString(), u"Cannot list folder"_s, pathFromNative(folder), part.error);
+        }
         const quint32 folders = quint32(m_folders.size());
         const quint32 names = quint32(m_names.size());
         m_folders.insert(m_folders.end(), part.folders.begin(), part.folders.end());
@@ -278,14 +329,20 @@ void LibraryIndex::prepareSize(qint64 size) {
     m_preparedSizes.insert(size);
     const auto [from, to] = walkedOfSize(size);
     // The first bytes of the files of a size many share (a camera's raw files) are read on several
-    // threads: each read is short and waits mostly for the system. Each entry is read by one thread.
-    std::vector<quint32> unread(to - from);
-    std::iota(unread.begin(), unread.end(), from);
-    if (unread.size() >= parallelHeads)
-        QtConcurrent::blockingMap(&walkPool(), unread, [this](quint32 index) { readHead(m_entries[index]); });
+    // threads: each read is short and waits mostly for the system. The walk found them folder by
+    // folder; each folder is opened once, and its files are opened through it, by their name alone.
+    std::vector<std::pair<quint32, quint32>> runs;
+    for (quint32 index = from; index < to; ++index) {
+        if (runs.empty() || m_entries[runs.back().first].folder != m_entries[index].folder)
+            runs.push_back({index, index});
+        runs.back().second = index + 1;
+    }
+    const auto readRun = [&](std::size_t run) { readHeadsIn(runs[run].first, runs[run].second); };
+    if (to - from >= parallelHeads)
+        onOwnThreads(runs.size(), readRun);
     else
-        for (const quint32 index : unread)
-            readHead(m_entries[index]);
+        for (std::size_t run = 0; run < runs.size(); ++run)
+            readRun(run);
     // Then ordered by those bytes' digest, and within one digest as they were found; the files no
     // longer there go last. Done before any whole digest of this size is taken, which names entries
     // by their place.
@@ -314,10 +371,31 @@ bool LibraryIndex::readHead(Entry& entry) {
     if (!file.isValid() ||
         (planned && (fileSystem::statusOf(file, status) != 0 || !status.isFile() || status.size != entry.size)))
         return false;
+    return readHeadOf(file, entry);
+}
+
+void LibraryIndex::readHeadsIn(quint32 from, quint32 to) {
+    int error = 0;
+    const FileHandle folder = fileSystem::openFolder(pathFromNative(m_folders[m_entries[from].folder]), error);
+    for (quint32 index = from; index < to; ++index) {
+        Entry& entry = m_entries[index];
+        if (entry.state != State::unread)
+            continue;
+        entry.state = State::gone;
+        const QString name = pathFromNative(QByteArray(m_names.constData() + entry.name));
+        const FileHandle file = folder.isValid()
+                                    ? fileSystem::openIn(folder, name, fileSystem::Opening::fileToRead, error)
+                                    : fileSystem::openToRead(pathOf(entry), fileSystem::Links::leave, error);
+        if (file.isValid())
+            readHeadOf(file, entry);
+    }
+}
+
+bool LibraryIndex::readHeadOf(const FileHandle& file, Entry& entry) {
     char buffer[headBytes];
     qint64 length = 0;
     if (!readStart(file, entry.size, buffer, length) ||
-        (!planned && QByteArrayView(buffer, length).startsWith(journalStart)))
+        (entry.content < 0 && QByteArrayView(buffer, length).startsWith(journalStart)))
         return false;
     entry.head = headDigest(buffer, length);
     entry.state = State::read;

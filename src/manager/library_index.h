@@ -1,6 +1,8 @@
 #pragma once
 
+#include "file_failure.h"
 #include "identical_copy.h"
+#include "stop_request.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -26,14 +28,19 @@ public:
     // lies inside) with all it holds and over hidden files named ".plivra-…" (the run's staging
     // files); keeps the regular files whose size is in `sizes`. The tree is walked in parts on up to
     // eight threads; a folder that cannot be listed ends the walk of its part, whose files found
-    // before it are kept (a copy beyond it is not found, and the file is placed), and error() tells.
-    LibraryIndex(const QString& destination, const QSet<qint64>& sizes, const std::optional<QString>& leftOut);
+    // before it are kept (a copy beyond it is not found, and the file is placed), and unlisted()
+    // tells. A `stop` ends the walk at its next folder, with what it found by then.
+    LibraryIndex(const QString& destination, const QSet<qint64>& sizes, const std::optional<QString>& leftOut,
+                 const StopRequest& stop = {});
     ~LibraryIndex();
     LibraryIndex(const LibraryIndex&) = delete;
     LibraryIndex& operator=(const LibraryIndex&) = delete;
 
     // 0, or the error number of the first folder that ended the walk of a part.
-    int error() const { return m_error; }
+    int error() const { return m_unlisted ? m_unlisted->errorCode : 0; }
+    // The first folder that ended the walk of a part ("Cannot list folder", its path and the
+    // system's reason); nullopt when every folder was listed.
+    const std::optional<FileFailure>& unlisted() const { return m_unlisted; }
     // The files kept.
     qsizetype count() const { return qsizetype(m_entries.size()); }
 
@@ -63,7 +70,8 @@ private:
         friend bool operator==(const Digest&, const Digest&) = default;
     };
 
-    void walk(const QString& destination, const QSet<qint64>& sizes, const std::optional<QString>& leftOut);
+    void walk(const QString& destination, const QSet<qint64>& sizes, const std::optional<QString>& leftOut,
+              const StopRequest& stop);
     quint32 addEntry(const QByteArray& folder, const QByteArray& name, qint64 size);
     QString pathOf(const Entry& entry) const;
     QString contentOf(const Entry& entry) const;
@@ -74,6 +82,10 @@ private:
     void prepareSize(qint64 size);
     // Reads the entry's first bytes once; false when it is no longer a regular file of its size.
     bool readHead(Entry& entry);
+    // Reads the first bytes of the walked entries [from, to), all in one folder, through that folder.
+    void readHeadsIn(quint32 from, quint32 to);
+    // Reads the first bytes of the open `file` as the entry's; false when it cannot be a copy.
+    bool readHeadOf(const FileHandle& file, Entry& entry);
     std::optional<Digest> wholeDigest(quint32 index);
     // The entries that may hold the bytes of the open `source`, best first.
     std::vector<quint32> candidatesFor(const FileHandle& source, const FileStatus& status);
@@ -86,5 +98,5 @@ private:
     QStringList m_contents;                // origins of planned files
     QHash<quint32, Digest> m_wholeDigests; // taken once per run
     QSet<qint64> m_preparedSizes;
-    int m_error = 0;
+    std::optional<FileFailure> m_unlisted;
 };

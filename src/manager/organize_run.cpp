@@ -72,14 +72,14 @@ void removeOriginOf(const FileRecord& record, const IdenticalCopy& copy, RunRepo
 }
 
 // The index of what the destination holds, for a run that skips copies anywhere in it: the files
-// whose size is one of `files`'.
-std::unique_ptr<LibraryIndex> libraryFor(const RunJob& job) {
+// whose size is one of `files`'. A stop ends its walk.
+std::unique_ptr<LibraryIndex> libraryFor(const RunJob& job, const std::atomic_bool& stop) {
     if (!job.skipIdentical || !job.skipIdenticalAnywhere || !job.destinationPath)
         return nullptr;
     QSet<qint64> sizes;
     for (const FileRecordPtr& record : job.files)
         sizes.insert(record->size);
-    return std::make_unique<LibraryIndex>(*job.destinationPath, sizes, job.originPath);
+    return std::make_unique<LibraryIndex>(*job.destinationPath, sizes, job.originPath, StopRequest(&stop));
 }
 
 // The real disk, with the moves the placer holds in flight settled before a file is compared with
@@ -304,7 +304,9 @@ RunResult organizeSelectedFiles(const RunJob& job, const RunObserver& observer, 
                             HandledFile{HandledFile::Action::folderMade, QString(), folder, 0, QDateTime(), QString()},
                             std::nullopt});
         });
-    const std::unique_ptr<LibraryIndex> library = libraryFor(job);
+    const std::unique_ptr<LibraryIndex> library = libraryFor(job, stop);
+    if (library)
+        result.unlistedFolder = library->unlisted();
     FileDecision decision(job, PlacementDates::Keep::ahead, library.get());
     RunDisk disk(placer, library.get(), result.placements);
     qsizetype attempted = 0;
@@ -360,7 +362,7 @@ void planSelectedFiles(const RunJob& plan, const std::function<void(const Placem
     const QList<FileRecordPtr>& files = plan.files;
     Q_ASSERT(files.size() <= std::numeric_limits<qint32>::max());
     // As in the run: what the destination holds, and then each file the plan places.
-    const std::unique_ptr<LibraryIndex> library = libraryFor(plan);
+    const std::unique_ptr<LibraryIndex> library = libraryFor(plan, stop);
     FileDecision decision(plan, PlacementDates::Keep::all, library.get());
     // The names the run gives, remembered as the run's placer remembers them.
     TargetNames names(*plan.destinationPath, plan.organization);

@@ -73,6 +73,9 @@ struct RunResult {
     // Set when the run did not start, and touched nothing, because the destination is the origin, or
     // lies inside it, under another name (refusesRun); total is then 0.
     FolderOverlap refusal = FolderOverlap::none;
+    // With copies looked for anywhere in the destination: the first folder of it that could not be
+    // listed, where a copy was therefore not looked for (LibraryIndex::unlisted).
+    std::optional<FileFailure> unlistedFolder;
     // The journal that holds the whole run, for undo (OrganizeRun with the job's runJournalPath); empty
     // when there is none, or when it could not be opened or written.
     QString journal;

@@ -87,7 +87,7 @@ MyComplete::MyComplete(std::shared_ptr<FileManager> fileManager_, const RunResul
                  result.skipped.size(), result.dateSources,
                  RunDetails{std::make_shared<const QList<Placement>>(result.alreadyInDestination),
                             std::make_shared<const QList<Placement>>(result.skipped), result.journal,
-                            changedSomething(result)},
+                            changedSomething(result), result.unlistedFolder},
                  parent) {}
 
 MyComplete::MyComplete(std::shared_ptr<FileManager> fileManager_, std::shared_ptr<const QList<FileFailure>> errors_,
@@ -183,6 +183,15 @@ MyComplete::MyComplete(std::shared_ptr<FileManager> fileManager_, std::shared_pt
         m_writeOutLabel->setToolTip(plainToolTip(writeOutFailure->text()));
     }
 
+    // A folder of the destination not searched for copies: a file copied again may have one there.
+    if (details.unlistedFolder) {
+        m_unlistedFolder = details.unlistedFolder->path;
+        m_unlistedLabel = makeCountText(u"unlistedFolderLabel"_s, AppTheme::error(), false, page);
+        m_unlistedLabel->setWordWrap(true);
+        m_unlistedLabel->setAlignment(Qt::AlignCenter);
+        m_unlistedLabel->setToolTip(plainToolTip(details.unlistedFolder->text()));
+    }
+
     // The counts are 0 and say nothing of why: a red line says that the folders were refused.
     if (refused) {
         m_refusedLabel = makeCountText(u"refusedLabel"_s, AppTheme::error(), false, page);
@@ -246,6 +255,8 @@ MyComplete::MyComplete(std::shared_ptr<FileManager> fileManager_, std::shared_pt
     layout->addWidget(errorRow);
     if (m_writeOutLabel)
         layout->addWidget(m_writeOutLabel);
+    if (m_unlistedLabel)
+        layout->addWidget(m_unlistedLabel);
     if (m_refusedLabel)
         layout->addWidget(m_refusedLabel);
     if (undoRow) {
@@ -280,6 +291,8 @@ void MyComplete::retranslate() {
         m_stoppedLabel->setText(texts.pageCompleteStopped() + u": "_s);
     if (m_writeOutLabel)
         m_writeOutLabel->setText(texts.pageCompleteWriteOutFailed());
+    if (m_unlistedLabel)
+        m_unlistedLabel->setText(texts.pageCompleteFolderNotSearched(m_unlistedFolder));
     if (m_refusedLabel)
         m_refusedLabel->setText(texts.pageCompleteRefused());
     if (m_showErrorsButton) {

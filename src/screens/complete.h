@@ -83,7 +83,8 @@ private:
         std::shared_ptr<const QList<Placement>> alreadyInDestination;
         std::shared_ptr<const QList<Placement>> skippedUndated;
         QString journal;
-        bool undoable = false; // the run changed something undo can reverse
+        bool undoable = false;                     // the run changed something undo can reverse
+        std::optional<FileFailure> unlistedFolder; // a destination folder not searched for copies
     };
     MyComplete(std::shared_ptr<FileManager> fileManager, std::shared_ptr<const QList<FileFailure>> errors,
                qsizetype total, std::optional<FileFailure> writeOutFailure, qsizetype alreadyInDestination,
@@ -107,6 +108,8 @@ private:
     QLabel* m_errorLabel;
     QLabel* m_errorNumber;
     QLabel* m_writeOutLabel = nullptr;
+    QLabel* m_unlistedLabel = nullptr;
+    QString m_unlistedFolder;
     QLabel* m_refusedLabel = nullptr;
     QLabel* m_alreadyThereLabel = nullptr;
     QLabel* m_skippedLabel = nullptr;

@@ -108,6 +108,33 @@ private slots:
         }
     }
 
+    // A folder of the destination that could not be searched for copies: a warning line in the
+    // summary and a member of the JSON, naming it and why; the run still succeeded.
+    void unlistedFolderIsAWarning_data() {
+        QTest::addColumn<bool>("json");
+        QTest::newRow("text") << false;
+        QTest::newRow("JSON") << true;
+    }
+    void unlistedFolderIsAWarning() {
+        QFETCH(bool, json);
+        m_result.unlistedFolder =
+            FileFailure::fromErrno(QString(), u"Cannot list folder"_s, u"/d/Trips/Rome"_s, EACCES);
+        const Printed printed = report(m_result, json);
+        QCOMPARE(printed.exitCode, CliExit::allPlaced);
+        QVERIFY(printed.err.isEmpty());
+        if (json) {
+            const QJsonObject unlisted =
+                QJsonDocument::fromJson(printed.out).object().value(u"unlistedFolder"_s).toObject();
+            QCOMPARE(unlisted.value(u"path"_s).toString(), u"/d/Trips/Rome"_s);
+            QCOMPARE(unlisted.value(u"reason"_s).toString(), m_result.unlistedFolder->osMessage);
+        } else {
+            QCOMPARE(printed.out, "Copied: 2\nWarning: cannot list '/d/Trips/Rome' (" +
+                                      m_result.unlistedFolder->osMessage.toUtf8() +
+                                      "); copies in it were not looked for\nError files: 0\n");
+        }
+        QVERIFY(m_result.unlistedFolder->osMessage.contains(u"ermission"_s));
+    }
+
     void stoppedRunSaysSoAndExitsWithOne() {
         m_result.stopped = true;
         m_result.total = 1;

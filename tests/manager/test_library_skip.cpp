@@ -12,7 +12,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <linux/capability.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
 
 using namespace Qt::StringLiterals;
 using namespace fixture;
@@ -26,6 +32,7 @@ enum class Library {
     copyInHandMadeFolder,
     sameSizeOtherBytes,
     manyOfOneSizeCopyLast,
+    hundredsOfOneSizeInManyFolders,
     linkToTheOrigin,
     linkToAFolderOutsideHoldingACopy,
     hardLinkOfTheOrigin,
@@ -45,6 +52,33 @@ QByteArray photoBytes(char fill, char last = 'z') {
     bytes[bytes.size() - 1] = last;
     return bytes;
 }
+
+// Root lists every folder whatever its permissions: this thread, and the threads it starts, meet
+// them as anyone does while this lives (its effective capabilities dropped, then taken back).
+class WithoutCapabilities final {
+public:
+    WithoutCapabilities() {
+        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct none[2] = {m_saved[0], m_saved[1]};
+        none[0].effective = none[1].effective = 0;
+        m_dropped = ::syscall(SYS_capset, &m_header, none) == 0;
+    }
+    ~WithoutCapabilities() {
+        if (m_dropped)
+            ::syscall(SYS_capset, &m_header, m_saved);
+    }
+    WithoutCapabilities(const WithoutCapabilities&) = delete;
+    WithoutCapabilities& operator=(const WithoutCapabilities&) = delete;
+
+    // Whether folders without permissions now refuse this thread.
+    bool works() const { return m_dropped || ::geteuid() != 0; }
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2] = {};
+    bool m_dropped = false;
+};
 
 } // namespace
 
@@ -99,6 +133,8 @@ private slots:
                 << option << Library::sameSizeOtherBytes << u"placed"_s;
             QTest::addRow("%s, many files of its size, the copy found last", kind)
                 << option << Library::manyOfOneSizeCopyLast << u"Z/last.jpg"_s;
+            QTest::addRow("%s, hundreds of its size in many folders, read on several threads", kind)
+                << option << Library::hundredsOfOneSizeInManyFolders << u"F13/copy of it.jpg"_s;
             QTest::addRow("%s, a link in the destination to the origin file is no copy", kind)
                 << option << Library::linkToTheOrigin << u"placed"_s;
             QTest::addRow("%s, a copy behind a link to a folder outside is not looked at", kind)
@@ -139,6 +175,16 @@ private slots:
                 QVERIFY(writeFile(m_destination + u"/A/"_s + QChar(char16_t(last)) + u".jpg"_s, photoBytes('p', last)));
             QVERIFY(writeFile(m_destination + u"/A/q.jpg"_s, photoBytes('q')));
             QVERIFY(writeFile(m_destination + u"/Z/last.jpg"_s, bytes));
+            break;
+        case Library::hundredsOfOneSizeInManyFolders:
+            // Each folder's files are read through the folder; the copy stands among the others.
+            for (int folder = 0; folder < 20; ++folder) {
+                const QString path = m_destination + u"/F"_s + QString::number(folder) + u'/';
+                for (char last = 'a'; last < 'k'; ++last)
+                    QVERIFY(writeFile(path + QChar(char16_t(last)) + u".jpg"_s, photoBytes(last, last)));
+                if (folder == 13)
+                    QVERIFY(writeFile(path + u"copy of it.jpg"_s, bytes));
+            }
             break;
         case Library::linkToTheOrigin:
             QVERIFY(QDir().mkpath(m_destination + u"/Links"_s));
@@ -288,7 +334,56 @@ private slots:
         QVERIFY(QFile::link(m_destination + u"/a/five"_s, m_destination + u"/b/link to five"_s));
         const LibraryIndex index(m_destination, {5}, m_destination + u"/Import"_s);
         QCOMPARE(index.error(), 0);
+        QVERIFY(!index.unlisted());
         QCOMPARE(index.count(), 2);
+    }
+
+    // A folder of the library that cannot be listed is named in the run's result with the reason;
+    // a copy in it is not found and the file is placed, a copy elsewhere still counts. The walk
+    // reads the first levels itself and the deeper ones on its threads.
+    void aFolderThatCannotBeListedIsReported_data() {
+        QTest::addColumn<QString>("locked");
+        QTest::addRow("at the top") << u"Trips"_s;
+        QTest::addRow("deep down") << u"Trips/2019/Rome/day 1/best"_s;
+    }
+    void aFolderThatCannotBeListedIsReported() {
+        QFETCH(QString, locked);
+        const QByteArray inLocked = photoBytes('l');
+        const QByteArray elsewhere = photoBytes('e');
+        add(u"in locked.jpg"_s, inLocked);
+        add(u"elsewhere.jpg"_s, elsewhere);
+        const QString lockedPath = m_destination + u'/' + locked;
+        QVERIFY(writeFile(lockedPath + u"/copy.jpg"_s, inLocked));
+        QVERIFY(writeFile(m_destination + u"/2001/02/03/copy.jpg"_s, elsewhere));
+        QVERIFY(::chmod(QFile::encodeName(lockedPath).constData(), 0) == 0);
+        const auto unlock = qScopeGuard([&] { ::chmod(QFile::encodeName(lockedPath).constData(), 0755); });
+        RunResult result;
+        {
+            const WithoutCapabilities unprivileged;
+            if (!unprivileged.works())
+                QSKIP("cannot drop root's capabilities here, and root lists every folder");
+            result = organizeSelectedFiles(job());
+        }
+        QVERIFY(result.errors.isEmpty());
+        QCOMPARE(decisionsOf(result), (QStringList{u"2001/02/03/copy.jpg"_s, u"placed"_s}));
+        QVERIFY(result.unlistedFolder);
+        QCOMPARE(result.unlistedFolder->path, lockedPath);
+        QCOMPARE(result.unlistedFolder->errorCode, EACCES);
+        QVERIFY(!result.unlistedFolder->osMessage.isEmpty());
+    }
+
+    // A stop ends the walk of the library: nothing more is read, and the run places nothing.
+    void aStopEndsTheWalk() {
+        const QByteArray bytes = photoBytes('s');
+        add(u"photo.jpg"_s, bytes);
+        for (int folder = 0; folder < 20; ++folder)
+            QVERIFY(writeFile(m_destination + u"/f"_s + QString::number(folder) + u"/deep/copy.jpg"_s, bytes));
+        const std::atomic_bool stop = true;
+        const LibraryIndex index(m_destination, {qint64(bytes.size())}, std::nullopt, StopRequest(&stop));
+        QCOMPARE(index.count(), 0);
+        const RunResult result = organizeSelectedFiles(job(), RunObserver(), stop);
+        QVERIFY(result.stopped);
+        QVERIFY(result.placements.isEmpty() && result.alreadyInDestination.isEmpty());
     }
 };
 

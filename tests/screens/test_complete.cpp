@@ -255,6 +255,36 @@ private slots:
         QVERIFY(top(line) + line->height() <= top(complete->findChild<QPushButton*>(u"returnHomeButton"_s)));
     }
 
+    void anUnlistedDestinationFolderShowsOnItsOwnLine_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << u"en"_s;
+        QTest::newRow("Spanish") << u"es"_s;
+        QTest::newRow("Catalan") << u"ca"_s;
+    }
+
+    // Copies looked for anywhere in the destination, one folder of it unreadable: a red line names
+    // it, with the system's reason as its tooltip; the run itself did not fail.
+    void anUnlistedDestinationFolderShowsOnItsOwnLine() {
+        QFETCH(QString, language);
+        RunResult result;
+        result.fileManager = nullptr;
+        result.total = 3;
+        result.unlistedFolder =
+            FileFailure::fromErrno(QString(), u"Cannot list folder"_s, u"/destination/Trips/Rome"_s, EACCES);
+        auto* complete = new MyComplete(jobOf(MoveOption::copy), result);
+        navigator()->push(complete);
+        m_root->app()->localeModel().set(QLocale(language));
+        QVERIFY(!complete->runFailed());
+        QLabel* line = label(complete, u"unlistedFolderLabel"_s);
+        QVERIFY(line);
+        QCOMPARE(line->text(), textsIn(language).pageCompleteFolderNotSearched(u"/destination/Trips/Rome"_s));
+        QVERIFY(line->text().contains(u"/destination/Trips/Rome"_s));
+        QCOMPARE(textColor(line), AppTheme::error());
+        QCOMPARE(line->toolTip(), result.unlistedFolder->text());
+        QTRY_VERIFY(line->isVisible());
+        QVERIFY(!complete->findChild<QLabel*>(u"writeOutFailedLabel"_s));
+    }
+
     void alreadyInDestinationShowsOnItsOwnLine_data() {
         QTest::addColumn<QString>("language");
         QTest::addColumn<MoveOption>("option");

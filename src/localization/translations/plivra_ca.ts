@@ -588,5 +588,10 @@
         <source>Working out the dates of the files…</source>
         <translation>Calculant les dates dels fitxers…</translation>
     </message>
+    <!-- A destination folder that could not be searched for copies. -->
+    <message id="pageCompleteFolderNotSearched">
+        <source>The folder %1 of the destination could not be read: files already in it were not looked for, and may have been copied again.</source>
+        <translation>No s&apos;ha pogut llegir la carpeta %1 de la destinació: no s&apos;hi han buscat els fitxers que ja hi havia, i potser s&apos;han tornat a copiar.</translation>
+    </message>
 </context>
 </TS>

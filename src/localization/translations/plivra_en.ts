@@ -588,5 +588,10 @@
         <source>Working out the dates of the files…</source>
         <translation>Working out the dates of the files…</translation>
     </message>
+    <!-- A destination folder that could not be searched for copies. -->
+    <message id="pageCompleteFolderNotSearched">
+        <source>The folder %1 of the destination could not be read: files already in it were not looked for, and may have been copied again.</source>
+        <translation>The folder %1 of the destination could not be read: files already in it were not looked for, and may have been copied again.</translation>
+    </message>
 </context>
 </TS>

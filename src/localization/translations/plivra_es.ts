@@ -588,5 +588,10 @@
         <source>Working out the dates of the files…</source>
         <translation>Calculando las fechas de los archivos…</translation>
     </message>
+    <!-- A destination folder that could not be searched for copies. -->
+    <message id="pageCompleteFolderNotSearched">
+        <source>The folder %1 of the destination could not be read: files already in it were not looked for, and may have been copied again.</source>
+        <translation>No se ha podido leer la carpeta %1 del destino: no se han buscado los archivos que ya había en ella, y puede que se hayan vuelto a copiar.</translation>
+    </message>
 </context>
 </TS>
