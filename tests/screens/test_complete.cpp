@@ -267,7 +267,6 @@ private slots:
     void anUnlistedDestinationFolderShowsOnItsOwnLine() {
         QFETCH(QString, language);
         RunResult result;
-        result.fileManager = nullptr;
         result.total = 3;
         result.unlistedFolder =
             FileFailure::fromErrno(QString(), u"Cannot list folder"_s, u"/destination/Trips/Rome"_s, EACCES);
