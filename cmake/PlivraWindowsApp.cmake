@@ -58,11 +58,11 @@ plivra_deploy_interface(plivra)
 # The folder as it is handed out: `cmake --install build-windows --prefix DIR --strip` (the windows_dist
 # target below). Every file here is listed by name; the installer's uninstaller removes exactly these.
 install(TARGETS plivra plivra-cli RUNTIME DESTINATION .)
-# Qt's libraries by name, QtConcurrent among them: the engine's library walk and the preview run on its
-# thread pool. The windows_deployment test fails when a program imports a DLL missing here, or when one
-# here is loaded by nothing.
-install(FILES $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Concurrent> $<TARGET_FILE:Qt6::Gui>
-              $<TARGET_FILE:Qt6::Widgets> $<TARGET_FILE:Qt6::Network>
+# Qt's libraries by name: the engine links QtConcurrent, whose run() lives in its headers and QtCore's
+# thread pool, so neither program imports it. The windows_deployment test fails when a program imports a
+# DLL missing here (QtConcurrent's map and filter would), or when one here is loaded by nothing.
+install(FILES $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6::Widgets>
+              $<TARGET_FILE:Qt6::Network>
               ${PLIVRA_MINGW_RUNTIME_DLLS} ${PLIVRA_SDK_DLLS}
               ${PLIVRA_WINDOWS_PACKAGING}/qt.conf DESTINATION .)
 foreach(plugin IN LISTS PLIVRA_QT_PLUGINS)
