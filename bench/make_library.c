@@ -22,12 +22,10 @@
 #include <time.h>
 #include <unistd.h>
 
-enum { commonSize = 96 * 1024, days = 1500, albums = 200, perCardFolder = 250 };
+static const char program_name[] = "make_library";
+#include "tree_tools.h"
 
-static void die(const char* what, const char* path) {
-    fprintf(stderr, "make_library: %s %s: %s\n", what, path, strerror(errno));
-    exit(1);
-}
+enum { commonSize = 96 * 1024, days = 1500, albums = 200, perCardFolder = 250 };
 
 static uint64_t next(uint64_t* state) {
     uint64_t z = (*state += 0x9E3779B97F4A7C15ull);
@@ -44,21 +42,6 @@ static long sizeOf(uint64_t* state) {
     if (unit(state) < 0.25)
         return commonSize;
     return (long)(4096.0 * pow(64.0, unit(state)));
-}
-
-static void make_dirs(const char* path) {
-    char buffer[4096];
-    snprintf(buffer, sizeof buffer, "%s", path);
-    for (char* p = buffer + 1; *p; ++p) {
-        if (*p == '/') {
-            *p = 0;
-            if (mkdir(buffer, 0755) != 0 && errno != EEXIST)
-                die("mkdir", buffer);
-            *p = '/';
-        }
-    }
-    if (mkdir(buffer, 0755) != 0 && errno != EEXIST)
-        die("mkdir", buffer);
 }
 
 /* Noon, local time, of day `day` counted from 2015-01-01. */

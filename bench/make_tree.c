@@ -16,25 +16,8 @@
 #include <sys/time.h>
 #include <unistd.h>
 
-static void die(const char* what, const char* path) {
-    fprintf(stderr, "make_tree: %s %s: %s\n", what, path, strerror(errno));
-    exit(1);
-}
-
-static void make_dirs(const char* path) {
-    char buffer[4096];
-    snprintf(buffer, sizeof buffer, "%s", path);
-    for (char* p = buffer + 1; *p; ++p) {
-        if (*p == '/') {
-            *p = 0;
-            if (mkdir(buffer, 0755) != 0 && errno != EEXIST)
-                die("mkdir", buffer);
-            *p = '/';
-        }
-    }
-    if (mkdir(buffer, 0755) != 0 && errno != EEXIST)
-        die("mkdir", buffer);
-}
+static const char program_name[] = "make_tree";
+#include "tree_tools.h"
 
 /* Folder i as a path of up to `depth` levels: d3/d3_7/d3_7_12 style, so folders share parents. */
 static void folder_path(char* out, size_t size, const char* root, long i, int depth, const char* prefix) {
