@@ -75,7 +75,7 @@ static void write_file(const char* path, long size, uint64_t seed, time_t when) 
 struct LibraryFile {
     long size;
     uint64_t seed;
-    int day;   /* -1 in an album */
+    int day; /* -1 in an album */
     int album;
 };
 
@@ -101,8 +101,7 @@ int main(int argc, char** argv) {
             const time_t when = noonOf(file->day);
             struct tm tm;
             localtime_r(&when, &tm);
-            snprintf(folder, sizeof folder, "%s/%04d/%02d/%02d", library, tm.tm_year + 1900, tm.tm_mon + 1,
-                     tm.tm_mday);
+            snprintf(folder, sizeof folder, "%s/%04d/%02d/%02d", library, tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
             make_dirs(folder);
             snprintf(path, sizeof path, "%s/IMG_%06ld.JPG", folder, i);
             write_file(path, file->size, file->seed, when);
