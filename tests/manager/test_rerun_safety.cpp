@@ -48,7 +48,6 @@ void damage(const QString& path) {
         ::close(fd);
 }
 
-
 } // namespace
 
 class TestRerunSafety final : public QObject, private RunFixture {
