@@ -11,8 +11,8 @@
 #include "common/my_app.h"
 #include "common/navigator.h"
 #include "common/theme.h"
-#include "file_manager.h"
-#include "folder_scan.h"
+#include "manager/file_manager.h"
+#include "manager/scan/folder_scan.h"
 #include "screens/move.h"
 #include "screens/preview.h"
 

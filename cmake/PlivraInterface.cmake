@@ -15,7 +15,7 @@ function(plivra_include_root target)
     target_include_directories(${target} PUBLIC ${root})
 endfunction()
 
-# The engine's headers are included by name ("file_manager.h") and also as "manager/...".
+# The interface includes the engine's headers as "manager/file_manager.h", "manager/run/organize_run.h".
 plivra_include_root(plivra_engine manager)
 add_subdirectory(${PROJECT_SOURCE_DIR}/src/backend ${PROJECT_BINARY_DIR}/src/backend)
 

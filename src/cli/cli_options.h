@@ -1,8 +1,8 @@
 #pragma once
 
-#include "capture_date.h"
-#include "date_layout.h"
-#include "undated_files.h"
+#include "dates/capture_date.h"
+#include "dates/date_layout.h"
+#include "dates/undated_files.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,7 +3,7 @@
 #include "iso_time.h"
 #include "json_writer.h"
 
-#include "date_source_counts.h"
+#include "dates/date_source_counts.h"
 
 using namespace Qt::StringLiterals;
 

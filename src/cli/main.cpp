@@ -8,17 +8,17 @@
 #include "run_report.h"
 #include "terminal_text.h"
 
-#include "date_source_counts.h"
+#include "dates/date_source_counts.h"
 #include "file_manager.h"
-#include "file_placement.h"
-#include "file_presentation.h"
-#include "file_system.h"
-#include "folder_overlap.h"
-#include "folder_scan.h"
-#include "journal_undo.h"
-#include "native_path.h"
-#include "organize_run.h"
-#include "run_journal.h"
+#include "files/file_system.h"
+#include "files/native_path.h"
+#include "journal/journal_undo.h"
+#include "journal/run_journal.h"
+#include "placement/file_placement.h"
+#include "placement/folder_overlap.h"
+#include "run/organize_run.h"
+#include "scan/file_presentation.h"
+#include "scan/folder_scan.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "progress_bar.h"
 
-#include "file_presentation.h"
+#include "scan/file_presentation.h"
 
 #include <QList>
 

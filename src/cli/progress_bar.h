@@ -1,6 +1,6 @@
 #pragma once
 
-#include "transfer_rate.h"
+#include "run/transfer_rate.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>

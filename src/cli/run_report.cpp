@@ -6,7 +6,7 @@
 #include "terminal_text.h"
 
 #include "file_manager.h"
-#include "organize_run.h"
+#include "run/organize_run.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,6 @@
 #include "terminal_text.h"
 
-#include "native_path.h"
+#include "files/native_path.h"
 
 void writeText(FILE* out, const QString& text) {
     const QByteArray bytes = nativePath(text);

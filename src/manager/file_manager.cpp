@@ -1,9 +1,9 @@
 #include "file_manager.h"
 
-#include "empty_folder_removal.h"
-#include "file_failure.h"
-#include "source_checks.h"
-#include "target_names.h"
+#include "placement/empty_folder_removal.h"
+#include "placement/source_checks.h"
+#include "placement/target_names.h"
+#include "run/file_failure.h"
 
 #include "folder_picker.h"
 #include "os_identity.h"

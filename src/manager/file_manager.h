@@ -1,10 +1,10 @@
 #pragma once
 
-#include "capture_date.h"
-#include "date_layout.h"
-#include "file_records.h"
-#include "folder_scan.h"
-#include "undated_files.h"
+#include "dates/capture_date.h"
+#include "dates/date_layout.h"
+#include "dates/undated_files.h"
+#include "scan/file_records.h"
+#include "scan/folder_scan.h"
 
 #include <QObject>
 #include <QString>

@@ -10,7 +10,7 @@
 #include "components/my_container_padding.h"
 #include "localization/app_localizations.h"
 #include "manager/file_manager.h"
-#include "manager/folder_overlap.h"
+#include "manager/placement/folder_overlap.h"
 #include "screens/error_files.h"
 #include "screens/file_lines.h"
 #include "screens/run_undo.h"

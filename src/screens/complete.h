@@ -1,10 +1,10 @@
 #pragma once
 
 #include "common/screen.h"
-#include "manager/date_source_counts.h"
-#include "manager/file_failure.h"
-#include "manager/journal_undo.h"
-#include "manager/organize_run.h"
+#include "manager/dates/date_source_counts.h"
+#include "manager/journal/journal_undo.h"
+#include "manager/run/file_failure.h"
+#include "manager/run/organize_run.h"
 
 #include <QList>
 

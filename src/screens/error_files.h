@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/screen.h"
-#include "manager/file_failure.h"
+#include "manager/run/file_failure.h"
 
 #include <QList>
 

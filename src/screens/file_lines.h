@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common/screen.h"
-#include "manager/journal_undo.h"
-#include "manager/organize_run.h"
+#include "manager/journal/journal_undo.h"
+#include "manager/run/organize_run.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "manager/file_records.h"
+#include "manager/scan/file_records.h"
 
 #include <QObject>
 #include <QString>

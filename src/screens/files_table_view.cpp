@@ -5,7 +5,7 @@
 #include "common/text_label.h"
 #include "common/theme.h"
 #include "localization/app_localizations.h"
-#include "manager/file_presentation.h"
+#include "manager/scan/file_presentation.h"
 #include "screens/files_table.h"
 #include "screens/files_table_accessible.h"
 #include "screens/wizard_controls.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common/screen.h"
-#include "manager/organize_run.h"
-#include "manager/transfer_rate.h"
+#include "manager/run/organize_run.h"
+#include "manager/run/transfer_rate.h"
 
 #include <QElapsedTimer>
 

@@ -1,9 +1,9 @@
 #include "screens/moving_details.h"
 
 #include "localization/app_localizations.h"
-#include "manager/file_presentation.h"
-#include "manager/organize_run.h"
-#include "manager/transfer_rate.h"
+#include "manager/run/organize_run.h"
+#include "manager/run/transfer_rate.h"
+#include "manager/scan/file_presentation.h"
 
 #include <QLocale>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "manager/run_preview.h"
+#include "manager/run/run_preview.h"
 
 #include <QAbstractTableModel>
 

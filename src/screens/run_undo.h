@@ -1,6 +1,6 @@
 #pragma once
 
-#include "manager/journal_undo.h"
+#include "manager/journal/journal_undo.h"
 
 #include <QList>
 #include <QMetaType>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/screen.h"
-#include "manager/file_records.h"
+#include "manager/scan/file_records.h"
 
 #include <QList>
 

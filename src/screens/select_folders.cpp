@@ -9,12 +9,12 @@
 #include "components/next_step.h"
 #include "localization/app_localizations.h"
 #include "manager/file_manager.h"
+#include "manager/files/system_error.h"
 #include "platform_services.h"
 #include "screens/select_files.h"
 #include "screens/wizard_controls.h"
 #include "screens/wrapped_text.h"
 #include "storage_permission.h"
-#include "system_error.h"
 
 #include <QPushButton>
 #include <QScrollArea>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/screen.h"
-#include "manager/date_source_counts.h"
+#include "manager/dates/date_source_counts.h"
 
 #include <QFutureWatcher>
 #include <QList>

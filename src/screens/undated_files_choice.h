@@ -1,6 +1,6 @@
 #pragma once
 
-#include "manager/undated_files.h"
+#include "manager/dates/undated_files.h"
 
 #include <QWidget>
 

@@ -13,7 +13,7 @@
 #include "common/navigator.h"
 #include "common/screen.h"
 #include "manager/file_manager.h"
-#include "manager/organize_run.h"
+#include "manager/run/organize_run.h"
 #include "model/locale_model.h"
 #include "platform_services.h"
 #include "postgrest_server.h"

@@ -1,6 +1,6 @@
 // Runs the real plivra-cli on real folders.
+#include "files/native_path.h"
 #include "fuse_image_mount.h"
-#include "native_path.h"
 #include "program_run.h"
 #include "second_mount.h"
 #include "small_disk.h"

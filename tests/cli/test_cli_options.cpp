@@ -1,6 +1,6 @@
 #include "cli_options.h"
+#include "files/native_path.h"
 #include "json_writer.h"
-#include "native_path.h"
 #include "progress_bar.h"
 
 #include <QTest>

@@ -3,7 +3,7 @@
 #include "cli_options.h"
 #include "run_report.h"
 
-#include "organize_run.h"
+#include "run/organize_run.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

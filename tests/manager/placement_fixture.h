@@ -3,8 +3,8 @@
 // Real files and hand-made catalogues for the tests of placing files.
 
 #include "file_manager.h"
-#include "file_records.h"
-#include "file_status.h"
+#include "files/file_status.h"
+#include "scan/file_records.h"
 #include "test_files.h"
 
 #include <QByteArray>

@@ -4,8 +4,8 @@
 // beside QObject, call startRound() in init() and endRound() in cleanup().
 
 #include "file_manager.h"
-#include "organize_run.h"
 #include "placement_fixture.h"
+#include "run/organize_run.h"
 #include "small_disk.h"
 
 #include <QDir>

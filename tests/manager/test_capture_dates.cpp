@@ -1,7 +1,7 @@
-#include "capture_date.h"
-#include "folder_scan.h"
-#include "native_path.h"
-#include "organize_run.h"
+#include "dates/capture_date.h"
+#include "files/native_path.h"
+#include "run/organize_run.h"
+#include "scan/folder_scan.h"
 #include "test_files.h"
 
 #include <QFileInfo>

@@ -1,8 +1,8 @@
-#include "date_layout.h"
-#include "file_failure.h"
+#include "dates/date_layout.h"
 #include "file_manager.h"
+#include "placement/target_names.h"
 #include "placement_fixture.h"
-#include "target_names.h"
+#include "run/file_failure.h"
 
 #include <QTemporaryDir>
 #include <QTest>

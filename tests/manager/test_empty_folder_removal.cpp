@@ -1,6 +1,6 @@
-#include "empty_folder_removal.h"
-#include "organize_run.h"
+#include "placement/empty_folder_removal.h"
 #include "placement_fixture.h"
+#include "run/organize_run.h"
 
 #include <QTemporaryDir>
 #include <QTest>

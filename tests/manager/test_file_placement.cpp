@@ -1,7 +1,7 @@
-#include "file_placement.h"
+#include "files/system_error.h"
 #include "fuse_image_mount.h"
+#include "placement/file_placement.h"
 #include "placement_fixture.h"
-#include "system_error.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 #include "file_manager.h"
-#include "file_presentation.h"
-#include "file_records.h"
 #include "os_identity.h"
+#include "scan/file_presentation.h"
+#include "scan/file_records.h"
 
 #include <QLocale>
 #include <QTest>

@@ -1,6 +1,6 @@
-#include "file_system.h"
-#include "folder_listing.h"
-#include "system_error.h"
+#include "files/file_system.h"
+#include "files/folder_listing.h"
+#include "files/system_error.h"
 
 #include <QDir>
 #include <QFile>

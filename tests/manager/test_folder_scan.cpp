@@ -1,11 +1,11 @@
 #include "file_manager.h"
-#include "folder_scan.h"
-#include "native_path.h"
+#include "files/native_path.h"
+#include "files/system_error.h"
+#include "files/unique_fd.h"
 #include "os_identity.h"
+#include "scan/folder_scan.h"
 #include "scripted_folder_picker.h"
-#include "system_error.h"
 #include "test_files.h"
-#include "unique_fd.h"
 
 #include <QDir>
 #include <QFile>

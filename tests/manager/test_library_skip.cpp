@@ -1,12 +1,12 @@
 // Runs that skip a file whose identical copy stands anywhere under the destination: in another date
 // folder, under another name, in a folder made by hand; never the file itself through a link, a hard
 // link or another mount, never a file of the same size with other bytes.
-#include "journal_undo.h"
-#include "library_index.h"
-#include "organize_run.h"
+#include "journal/journal_undo.h"
+#include "journal/run_journal.h"
+#include "placement/library_index.h"
 #include "placement_fixture.h"
+#include "run/organize_run.h"
 #include "run_fixture.h"
-#include "run_journal.h"
 #include "second_mount.h"
 
 #include <QTemporaryDir>

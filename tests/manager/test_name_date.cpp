@@ -1,4 +1,4 @@
-#include "name_date.h"
+#include "dates/name_date.h"
 
 #include <QTest>
 

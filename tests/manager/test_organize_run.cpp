@@ -1,12 +1,12 @@
-#include "date_layout.h"
-#include "file_placement.h"
-#include "folder_marker.h"
-#include "folder_scan.h"
+#include "dates/date_layout.h"
+#include "files/unique_fd.h"
 #include "fuse_image_mount.h"
-#include "organize_run.h"
+#include "placement/file_placement.h"
+#include "placement/folder_marker.h"
 #include "placement_fixture.h"
+#include "run/organize_run.h"
 #include "run_fixture.h"
-#include "unique_fd.h"
+#include "scan/folder_scan.h"
 
 #include <QDirIterator>
 #include <QMap>

@@ -1,4 +1,4 @@
-#include "planned_changes.h"
+#include "run/planned_changes.h"
 
 #include <QStringList>
 #include <QTest>

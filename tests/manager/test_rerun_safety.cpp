@@ -1,13 +1,13 @@
 // Runs that meet the destination's own files again: skipping identical copies, reading copies back
 // before an original goes, and undoing a run from its journal.
-#include "date_layout.h"
-#include "file_placement.h"
-#include "journal_undo.h"
-#include "native_path.h"
-#include "organize_run.h"
+#include "dates/date_layout.h"
+#include "files/native_path.h"
+#include "journal/journal_undo.h"
+#include "journal/run_journal.h"
+#include "placement/file_placement.h"
 #include "placement_fixture.h"
+#include "run/organize_run.h"
 #include "run_fixture.h"
-#include "run_journal.h"
 
 #include <QTemporaryDir>
 #include <QTest>

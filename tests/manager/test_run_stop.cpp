@@ -1,8 +1,8 @@
 // A run that is stopped, and the windows of moves across file systems that a run reads back on a
 // second thread: what stays, what is placed, and that both read as a run of one file after another.
-#include "file_placement.h"
-#include "organize_run.h"
+#include "placement/file_placement.h"
 #include "placement_fixture.h"
+#include "run/organize_run.h"
 #include "run_fixture.h"
 #include "small_disk.h"
 

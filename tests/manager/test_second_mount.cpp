@@ -1,9 +1,9 @@
 // Runs whose destination is the origin, or shares folders with it, seen through a second mount of it:
 // a bind mount, and a FUSE mount (bindfs) whose device numbers differ, as a network share mounted
 // twice shows them. Their real paths differ, so only the folders themselves can tell.
-#include "folder_overlap.h"
-#include "organize_run.h"
+#include "placement/folder_overlap.h"
 #include "placement_fixture.h"
+#include "run/organize_run.h"
 #include "second_mount.h"
 
 #include <QDirIterator>

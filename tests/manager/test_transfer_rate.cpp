@@ -1,4 +1,4 @@
-#include "transfer_rate.h"
+#include "run/transfer_rate.h"
 
 #include <QTest>
 

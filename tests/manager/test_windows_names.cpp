@@ -1,4 +1,4 @@
-#include "windows_names.h"
+#include "files/windows_names.h"
 
 #include <QTest>
 

@@ -2,8 +2,8 @@
 
 // Real trees of files and a gate that holds the run at a chosen file, for the tests of the run's screens.
 
-#include "file_manager.h"
-#include "folder_scan.h"
+#include "manager/file_manager.h"
+#include "manager/scan/folder_scan.h"
 #include "screens/moving.h"
 #include "test_files.h"
 

@@ -6,7 +6,7 @@
 #include "common/title_bar.h"
 #include "language_texts.h"
 #include "localization/app_localizations.h"
-#include "manager/file_presentation.h"
+#include "manager/scan/file_presentation.h"
 #include "run_fixture.h"
 #include "screens/complete.h"
 #include "screens/moving.h"

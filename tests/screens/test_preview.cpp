@@ -4,9 +4,9 @@
 #include "wizard_fixture.h"
 
 #include "common/bottom_sheet.h"
-#include "folder_scan.h"
 #include "localization/app_localizations.h"
-#include "manager/run_preview.h"
+#include "manager/run/run_preview.h"
+#include "manager/scan/folder_scan.h"
 #include "screens/complete.h"
 #include "screens/move.h"
 #include "screens/moving.h"

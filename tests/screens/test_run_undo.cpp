@@ -7,7 +7,7 @@
 #include "common/bottom_sheet.h"
 #include "language_texts.h"
 #include "localization/app_localizations.h"
-#include "manager/organize_run.h"
+#include "manager/run/organize_run.h"
 #include "screens/complete.h"
 #include "screens/file_lines.h"
 #include "screens/move.h"

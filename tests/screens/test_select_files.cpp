@@ -3,7 +3,7 @@
 #include "common/icons.h"
 #include "common/title_bar.h"
 #include "language_texts.h"
-#include "manager/file_presentation.h"
+#include "manager/scan/file_presentation.h"
 #include "screens/files_table.h"
 #include "screens/files_table_list.h"
 #include "screens/files_table_view.h"

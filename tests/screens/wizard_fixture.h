@@ -11,7 +11,7 @@
 #include "common/my_app.h"
 #include "common/navigator.h"
 #include "manager/file_manager.h"
-#include "manager/file_records.h"
+#include "manager/scan/file_records.h"
 #include "model/locale_model.h"
 #include "platform_services.h"
 #include "scripted_folder_picker.h"
