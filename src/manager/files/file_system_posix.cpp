@@ -112,8 +112,12 @@ bool cannotLink(int error) {
 }
 
 int copyByReading(int in, int out, const StopRequest& stop = {}) {
-    constexpr size_t blockSize = 1 << 20;
-    // One per thread: a fresh megabyte per file would be faulted in and given back every time.
+    // 128 KiB, as cp writes: each write makes the target's cache pages in folios of its size, and
+    // folios of a megabyte come from the large free blocks that a virtual machine's memory reporting
+    // has handed back to its host, each page then faulted in again (3 GiB to a disk took 4-5 times
+    // as long right after another program's copy of the same size had been deleted).
+    constexpr size_t blockSize = 1 << 17;
+    // One per thread: a fresh buffer per file would be faulted in and given back every time.
     thread_local const std::unique_ptr<char[]> buffer(new char[blockSize]);
     // A stop is seen after a whole block, when more may follow: a file of one block is finished.
     for (bool blockFilled = false;;) {

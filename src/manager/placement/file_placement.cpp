@@ -14,8 +14,9 @@ namespace {
 
 // Copies in large blocks from the current offsets to the end of `in`, adding the bytes to `digest`.
 int copyByReading(const FileHandle& in, const FileHandle& out, ContentDigest& digest, const StopRequest& stop) {
-    constexpr qint64 blockSize = 1 << 20;
-    // One per thread: a fresh megabyte per file would be faulted in and given back every time.
+    // The size of the plain copy's blocks (see fileSystem::copyAll), for the same reason.
+    constexpr qint64 blockSize = 1 << 17;
+    // One per thread: a fresh buffer per file would be faulted in and given back every time.
     thread_local const std::unique_ptr<char[]> buffer(new char[blockSize]);
     // A stop is seen after a whole block, when more may follow: a file of one block is finished.
     for (bool blockFilled = false;;) {
