@@ -30,17 +30,6 @@ namespace {
 
 const QString fixtures = QStringLiteral(PLIVRA_CAPTURE_FIXTURES);
 
-// Every file under `root`, relative to it, with its bytes.
-QMap<QString, QByteArray> filesUnder(const QString& root) {
-    QMap<QString, QByteArray> files;
-    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files.insert(QDir(root).relativeFilePath(path), readFile(path));
-    }
-    return files;
-}
-
 // The text of the row of `model` whose first column is `name`, under `parent`, in column 1.
 QString countOf(const QAbstractItemModel& model, const QStringList& path) {
     QModelIndex parent;

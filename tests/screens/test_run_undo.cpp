@@ -40,17 +40,6 @@ QList<TreeFile> fourFiles() {
     };
 }
 
-// Every file under `root` by its path below it, with its content.
-QMap<QString, QByteArray> filesUnder(const QString& root) {
-    QMap<QString, QByteArray> files;
-    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files.insert(QDir(root).relativeFilePath(path), readFile(path));
-    }
-    return files;
-}
-
 // Every entry under `root`, folders included.
 QStringList entriesUnder(const QString& root) {
     QStringList entries;

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QMap>
 #include <QString>
 
 // Writes `content` to `path`, replacing any file there and making the folders above it. False when a step failed.
@@ -14,3 +15,6 @@ bool writeFile(const QString& path, const QByteArray& content, const QDateTime& 
 
 // The whole content of the file at `path`; empty when it cannot be read.
 QByteArray readFile(const QString& path);
+
+// Every file under `root`, hidden ones too, by its path below it, with its content.
+QMap<QString, QByteArray> filesUnder(const QString& root);
