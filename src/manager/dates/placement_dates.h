@@ -1,15 +1,17 @@
 #pragma once
 
 #include "dates/capture_date.h"
+#include "dates/sidecar_dates.h"
 #include "dates/undated_files.h"
+#include "files/read_ahead.h"
 #include "scan/file_records.h"
 
 #include <QDateTime>
 #include <QList>
 
-#include <atomic>
+#include <memory>
+#include <optional>
 #include <stop_token>
-#include <thread>
 #include <vector>
 
 // The date that placed a file and where it came from.
@@ -27,9 +29,9 @@ struct PlacedDate {
 // file times, no date (DateOrigin::none, an invalid date).
 class PlacementDates final {
 public:
-    // How many read dates stay at hand: those of every file, for a plan that asks again for the
-    // dates of earlier files (16 bytes a file), or a few thousand ahead of the file asked for last,
-    // for a run that asks for each once, in order.
+    // Which dates stay at hand once asked for: those of every file, for a plan that asks again for
+    // the dates of earlier files (16 bytes a file), or none, for a run that asks for each once, in
+    // order. Either way the reading thread is at most a few thousand files ahead of the caller.
     enum class Keep { all, ahead };
 
     // `catalogue`: every record of the scan, where the partners of sidecars are looked for
@@ -37,11 +39,11 @@ public:
     PlacementDates(const QList<FileRecordPtr>& files, DateSource source, Keep keep,
                    UndatedFiles::Rule undated = UndatedFiles::Rule::fileTimes, FilesByExtension catalogue = {});
     // Stops the reading thread, which finishes the file it is reading.
-    ~PlacementDates();
+    ~PlacementDates() = default;
     Q_DISABLE_COPY_MOVE(PlacementDates)
 
     // The date of files[index]; waits for the reading thread when it has not got there yet. With
-    // Keep::ahead, indexes come in increasing order.
+    // Keep::ahead, indexes come in increasing order (the last may come again).
     PlacedDate of(qsizetype index);
 
 private:
@@ -52,14 +54,19 @@ private:
         DateOrigin origin = DateOrigin::file; // file: the record's own placementDate; none: no date
     };
 
-    void readAll(const std::stop_token& stop);
+    // The date of files[index], on the reading thread.
+    Slot read(qsizetype index);
+    // The date of files[index] as read, from those kept or the reading thread.
+    Slot slotOf(qsizetype index);
 
     const QList<FileRecordPtr> m_files;
     const DateSource m_source;
+    const Keep m_keep;
     const UndatedFiles::Rule m_undated;
-    const FilesByExtension m_catalogue;
-    std::vector<Slot> m_slots;          // files[i] in m_slots[i % m_slots.size()]
-    std::atomic<qsizetype> m_read = 0;  // dates read so far, by the reading thread
-    std::atomic<qsizetype> m_taken = 0; // dates asked for so far, with Keep::ahead
-    std::jthread m_reader;              // last: it goes first, while the rest is still there
+    SidecarDates m_sidecars;  // the reading thread's own
+    std::vector<Slot> m_kept; // with Keep::all, files[i]'s date in m_kept[i], once asked for
+    Slot m_last;              // with Keep::ahead, the date asked for last, of files[m_lastIndex]
+    qsizetype m_lastIndex = -1;
+    // Last: its thread reads through the members above, and is stopped and joined before they go.
+    std::unique_ptr<ReadAhead<Slot>> m_reader;
 };

@@ -2,92 +2,43 @@
 
 #include "files/file_system.h"
 
-#include <vector>
-
 void copyTimesOf(const FileRecord& record, const FileStatus& source, timespec& modified, timespec& created) {
     modified = record.modified.isValid() ? systemTime(record.modified, source.modified) : source.modified;
     created = record.created.isValid() ? systemTime(record.created, creationTimeForPlacement(source))
                                        : creationTimeForPlacement(source);
 }
 
+namespace {
+
+// The run that catches up waits for a few copies at once rather than for each, and the thread, once
+// full, goes on when a quarter of its copies are taken.
+ReadAheadBounds boundsFor(qsizetype ahead) {
+    const auto items = std::size_t(qMax<qsizetype>(ahead, 1));
+    return ReadAheadBounds{.items = items, .batch = qMax<std::size_t>(items / 4, 1)};
+}
+
+} // namespace
+
 CopyReadAhead::CopyReadAhead(const QList<FileRecordPtr>& files, const QString& stagingFolder, CopyCheck check,
                              qsizetype ahead, const std::atomic_bool* runStop)
     : m_files(files)
     , m_stagingFolder(stagingFolder)
     , m_check(check)
-    , m_ahead(qMax<qsizetype>(ahead, 1))
-    , m_runStop(runStop) {
-    m_thread = std::jthread([this](std::stop_token token) { copyAll(token); });
-}
-
-CopyReadAhead::~CopyReadAhead() {
-    m_thread.request_stop(); // wakes the thread where it waits, and ends the copy it is making
-    m_thread.join();
-}
+    , m_runStop(runStop)
+    , m_copies([this](qsizetype index, const std::stop_token& token) { return copyOf(index, token); },
+               boundsFor(ahead)) {}
 
 CopyReadAhead::StagedCopy CopyReadAhead::take(qsizetype index) {
-    std::vector<Entry> dropped; // closed outside the lock
-    StagedCopy taken;
-    {
-        std::unique_lock lock(m_mutex);
-        m_wanted = index;
-        while (!m_ready.empty() && m_ready.front().index < index) {
-            dropped.push_back(std::move(m_ready.front()));
-            m_ready.pop_front();
-        }
-        m_changed.notify_all();
-        // A run that catches up waits for a few copies at once rather than for each: every wait and
-        // wake-up costs two system calls.
-        const qsizetype enough = qMin(index + m_ahead / 4, m_files.size() - 1);
-        if (m_ready.empty() || m_ready.back().index < index)
-            m_changed.wait(lock, [&] { return m_done || (!m_ready.empty() && m_ready.back().index >= enough); });
-        while (!m_ready.empty() && m_ready.front().index < index) {
-            dropped.push_back(std::move(m_ready.front()));
-            m_ready.pop_front();
-        }
-        if (!m_ready.empty() && m_ready.front().index == index) {
-            taken = std::move(m_ready.front().staged);
-            m_ready.pop_front();
-        }
-        m_wanted = index + 1;
-    }
-    m_changed.notify_all();
-    return taken;
+    std::optional<StagedCopy> staged = m_copies.take(index);
+    return staged ? std::move(*staged) : StagedCopy();
 }
 
-void CopyReadAhead::copyAll(const std::stop_token& token) {
+std::optional<CopyReadAhead::StagedCopy> CopyReadAhead::copyOf(qsizetype index, const std::stop_token& token) const {
     const StopRequest stop(m_runStop, token);
-    qsizetype index = 0;
-    for (;;) {
-        {
-            std::unique_lock lock(m_mutex);
-            // Once full, the thread goes on when half the copies are taken, not at each one.
-            if (qsizetype(m_ready.size()) >= m_ahead)
-                m_changed.wait(lock, token, [&] { return qsizetype(m_ready.size()) <= m_ahead / 2; });
-            if (token.stop_requested())
-                return;
-            // Files the run has passed already are not copied.
-            index = qMax(index, m_wanted);
-            if (index >= m_files.size()) {
-                m_done = true;
-                break;
-            }
-        }
-        StagedCopy staged = stage(*m_files.at(index), stop);
-        // After a stop no further copy is begun: the run places nothing more.
-        const bool stopped = stop.requested();
-        {
-            const std::lock_guard lock(m_mutex);
-            if (index >= m_wanted)
-                m_ready.push_back(Entry{index, std::move(staged)});
-            m_done = m_done || stopped;
-        }
-        m_changed.notify_all();
-        if (stopped)
-            return;
-        ++index;
-    }
-    m_changed.notify_all();
+    // After a stop no further copy is begun: the run places nothing more.
+    if (index >= m_files.size() || stop.requested())
+        return std::nullopt;
+    return stage(*m_files.at(index), stop);
 }
 
 CopyReadAhead::StagedCopy CopyReadAhead::stage(const FileRecord& record, const StopRequest& stop) const {

@@ -6,14 +6,12 @@
 #include <QList>
 #include <QString>
 
+#include "files/read_ahead.h"
+
 #include <atomic>
-#include <condition_variable>
 #include <ctime>
-#include <deque>
 #include <memory>
-#include <mutex>
 #include <stop_token>
-#include <thread>
 
 // The times a copy of `record` is given: the record's, with the nanoseconds that `source`, the
 // status of the file as it was opened, has for them.
@@ -46,7 +44,7 @@ public:
                   const std::atomic_bool* runStop = nullptr);
     // Stops the thread, which gives up the copy it is making between two blocks; the copies not
     // taken vanish.
-    ~CopyReadAhead();
+    ~CopyReadAhead() = default;
     Q_DISABLE_COPY_MOVE(CopyReadAhead)
 
     // What was made of files[index], waiting for the thread when it has not got there yet. Indexes
@@ -54,23 +52,13 @@ public:
     StagedCopy take(qsizetype index);
 
 private:
-    struct Entry {
-        qsizetype index = 0;
-        StagedCopy staged;
-    };
-
-    void copyAll(const std::stop_token& token);
+    // The copy of files[index], on the copying thread; nullopt past the last file and after a stop.
+    std::optional<StagedCopy> copyOf(qsizetype index, const std::stop_token& token) const;
     StagedCopy stage(const FileRecord& record, const StopRequest& stop) const;
 
     const QList<FileRecordPtr> m_files;
     const QString m_stagingFolder;
     const CopyCheck m_check;
-    const qsizetype m_ahead;
     const std::atomic_bool* const m_runStop;
-    std::mutex m_mutex;
-    std::condition_variable_any m_changed; // its waits on the thread end at the thread's stop too
-    std::deque<Entry> m_ready;             // in index order
-    qsizetype m_wanted = 0;                // the lowest index the run may still take
-    bool m_done = false;                   // the thread has passed the last file
-    std::jthread m_thread;                 // last: it goes first, while the rest is still there
+    ReadAhead<StagedCopy> m_copies; // last: its thread goes first, while the rest is still there
 };

@@ -9,12 +9,11 @@
 
 namespace {
 
-// How many entries the reading thread may hold ready before it waits for the walk: enough to keep
-// it busy across a run of small folders, little beside the records (about 100 bytes each).
-constexpr std::size_t readAheadEntries = 8192;
-// Each folder read ahead may hold its handle open for the walk: few enough to stay far below
-// the descriptor limit.
-constexpr std::size_t readAheadFolders = 128;
+// How far the reading thread may go before the walk. By their entries: enough to keep it busy across
+// a run of small folders, little beside the records (about 100 bytes each). By folders: each may hold
+// its handle open for the walk, so few enough to stay far below the descriptor limit. The walk takes
+// each folder as soon as it is read: it cannot work on one before it has it.
+constexpr ReadAheadBounds readAheadBounds{.items = 128, .weight = 8192, .batch = 1};
 
 // Milliseconds since the epoch. A time beyond some 285 million years either way (2^63-1 seconds
 // would overflow the milliseconds, and near that end a date-time in local time cannot be made) is
@@ -150,36 +149,17 @@ FolderReader::FolderReader(QByteArray rootNativePath, std::optional<FolderIdenti
     , m_shareStatus(readAhead)
     , m_links(followLinks ? fileSystem::Links::follow : fileSystem::Links::leave) {
     if (readAhead)
-        m_thread = std::thread([this] { readAheadLoop(); });
+        m_readAhead = std::make_unique<ReadAhead<ReadFolder>>(
+            [this](qsizetype, const std::stop_token&) { return readNext(); }, readAheadBounds,
+            [](const ReadFolder& folder) { return folder.children.size(); });
 }
 
-FolderReader::~FolderReader() {
-    if (!m_thread.joinable())
-        return;
-    {
-        const std::lock_guard lock(m_mutex);
-        m_stop = true;
-    }
-    m_changed.notify_all();
-    m_thread.join();
-}
+FolderReader::~FolderReader() = default;
 
 ReadFolder FolderReader::next() {
-    if (!m_thread.joinable()) {
-        std::optional<ReadFolder> folder = readNext();
-        return folder ? std::move(*folder) : failed(EINVAL);
-    }
-    std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [this] { return !m_ready.empty() || m_finished; });
-    // The walk asks for no more folders than it met; an empty queue here would be a walk gone astray.
-    if (m_ready.empty())
-        return failed(EINVAL);
-    ReadFolder folder = std::move(m_ready.front());
-    m_ready.pop_front();
-    m_readyEntries -= folder.children.size();
-    lock.unlock();
-    m_changed.notify_all();
-    return folder;
+    std::optional<ReadFolder> folder = m_readAhead ? m_readAhead->take(m_taken++) : readNext();
+    // The walk asks for no more folders than it met; none here would be a walk gone astray.
+    return folder ? std::move(*folder) : failed(EINVAL);
 }
 
 std::optional<ReadFolder> FolderReader::readNext() {
@@ -221,28 +201,4 @@ std::optional<ReadFolder> FolderReader::readNext() {
         return folder;
     }
     return std::nullopt;
-}
-
-void FolderReader::readAheadLoop() {
-    for (;;) {
-        std::optional<ReadFolder> folder = readNext();
-        std::unique_lock lock(m_mutex);
-        if (!folder) {
-            m_finished = true;
-            lock.unlock();
-            m_changed.notify_all();
-            return;
-        }
-        m_readyEntries += folder->children.size();
-        m_ready.push_back(std::move(*folder));
-        lock.unlock();
-        m_changed.notify_all();
-        lock.lock();
-        m_changed.wait(lock, [this] {
-            return m_stop || m_ready.empty() ||
-                   (m_readyEntries < readAheadEntries && m_ready.size() < readAheadFolders);
-        });
-        if (m_stop)
-            return;
-    }
 }

@@ -7,13 +7,12 @@
 #include <QByteArray>
 #include <QtGlobal>
 
-#include <condition_variable>
+#include "files/read_ahead.h"
+
 #include <cstddef>
-#include <deque>
-#include <mutex>
+#include <memory>
 #include <optional>
 #include <set>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -88,9 +87,9 @@ private:
         std::size_t next = 0;
     };
 
-    // Reads the next folder of the walk; nullopt once there is none left.
+    // Reads the next folder of the walk; nullopt once there is none left. On the reading thread,
+    // with read-ahead.
     std::optional<ReadFolder> readNext();
-    void readAheadLoop();
 
     std::set<FolderIdentity> m_listed;
     std::optional<FolderIdentity> m_leftOut;
@@ -99,13 +98,8 @@ private:
     fileSystem::Links m_links = fileSystem::Links::follow;
     bool m_rootRead = false;
     std::vector<Level> m_levels;
+    qsizetype m_taken = 0; // folders taken from the read-ahead
 
-    // Shared with the reading thread.
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::deque<ReadFolder> m_ready;
-    std::size_t m_readyEntries = 0;
-    bool m_finished = false; // the reading thread has read its last folder
-    bool m_stop = false;     // the walk is over: the reading thread ends
-    std::thread m_thread;    // last: starts once everything above is set
+    // Last: its thread reads through the members above, and is stopped and joined before they go.
+    std::unique_ptr<ReadAhead<ReadFolder>> m_readAhead;
 };
