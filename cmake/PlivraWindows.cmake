@@ -35,10 +35,33 @@ set(PLIVRA_UTF8_MANIFEST_RC ${PROJECT_BINARY_DIR}/windows_utf8_code_page.rc)
 file(WRITE ${PLIVRA_UTF8_MANIFEST_RC}
      "1 24 \"${PROJECT_SOURCE_DIR}/cmake/windows_utf8_code_page.manifest\"\n") # 24: RT_MANIFEST
 
+set(PLIVRA_PUBLISHER "Plivra" CACHE STRING "Publisher shown in the program's properties and in Apps & features")
+set(PLIVRA_WINDOWS_PACKAGING ${PROJECT_SOURCE_DIR}/packaging/windows)
+
+# plivra_windows_resources(TARGET FILE_NAME DESCRIPTION MANIFEST): the icon, the manifest MANIFEST (in place
+# of the one plivra_deploy_dlls gives) and the version resource of a program that is handed out.
+function(plivra_windows_resources target file_name description manifest)
+    set(PLIVRA_WINDOWS_ICON ${PLIVRA_WINDOWS_PACKAGING}/plivra.ico)
+    set(PLIVRA_WINDOWS_MANIFEST ${manifest})
+    set(PLIVRA_WINDOWS_FILE_NAME ${file_name})
+    set(PLIVRA_WINDOWS_FILE_DESCRIPTION ${description})
+    set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
+    configure_file(${PLIVRA_WINDOWS_PACKAGING}/plivra.rc.in ${rc} @ONLY)
+    target_sources(${target} PRIVATE ${rc})
+    # windres sees no dependency on what the .rc names.
+    set_property(SOURCE ${rc} APPEND PROPERTY OBJECT_DEPENDS ${PLIVRA_WINDOWS_ICON} ${PLIVRA_WINDOWS_MANIFEST})
+    set_property(TARGET ${target} PROPERTY PLIVRA_OWN_MANIFEST TRUE)
+endfunction()
+
 # plivra_deploy_dlls(TARGET): copies the DLLs TARGET loads beside it, so that it runs under wine
-# (CMAKE_CROSSCOMPILING_EMULATOR) or on Windows as built, and gives it the manifest above.
+# (CMAKE_CROSSCOMPILING_EMULATOR) or on Windows as built, and gives it the manifest above unless it has its
+# own (plivra_windows_resources, called first): a second manifest of the same number would leave it to the
+# loader which one it reads.
 function(plivra_deploy_dlls target)
-    target_sources(${target} PRIVATE ${PLIVRA_UTF8_MANIFEST_RC})
+    get_target_property(own_manifest ${target} PLIVRA_OWN_MANIFEST)
+    if(NOT own_manifest)
+        target_sources(${target} PRIVATE ${PLIVRA_UTF8_MANIFEST_RC})
+    endif()
     add_custom_command(TARGET ${target} POST_BUILD
         COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_RUNTIME_DLLS:${target}> ${PLIVRA_MINGW_RUNTIME_DLLS}
                 ${PLIVRA_SDK_DLLS} $<TARGET_FILE_DIR:${target}>

@@ -5,22 +5,7 @@
 
 include(${PROJECT_SOURCE_DIR}/cmake/PlivraInterface.cmake)
 
-set(PLIVRA_PUBLISHER "Plivra" CACHE STRING "Publisher shown in the program's properties and in Apps & features")
-set(PLIVRA_WINDOWS_PACKAGING ${PROJECT_SOURCE_DIR}/packaging/windows)
-
-# plivra_windows_resources(TARGET FILE_NAME DESCRIPTION): the icon, the manifest and the version resource.
-function(plivra_windows_resources target file_name description)
-    set(PLIVRA_WINDOWS_ICON ${PLIVRA_WINDOWS_PACKAGING}/plivra.ico)
-    set(PLIVRA_WINDOWS_MANIFEST ${PLIVRA_WINDOWS_PACKAGING}/plivra.manifest)
-    set(PLIVRA_WINDOWS_FILE_NAME ${file_name})
-    set(PLIVRA_WINDOWS_FILE_DESCRIPTION ${description})
-    set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
-    configure_file(${PLIVRA_WINDOWS_PACKAGING}/plivra.rc.in ${rc} @ONLY)
-    target_sources(${target} PRIVATE ${rc})
-    # windres sees no dependency on what the .rc names.
-    set_property(SOURCE ${rc} APPEND PROPERTY OBJECT_DEPENDS ${PLIVRA_WINDOWS_ICON} ${PLIVRA_WINDOWS_MANIFEST})
-endfunction()
-plivra_windows_resources(plivra plivra.exe "Plivra")
+plivra_windows_resources(plivra plivra.exe "Plivra" ${PLIVRA_WINDOWS_PACKAGING}/plivra.manifest)
 
 # What a Qt program of the interface loads besides the DLLs it names: the windows platform plug-in, the
 # Windows 10/11 style, the TLS backend of the system's Schannel for the backend's HTTPS (nothing of

@@ -1,7 +1,8 @@
 # Checks the Windows program folder STAGE as it is handed out: every DLL that its programs, libraries and Qt
 # plug-ins import is in the folder or is one of Windows' own; every DLL in the folder is imported by something
 # there (or loaded by name at run time: libavformat, for videos' dates); no file names a folder of this
-# machine (SOURCE_DIR, BINARY_DIR), nor the SDK's prefix.
+# machine (SOURCE_DIR, BINARY_DIR), nor the SDK's prefix; every program has one manifest (with two of the same
+# number, which one the loader reads is left to chance) and a version resource.
 #   cmake -DSTAGE=<folder> -DOBJDUMP=<x86_64-w64-mingw32-objdump> -DSOURCE_DIR=... -DBINARY_DIR=... -P windows_deployment_check.cmake
 cmake_minimum_required(VERSION 3.24)
 if(NOT IS_DIRECTORY "${STAGE}")
@@ -35,6 +36,17 @@ foreach(binary IN LISTS binaries)
             list(APPEND failures "${binary} imports ${dll}.dll, which is neither in the folder nor Windows' own")
         endif()
     endforeach()
+    if(binary MATCHES "\\.exe$")
+        # The resource directory's types (RT_VERSION 0x10, RT_MANIFEST 0x18) and, under the manifest's
+        # type, the table of its entries.
+        string(REGEX MATCH "Resource Directory section:.*" resources "${dump}")
+        if(NOT resources MATCHES "\n[0-9a-f]+   Entry: ID: 0x000010,")
+            list(APPEND failures "${binary} has no version resource")
+        endif()
+        if(NOT resources MATCHES "\n[0-9a-f]+   Entry: ID: 0x000018, Value: [^\n]*\n[^\n]*IDs: 1\n")
+            list(APPEND failures "${binary} has no manifest, or more than one")
+        endif()
+    endif()
     foreach(path IN ITEMS "${SOURCE_DIR}" "${BINARY_DIR}")
         file(STRINGS ${STAGE}/${binary} hits LIMIT_COUNT 1 REGEX "${path}")
         if(hits)
