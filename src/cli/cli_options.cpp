@@ -308,7 +308,9 @@ Options:
                            ORIGIN and DESTINATION. A journal that cannot be written stops the
                            run before the next file (exit 1), naming the journal and why.
   --dry-run                Print each file and the target it would get; touch nothing. With
-                           --skip-identical, a file already there ends in (already there).
+                           --skip-identical, a file already there ends in (already there);
+                           with =library, a folder of DESTINATION that cannot be listed is
+                           warned of after the files, as the run warns of it.
   --json                   Print one JSON document instead of text. scan: every file's name,
                            path, extension, size, modified and created time. organize: total,
                            each placement (source, target, date, dateSource: exif, xmp, video,
@@ -321,7 +323,8 @@ Options:
                            and, for a move with --delete-empty-folders, the folders removed;
                            alreadyInDestination (source, target) with --skip-identical;
                            unlistedFolder (path, reason) when a folder of DESTINATION could not
-                           be listed to look for copies in it (--skip-identical=library).
+                           be listed to look for copies in it (--skip-identical=library; also
+                           with --dry-run).
                            A name's bytes that are not UTF-8 are "\udcXX" (Python: surrogateescape).
   --help                   Show this text.
   --version                Print the version.

@@ -167,7 +167,7 @@ int runDryRun(FileManager& job, const CliOptions& options) {
     // source of their dates as the run counts them.
     DateSourceCounts dateSources;
     if (!options.json) {
-        planSelectedFiles(job, [&dateSources](const Placement& placement) {
+        const PlanResult plan = planSelectedFiles(job, [&dateSources](const Placement& placement) {
             dateSources.add(placement.dateOrigin);
             if (placement.skipped) {
                 writeLine(stdout, placement.source + u" (skipped: "_s + noCaptureDateReason() + u')');
@@ -176,6 +176,9 @@ int runDryRun(FileManager& job, const CliOptions& options) {
             writeLine(stdout, placement.source + u" -> "_s + placement.target +
                                   (placement.alreadyInDestination ? u" (already there)"_s : QString()));
         });
+        // Below the files, as the run's summary has it below theirs.
+        if (plan.unlistedFolder)
+            writeLine(stdout, unlistedFolderWarning(*plan.unlistedFolder));
         if (options.dateSource == DateSource::captureDate)
             writeLine(stdout, dateSourcesLine(dateSources));
         return CliExit::allPlaced;
@@ -186,7 +189,7 @@ int runDryRun(FileManager& job, const CliOptions& options) {
     json.member(u"total", qint64(job.destinationPath ? job.getSelectedFiles().size() : 0));
     json.key(u"placements");
     json.beginArray();
-    planSelectedFiles(job, [&json, &dateSources](const Placement& placement) {
+    const PlanResult plan = planSelectedFiles(job, [&json, &dateSources](const Placement& placement) {
         dateSources.add(placement.dateOrigin);
         json.beginObject();
         json.member(u"source", placement.source);
@@ -204,6 +207,8 @@ int runDryRun(FileManager& job, const CliOptions& options) {
     });
     json.endArray();
     writeDateSources(json, dateSources);
+    if (plan.unlistedFolder)
+        writeUnlistedFolder(json, *plan.unlistedFolder);
     json.endObject();
     return CliExit::allPlaced;
 }

@@ -49,13 +49,8 @@ void writeJson(const RunResult& result, const CliOptions& options, FILE* out) {
         }
         json.endArray();
     }
-    if (result.unlistedFolder) {
-        json.key(u"unlistedFolder");
-        json.beginObject();
-        json.member(u"path", result.unlistedFolder->path);
-        json.member(u"reason", result.unlistedFolder->osMessage);
-        json.endObject();
-    }
+    if (result.unlistedFolder)
+        writeUnlistedFolder(json, *result.unlistedFolder);
     if (options.verify)
         json.member(u"verified", true);
     json.key(u"failures");
@@ -98,8 +93,7 @@ void writeSummary(const RunResult& result, const CliOptions& options, FILE* out)
             writeLine(out, placement.source + u" -> "_s + placement.target + u" (already there)"_s);
     }
     if (result.unlistedFolder)
-        writeLine(out, u"Warning: cannot list '%1' (%2); copies in it were not looked for"_s.arg(
-                           result.unlistedFolder->path, result.unlistedFolder->osMessage));
+        writeLine(out, unlistedFolderWarning(*result.unlistedFolder));
     // Neither placed nor failed: listed with the reason, as failures are, under their own count.
     if (options.undated.skips(options.dateSource)) {
         writeLine(out, u"Skipped: "_s + QString::number(skipped));
@@ -120,6 +114,18 @@ void writeSummary(const RunResult& result, const CliOptions& options, FILE* out)
     }
 }
 } // namespace
+
+QString unlistedFolderWarning(const FileFailure& unlisted) {
+    return u"Warning: cannot list '%1' (%2); copies in it were not looked for"_s.arg(unlisted.path, unlisted.osMessage);
+}
+
+void writeUnlistedFolder(JsonWriter& json, const FileFailure& unlisted) {
+    json.key(u"unlistedFolder");
+    json.beginObject();
+    json.member(u"path", unlisted.path);
+    json.member(u"reason", unlisted.osMessage);
+    json.endObject();
+}
 
 int reportRun(const RunResult& result, const CliOptions& options, FILE* out, FILE* err) {
     // Nothing was touched: said as a wrong pair of folders is, with nothing on standard output.

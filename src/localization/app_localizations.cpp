@@ -478,6 +478,12 @@ QString AppLocalizations::pagePreviewRefused() const {
     return text(QT_TRID_NOOP("pagePreviewRefused"));
 }
 
+QString AppLocalizations::pagePreviewFolderNotSearched(const QString& folder) const {
+    //% "The folder %1 of the destination cannot be read: files already in it are not looked for, "
+    //% "and may be copied again."
+    return text(QT_TRID_NOOP("pagePreviewFolderNotSearched")).arg(folder);
+}
+
 QString AppLocalizations::pageMovingTitleCopy() const {
     //% "Copy files"
     return text(QT_TRID_NOOP("pageMovingTitleCopy"));

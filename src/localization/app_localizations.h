@@ -148,6 +148,8 @@ public:
     QString pagePreviewList() const;
     // In place of the plan when the run would be refused.
     QString pagePreviewRefused() const;
+    // %1: a folder of the destination that cannot be read to look for copies in it.
+    QString pagePreviewFolderNotSearched(const QString& folder) const;
 
     // Moving screen.
     QString pageMovingTitleCopy() const;

@@ -120,6 +120,13 @@ MyPreview::MyPreview(std::shared_ptr<FileManager> fileManager_, std::function<vo
                                   TextLabelStyle(AppTheme::font(16)).withColor(AppTheme::textSecondary()), page);
     m_dateSources->setWordWrap(true);
     layout->addWidget(m_dateSources);
+    // In the error colour, under the counts it qualifies: a file counted as to be copied may have a
+    // copy in that folder. The system's reason is its tooltip, as on the summary after the run.
+    m_unlistedFolder = makeTextLabel(u"previewUnlistedFolder"_s,
+                                     TextLabelStyle(AppTheme::font(16)).withColor(AppTheme::error()), page);
+    m_unlistedFolder->setWordWrap(true);
+    m_unlistedFolder->hide();
+    layout->addWidget(m_unlistedFolder);
 
     m_foldersModel = new QStandardItemModel(this);
     m_folders = makeTree(u"previewFolders"_s, page);
@@ -207,6 +214,12 @@ void MyPreview::showTexts() {
     m_startButton->setText(m_option == MoveOption::move ? texts.pageMoveMove() : texts.pageMoveCopy());
     m_startButton->setAccessibleName(m_startButton->text());
     m_dateSources->setVisible(m_preview && fileManager->dateSource == DateSource::captureDate);
+    const std::optional<FileFailure> unlisted = m_preview ? m_preview->unlistedFolder() : std::nullopt;
+    m_unlistedFolder->setVisible(unlisted.has_value());
+    if (unlisted) {
+        m_unlistedFolder->setText(texts.pagePreviewFolderNotSearched(unlisted->path));
+        m_unlistedFolder->setToolTip(plainToolTip(unlisted->text()));
+    }
     if (!m_preview) {
         m_status->setText(texts.pagePreviewWorking());
         return;

@@ -62,6 +62,7 @@ private:
     QRadioButton* m_asMove = nullptr;
     QLabel* m_status;
     QLabel* m_dateSources;
+    QLabel* m_unlistedFolder; // a folder of the destination not searched for copies
     QTreeView* m_folders;
     QStandardItemModel* m_foldersModel;
     QTableView* m_list;

@@ -14,6 +14,7 @@
 #include "common/screen.h"
 #include "manager/file_manager.h"
 #include "manager/run/organize_run.h"
+#include "manager/run/run_preview.h"
 #include "model/locale_model.h"
 #include "platform_services.h"
 #include "postgrest_server.h"
@@ -31,6 +32,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -44,6 +46,11 @@
 #include <QThread>
 
 #include <functional>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -283,6 +290,36 @@ bool reachPreview(Scenario& scenario) {
            waitFor([&scenario] { return qobject_cast<MyPreview*>(topScreen(scenario))->preview() != nullptr; });
 }
 
+#ifndef Q_OS_WIN
+// The preview of a copy that looks for copies anywhere in the destination, one folder of which cannot
+// be listed: the red line under the counts.
+bool reachPreviewUnlistedFolder(Scenario& scenario) {
+    if (!reachMove(scenario) || !click(scenario, u"skipIdenticalBox"_s))
+        return false;
+    auto* move = qobject_cast<MyMove*>(topScreen(scenario));
+    auto* scope = move->findChild<QComboBox*>(u"skipIdenticalScope"_s);
+    if (!scope)
+        return false;
+    QTest::keyClick(scope, Qt::Key_Down); // "anywhere in the destination", as a user picks it
+    const QByteArray locked = QFile::encodeName(scenario.scratch.filePath(u"Sorted/Trips/Rome"_s));
+    if (!move->fileManager->skipIdenticalAnywhere || !QDir().mkpath(QFile::decodeName(locked)) ||
+        ::chmod(locked.constData(), 0) != 0)
+        return false;
+    // Root lists every folder: while the plan is worked out the program acts as the unprivileged user,
+    // every thread of it (the C library changes them all), to whom the folder is shut.
+    const bool asRoot = ::geteuid() == 0;
+    if (asRoot && (::chmod(QFile::encodeName(scenario.scratch.path()).constData(), 0755) != 0 || ::seteuid(65534) != 0))
+        return false;
+    const bool reached = clickTo(scenario, u"previewButton"_s, u"preview"_s) && waitFor([&scenario] {
+                             return qobject_cast<MyPreview*>(topScreen(scenario))->preview() != nullptr;
+                         });
+    if (asRoot && ::seteuid(0) != 0)
+        return false;
+    ::chmod(locked.constData(), 0755);
+    return reached && qobject_cast<MyPreview*>(topScreen(scenario))->preview()->unlistedFolder();
+}
+#endif
+
 bool reachErrorFiles(Scenario& scenario) {
     return reachCompleteWithErrors(scenario) && clickTo(scenario, u"showErrorFilesButton"_s, u"errorFiles"_s);
 }
@@ -324,7 +361,7 @@ bool reachCompleteUndone(Scenario& scenario, bool changeCopies) {
 }
 
 QList<ScreenEntry> screens() {
-    return {
+    QList<ScreenEntry> all{
         {u"home"_s, [](Scenario&) { return true; }},
         {u"select-folders"_s, chooseFolders},
         {u"select-files"_s, reachSelectFiles},
@@ -369,6 +406,10 @@ QList<ScreenEntry> screens() {
         {u"select-folders-long-path"_s, chooseFoldersLongPath},
         {u"select-organization-long-path"_s, reachSelectOrganizationLongPath},
     };
+#ifndef Q_OS_WIN
+    all.append({u"preview-unlisted-folder"_s, reachPreviewUnlistedFolder});
+#endif
+    return all;
 }
 
 bool render(const ScreenEntry& entry, const QString& language, const QDir& out) {

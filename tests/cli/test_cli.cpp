@@ -12,6 +12,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,6 +23,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -72,6 +76,23 @@ QByteArray runCliOnTerminal(const QStringList& arguments, unsigned short columns
 
 Outcome runCliThroughShell(const QString& script, const QString& folder) {
     return runProgram(u"sh"_s, {u"-c"_s, script, QStringLiteral(PLIVRA_CLI_PATH), folder}, 60000);
+}
+
+// plivra-cli as a user that folders without permissions refuse. Root lists every folder: as root
+// it runs without the capabilities that let it (dropped from its bounding set by setpriv); nullopt
+// when that cannot be done here.
+std::optional<Outcome> runCliRefusedByLockedFolders(const QStringList& arguments) {
+    if (::geteuid() != 0)
+        return runCli(arguments);
+    if (QStandardPaths::findExecutable(u"setpriv"_s).isEmpty())
+        return std::nullopt;
+    const Outcome outcome = runProgram(
+        u"setpriv"_s,
+        QStringList{u"--bounding-set=-dac_override,-dac_read_search"_s, QStringLiteral(PLIVRA_CLI_PATH)} + arguments,
+        60000);
+    if (outcome.err.startsWith("setpriv:"))
+        return std::nullopt;
+    return outcome;
 }
 
 QJsonObject parseJson(const QByteArray& bytes) {
@@ -574,6 +595,76 @@ private slots:
         QCOMPARE(QString::fromUtf8(run.out),
                  u"Copied: 0\nAlready in the destination: 1\n"_s + found + u"Error files: 0\n"_s);
         QCOMPARE(filesUnder(m_destination).size(), 1);
+    }
+
+    void aFolderThatCannotBeListedIsWarnedOfByThePlanAndTheRun_data() {
+        QTest::addColumn<bool>("json");
+        QTest::newRow("summary") << false;
+        QTest::newRow("json") << true;
+    }
+
+    // With =library, a folder of the destination that cannot be listed hides the copy in it: the dry
+    // run plans the file as copied, as the run then copies it, and both say which folder and why, in
+    // the same words.
+    void aFolderThatCannotBeListedIsWarnedOfByThePlanAndTheRun() {
+        QFETCH(bool, json);
+        const QString origin = m_dir->filePath(u"card"_s);
+        const QDateTime may17(QDate(2024, 5, 17), QTime(12, 0));
+        makeFile(origin + u"/in locked.jpg"_s, "bytes of the photo in the locked folder", may17);
+        makeFile(origin + u"/elsewhere.jpg"_s, "bytes of the photo found elsewhere", may17);
+        const QString locked = m_destination + u"/Trips"_s;
+        makeFile(locked + u"/copy.jpg"_s, "bytes of the photo in the locked folder", may17);
+        const QString found = m_destination + u"/2001/02/03/copy.jpg"_s;
+        makeFile(found, "bytes of the photo found elsewhere", may17);
+        QCOMPARE(::chmod(QFile::encodeName(locked).constData(), 0), 0);
+        const auto unlock = qScopeGuard([&] { ::chmod(QFile::encodeName(locked).constData(), 0755); });
+        QStringList organize{u"organize"_s, origin, m_destination, u"--skip-identical=library"_s};
+        if (json)
+            organize.append(u"--json"_s);
+        const QString copied = m_destination + u"/2024/05/17/in locked.jpg"_s;
+
+        const std::optional<Outcome> plan = runCliRefusedByLockedFolders(organize + QStringList{u"--dry-run"_s});
+        if (!plan)
+            QSKIP("cannot run plivra-cli without root's capabilities here, and root lists every folder");
+        QCOMPARE(plan->exitCode, 0);
+        const std::optional<Outcome> run = runCliRefusedByLockedFolders(organize);
+        QVERIFY(run);
+        QCOMPARE(run->exitCode, 0);
+        QVERIFY(QFileInfo::exists(copied));
+
+        if (json) {
+            const QJsonObject planned = parseJson(plan->out);
+            const QJsonObject result = parseJson(run->out);
+            const QJsonObject unlisted = result.value(u"unlistedFolder"_s).toObject();
+            QCOMPARE(unlisted.value(u"path"_s).toString(), locked);
+            QCOMPARE(unlisted.value(u"reason"_s).toString(), u"Permission denied"_s);
+            QCOMPARE(planned.value(u"unlistedFolder"_s).toObject(), unlisted);
+            // The same decisions: the file whose copy is hidden is copied, the other one is not.
+            QStringList plannedDecisions;
+            for (const QJsonValue& placement : planned.value(u"placements"_s).toArray()) {
+                const QJsonObject object = placement.toObject();
+                plannedDecisions.append(object.value(u"target"_s).toString() +
+                                        (object.value(u"alreadyInDestination"_s).toBool() ? u" (there)"_s : QString()));
+            }
+            plannedDecisions.sort();
+            QCOMPARE(plannedDecisions, (QStringList{found + u" (there)"_s, copied}));
+            const QJsonArray placed = result.value(u"placements"_s).toArray();
+            QCOMPARE(placed.size(), 1);
+            QCOMPARE(placed.at(0).toObject().value(u"target"_s).toString(), copied);
+            const QJsonArray already = result.value(u"alreadyInDestination"_s).toArray();
+            QCOMPARE(already.size(), 1);
+            QCOMPARE(already.at(0).toObject().value(u"target"_s).toString(), found);
+            return;
+        }
+        const QString warning =
+            u"Warning: cannot list '%1' (Permission denied); copies in it were not looked for"_s.arg(locked);
+        QStringList planned = QString::fromUtf8(plan->out).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(planned.takeLast(), warning);
+        planned.sort();
+        QCOMPARE(planned, (QStringList{u"%1/elsewhere.jpg -> %2 (already there)"_s.arg(origin, found),
+                                       u"%1/in locked.jpg -> %2"_s.arg(origin, copied)}));
+        QCOMPARE(QString::fromUtf8(run->out), u"Copied: 1\nAlready in the destination: 1\n"_s + planned.first() +
+                                                  u'\n' + warning + u"\nError files: 0\n"_s);
     }
 
     void undoReversesAMoveFromItsJournal() {

@@ -340,7 +340,8 @@ private slots:
 
     // A folder of the library that cannot be listed is named in the run's result with the reason;
     // a copy in it is not found and the file is placed, a copy elsewhere still counts. The walk
-    // reads the first levels itself and the deeper ones on its threads.
+    // reads the first levels itself and the deeper ones on its threads. The plan, made before the
+    // run, takes the same decisions and names the same folder.
     void aFolderThatCannotBeListedIsReported_data() {
         QTest::addColumn<QString>("locked");
         QTest::addRow("at the top") << u"Trips"_s;
@@ -357,11 +358,14 @@ private slots:
         QVERIFY(writeFile(m_destination + u"/2001/02/03/copy.jpg"_s, elsewhere));
         QVERIFY(::chmod(QFile::encodeName(lockedPath).constData(), 0) == 0);
         const auto unlock = qScopeGuard([&] { ::chmod(QFile::encodeName(lockedPath).constData(), 0755); });
+        QList<Placement> plan;
+        PlanResult planned;
         RunResult result;
         {
             const WithoutCapabilities unprivileged;
             if (!unprivileged.works())
                 QSKIP("cannot drop root's capabilities here, and root lists every folder");
+            planned = planSelectedFiles(job(), [&plan](const Placement& placement) { plan.append(placement); });
             result = organizeSelectedFiles(job());
         }
         QVERIFY(result.errors.isEmpty());
@@ -370,6 +374,10 @@ private slots:
         QCOMPARE(result.unlistedFolder->path, lockedPath);
         QCOMPARE(result.unlistedFolder->errorCode, EACCES);
         QVERIFY(!result.unlistedFolder->osMessage.isEmpty());
+        std::sort(plan.begin(), plan.end(), [](const Placement& a, const Placement& b) { return a.source < b.source; });
+        QCOMPARE(decisionsOf(plan), decisionsOf(result));
+        QVERIFY(planned.unlistedFolder);
+        QCOMPARE(planned.unlistedFolder->text(), result.unlistedFolder->text());
     }
 
     // A stop ends the walk of the library: nothing more is read, and the run places nothing.

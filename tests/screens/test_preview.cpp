@@ -4,6 +4,7 @@
 #include "wizard_fixture.h"
 
 #include "common/bottom_sheet.h"
+#include "common/theme.h"
 #include "localization/app_localizations.h"
 #include "manager/run/run_preview.h"
 #include "manager/scan/folder_scan.h"
@@ -16,11 +17,16 @@
 #include <QAbstractItemModel>
 #include <QDirIterator>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTreeView>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <variant>
 
@@ -29,6 +35,9 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString fixtures = QStringLiteral(PLIVRA_CAPTURE_FIXTURES);
+
+// Set in the environment of a copy of this program that runs one test without root's capabilities.
+const char* const withoutCapabilitiesRun = "PLIVRA_TEST_WITHOUT_CAPABILITIES";
 
 // The text of the row of `model` whose first column is `name`, under `parent`, in column 1.
 QString countOf(const QAbstractItemModel& model, const QStringList& path) {
@@ -135,6 +144,7 @@ private slots:
         const QString sources = preview->findChild<QLabel*>(u"previewDateSources"_s)->text();
         QVERIFY2(sources.contains(texts.pagePreviewSourceSidecar() + u" (2)"_s), qPrintable(sources));
         QVERIFY2(sources.contains(texts.pagePreviewSourceMetadata() + u" (3)"_s), qPrintable(sources));
+        QVERIFY(preview->findChild<QLabel*>(u"previewUnlistedFolder"_s)->isHidden());
         for (int row = 0; row < list->rowCount(); ++row) {
             const RunPreview::Entry& entry = plan.entries().at(size_t(row));
             QCOMPARE(list->index(row, 0).data().toString(), entry.source);
@@ -173,6 +183,72 @@ private slots:
         }
         QCOMPARE(filesUnder(m_destination), expected);
         QCOMPARE(filesUnder(m_origin), originAfter);
+    }
+
+    // Copies looked for anywhere in the destination, one folder of it unreadable: under the counts,
+    // a red line names it, with the system's reason as its tooltip, for the copy and for the move.
+    void anUnlistedDestinationFolderShowsOnItsOwnLine() {
+        if (!qEnvironmentVariableIsSet(withoutCapabilitiesRun) && ::geteuid() == 0) {
+            // Root lists every folder: run this test again in a copy of the program without the
+            // capabilities that let it.
+            QProcess child;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QString::fromLatin1(withoutCapabilitiesRun), u"1"_s);
+            child.setProcessEnvironment(environment);
+            child.setProcessChannelMode(QProcess::MergedChannels);
+            child.start(u"setpriv"_s,
+                        {u"--bounding-set=-dac_override,-dac_read_search"_s, QCoreApplication::applicationFilePath(),
+                         u"anUnlistedDestinationFolderShowsOnItsOwnLine"_s});
+            if (!child.waitForStarted())
+                QSKIP("setpriv is not available to drop root's capabilities");
+            QVERIFY(child.waitForFinished(120000));
+            const QByteArray output = child.readAll();
+            if (output.startsWith("setpriv:"))
+                QSKIP(output.constData());
+            QCOMPARE(child.exitCode(), 0);
+            QVERIFY2(output.contains("PASS   : TestPreview::anUnlistedDestinationFolderShowsOnItsOwnLine()"),
+                     output.constData());
+            return;
+        }
+        const QDateTime fileTime(QDate(2024, 5, 17), QTime(12, 0));
+        QVERIFY(writeFile(m_origin + u"/IMG_0001.jpg"_s, "the photo", fileTime));
+        const QString locked = m_destination + u"/Trips"_s;
+        QVERIFY(writeFile(locked + u"/IMG_0001.jpg"_s, "the photo", fileTime));
+        QCOMPARE(::chmod(QFile::encodeName(locked).constData(), 0), 0);
+        const auto unlock = qScopeGuard([&] { ::chmod(QFile::encodeName(locked).constData(), 0755); });
+        auto job = std::make_shared<FileManager>();
+        job->originPath = m_origin;
+        job->destinationPath = m_destination;
+        job->validDestination = true;
+        ScanResult scan = scanFolder(m_origin);
+        job->filesByExtension = std::get<FilesByExtension>(std::move(scan));
+        job->skipIdentical = true;
+        job->skipIdenticalAnywhere = true;
+        auto* move = new MyMove(job);
+        m_wizard.navigator()->push(move);
+        QTest::mouseClick(move->findChild<QPushButton*>(u"previewButton"_s), Qt::LeftButton);
+        auto* preview = m_wizard.top<MyPreview>();
+        QVERIFY(preview);
+        auto* line = preview->findChild<QLabel*>(u"previewUnlistedFolder"_s);
+        QVERIFY(line);
+
+        for (const MoveOption option : {MoveOption::copy, MoveOption::move}) {
+            if (option == MoveOption::move)
+                QTest::mouseClick(preview->findChild<QRadioButton*>(u"previewAsMove"_s), Qt::LeftButton);
+            QTRY_VERIFY(preview->preview() && preview->option() == option);
+            const std::optional<FileFailure>& unlisted = preview->preview()->unlistedFolder();
+            QVERIFY(unlisted);
+            QCOMPARE(unlisted->path, locked);
+            QCOMPARE(unlisted->errorCode, EACCES);
+            // The copy in the folder is not found: the photo is to be placed.
+            QCOMPARE(preview->preview()->placed(), 1);
+            QCOMPARE(preview->preview()->alreadyThere(), 0);
+            QVERIFY(line->isVisible());
+            QCOMPARE(line->text(), AppLocalizations::of(preview).pagePreviewFolderNotSearched(locked));
+            QCOMPARE(line->toolTip(), unlisted->text());
+            QCOMPARE(line->palette().color(QPalette::WindowText), AppTheme::error());
+            QVERIFY(line->wordWrap());
+        }
     }
 
     // A destination that is the origin seen through another mount: the run would be refused, and the

@@ -593,5 +593,10 @@
         <source>The folder %1 of the destination could not be read: files already in it were not looked for, and may have been copied again.</source>
         <translation>No s&apos;ha pogut llegir la carpeta %1 de la destinació: no s&apos;hi han buscat els fitxers que ja hi havia, i potser s&apos;han tornat a copiar.</translation>
     </message>
+    <!-- On the preview: a destination folder that cannot be searched for copies. -->
+    <message id="pagePreviewFolderNotSearched">
+        <source>The folder %1 of the destination cannot be read: files already in it are not looked for, and may be copied again.</source>
+        <translation>No es pot llegir la carpeta %1 de la destinació: no s&apos;hi busquen els fitxers que ja hi ha, i potser es tornaran a copiar.</translation>
+    </message>
 </context>
 </TS>

@@ -593,5 +593,10 @@
         <source>The folder %1 of the destination could not be read: files already in it were not looked for, and may have been copied again.</source>
         <translation>The folder %1 of the destination could not be read: files already in it were not looked for, and may have been copied again.</translation>
     </message>
+    <!-- On the preview: a destination folder that cannot be searched for copies. -->
+    <message id="pagePreviewFolderNotSearched">
+        <source>The folder %1 of the destination cannot be read: files already in it are not looked for, and may be copied again.</source>
+        <translation>The folder %1 of the destination cannot be read: files already in it are not looked for, and may be copied again.</translation>
+    </message>
 </context>
 </TS>

@@ -593,5 +593,10 @@
         <source>The folder %1 of the destination could not be read: files already in it were not looked for, and may have been copied again.</source>
         <translation>No se ha podido leer la carpeta %1 del destino: no se han buscado los archivos que ya había en ella, y puede que se hayan vuelto a copiar.</translation>
     </message>
+    <!-- On the preview: a destination folder that cannot be searched for copies. -->
+    <message id="pagePreviewFolderNotSearched">
+        <source>The folder %1 of the destination cannot be read: files already in it are not looked for, and may be copied again.</source>
+        <translation>No se puede leer la carpeta %1 del destino: no se buscan los archivos que ya hay en ella, y puede que se vuelvan a copiar.</translation>
+    </message>
 </context>
 </TS>

@@ -350,19 +350,22 @@ RunResult organizeSelectedFiles(FileManager& job, const RunObserver& observer) {
     return organizeSelectedFiles(job, observer, never);
 }
 
-void planSelectedFiles(const FileManager& job, const std::function<void(const Placement&)>& onPlacement) {
+PlanResult planSelectedFiles(const FileManager& job, const std::function<void(const Placement&)>& onPlacement) {
     const std::atomic_bool never = false;
-    planSelectedFiles(RunJob::of(job), onPlacement, never);
+    return planSelectedFiles(RunJob::of(job), onPlacement, never);
 }
 
-void planSelectedFiles(const RunJob& plan, const std::function<void(const Placement&)>& onPlacement,
-                       const std::atomic_bool& stop) {
+PlanResult planSelectedFiles(const RunJob& plan, const std::function<void(const Placement&)>& onPlacement,
+                             const std::atomic_bool& stop) {
+    PlanResult result;
     if (!plan.destinationPath)
-        return;
+        return result;
     const QList<FileRecordPtr>& files = plan.files;
     Q_ASSERT(files.size() <= std::numeric_limits<qint32>::max());
     // As in the run: what the destination holds, and then each file the plan places.
     const std::unique_ptr<LibraryIndex> library = libraryFor(plan, stop);
+    if (library)
+        result.unlistedFolder = library->unlisted();
     FileDecision decision(plan, PlacementDates::Keep::all, library.get());
     // The names the run gives, remembered as the run's placer remembers them.
     TargetNames names(*plan.destinationPath, plan.organization);
@@ -379,7 +382,7 @@ void planSelectedFiles(const RunJob& plan, const std::function<void(const Placem
 
     for (qint32 index = 0; index < qint32(files.size()); ++index) {
         if (stop.load(std::memory_order_relaxed))
-            return;
+            return result;
         const FileRecord& record = *files.at(index);
         const QString path = record.path();
         const FileVerdict verdict = decision.decide(index, disk);
@@ -419,6 +422,7 @@ void planSelectedFiles(const RunJob& plan, const std::function<void(const Placem
         }
         onPlacement(Placement{path, target, date.date, date.origin});
     }
+    return result;
 }
 
 QList<Placement> planSelectedFiles(const FileManager& job) {

@@ -145,6 +145,13 @@ RunResult organizeSelectedFiles(const RunJob& job, const RunObserver& observer, 
 RunResult organizeSelectedFiles(FileManager& job, const RunObserver& observer, const std::atomic_bool& stop);
 RunResult organizeSelectedFiles(FileManager& job, const RunObserver& observer = {});
 
+// What a plan says beside its placements: what the run would say of the destination as it is now.
+struct PlanResult {
+    // With copies looked for anywhere in the destination: the first folder of it that could not be
+    // listed, as the run's RunResult::unlistedFolder names it.
+    std::optional<FileFailure> unlistedFolder;
+};
+
 // The placements the run would make on the disk as it is now, assuming every file succeeds,
 // without touching the disk. Empty without a destination. A file the run leaves where it is for a
 // reason (source_checks.h) or for a date without folders has no placement; a file left for want of a
@@ -153,11 +160,11 @@ RunResult organizeSelectedFiles(FileManager& job, const RunObserver& observer = 
 QList<Placement> planSelectedFiles(const FileManager& job);
 // The same plan, handed over one placement at a time in run order and not kept, so that the plan of
 // a very large catalogue costs little more memory than the catalogue.
-void planSelectedFiles(const FileManager& job, const std::function<void(const Placement&)>& onPlacement);
+PlanResult planSelectedFiles(const FileManager& job, const std::function<void(const Placement&)>& onPlacement);
 // The plan of a job taken with RunJob::of, on any thread; `stop` is read before each file, and the
 // plan ends there when it is set.
-void planSelectedFiles(const RunJob& job, const std::function<void(const Placement&)>& onPlacement,
-                       const std::atomic_bool& stop);
+PlanResult planSelectedFiles(const RunJob& job, const std::function<void(const Placement&)>& onPlacement,
+                             const std::atomic_bool& stop);
 
 // The run on a worker thread, reporting on the thread that owns this object. Progress comes at
 // most about 10 times a second, whatever the number of files, and always in its final state before

@@ -28,7 +28,7 @@ RunPreview RunPreview::of(const RunJob& job, const std::atomic_bool& stop) {
             return preview;
         }
     }
-    planSelectedFiles(
+    const PlanResult plan = planSelectedFiles(
         job,
         [&](const Placement& placement) {
             Entry entry{relativeTo(origin, placement.source), QString(), placement.dateOrigin, Fate::placed};
@@ -50,6 +50,7 @@ RunPreview RunPreview::of(const RunJob& job, const std::atomic_bool& stop) {
             preview.m_entries.push_back(std::move(entry));
         },
         stop);
+    preview.m_unlistedFolder = plan.unlistedFolder;
     preview.m_complete = !stop.load();
     return preview;
 }

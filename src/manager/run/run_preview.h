@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <atomic>
+#include <optional>
 #include <vector>
 
 // What a run would do, gathered from its plan (planSelectedFiles, the decisions the run itself
@@ -48,6 +49,9 @@ public:
     // it, under another name (refusesRun): the preview then holds no file.
     FolderOverlap refusal() const { return m_refusal; }
     MoveOption moveOption() const { return m_moveOption; }
+    // With copies looked for anywhere in the destination: the first folder of it that could not be
+    // listed, where the run would not look for them either (PlanResult::unlistedFolder).
+    const std::optional<FileFailure>& unlistedFolder() const { return m_unlistedFolder; }
 
 private:
     std::vector<Entry> m_entries;
@@ -60,4 +64,5 @@ private:
     bool m_complete = false;
     FolderOverlap m_refusal = FolderOverlap::none;
     MoveOption m_moveOption = MoveOption::copy;
+    std::optional<FileFailure> m_unlistedFolder;
 };
