@@ -104,14 +104,9 @@ private slots:
         const QMap<QString, QByteArray> originBefore = filesUnder(m_origin);
         const QMap<QString, QByteArray> destinationBefore = filesUnder(m_destination);
 
-        auto job = std::make_shared<FileManager>();
-        job->originPath = m_origin;
-        job->destinationPath = m_destination;
-        job->validDestination = true;
+        const std::shared_ptr<FileManager> job = scannedJob(m_destination);
+        QVERIFY(job);
         job->dateSource = DateSource::captureDate;
-        ScanResult scan = scanFolder(m_origin);
-        QVERIFY(std::holds_alternative<FilesByExtension>(scan));
-        job->filesByExtension = std::get<FilesByExtension>(std::move(scan));
         job->skipIdentical = skipIdentical;
         auto* move = new MyMove(job);
         m_wizard.navigator()->push(move);
@@ -216,12 +211,8 @@ private slots:
         QVERIFY(writeFile(locked + u"/IMG_0001.jpg"_s, "the photo", fileTime));
         QCOMPARE(::chmod(QFile::encodeName(locked).constData(), 0), 0);
         const auto unlock = qScopeGuard([&] { ::chmod(QFile::encodeName(locked).constData(), 0755); });
-        auto job = std::make_shared<FileManager>();
-        job->originPath = m_origin;
-        job->destinationPath = m_destination;
-        job->validDestination = true;
-        ScanResult scan = scanFolder(m_origin);
-        job->filesByExtension = std::get<FilesByExtension>(std::move(scan));
+        const std::shared_ptr<FileManager> job = scannedJob(m_destination);
+        QVERIFY(job);
         job->skipIdentical = true;
         job->skipIdenticalAnywhere = true;
         auto* move = new MyMove(job);
@@ -260,12 +251,8 @@ private slots:
         const QString again = m_scratch.path() + u"/again"_s;
         if (!mount.mount(SecondMount::Kind::bind, m_origin, again, whyNot))
             QSKIP(qPrintable(whyNot));
-        auto job = std::make_shared<FileManager>();
-        job->originPath = m_origin;
-        job->destinationPath = again;
-        job->validDestination = true;
-        ScanResult scan = scanFolder(m_origin);
-        job->filesByExtension = std::get<FilesByExtension>(std::move(scan));
+        const std::shared_ptr<FileManager> job = scannedJob(again);
+        QVERIFY(job);
         auto* move = new MyMove(job);
         m_wizard.navigator()->push(move);
         QTest::mouseClick(move->findChild<QPushButton*>(u"previewButton"_s), Qt::LeftButton);
@@ -283,12 +270,8 @@ private slots:
         for (int i = 0; i < 2000; ++i)
             QVERIFY(writeFile(m_origin + u"/f%1/n%2.txt"_s.arg(i % 20).arg(i), QByteArray("x")));
         QVERIFY(QDir().mkpath(m_destination));
-        auto job = std::make_shared<FileManager>();
-        job->originPath = m_origin;
-        job->destinationPath = m_destination;
-        job->validDestination = true;
-        ScanResult scan = scanFolder(m_origin);
-        job->filesByExtension = std::get<FilesByExtension>(std::move(scan));
+        const std::shared_ptr<FileManager> job = scannedJob(m_destination);
+        QVERIFY(job);
         auto* move = new MyMove(job);
         m_wizard.navigator()->push(move);
         QTest::mouseClick(move->findChild<QPushButton*>(u"previewButton"_s), Qt::LeftButton);
@@ -301,6 +284,20 @@ private slots:
     }
 
 private:
+    // The job of the move-option screen once the origin is scanned and `destination` chosen; null when
+    // the scan fails.
+    std::shared_ptr<FileManager> scannedJob(const QString& destination) const {
+        auto job = std::make_shared<FileManager>();
+        job->originPath = m_origin;
+        job->destinationPath = destination;
+        job->validDestination = true;
+        ScanResult scan = scanFolder(m_origin);
+        if (!std::holds_alternative<FilesByExtension>(scan))
+            return nullptr;
+        job->filesByExtension = std::get<FilesByExtension>(std::move(scan));
+        return job;
+    }
+
     WizardFixture m_wizard;
     QTemporaryDir m_scratch;
     QString m_origin;
