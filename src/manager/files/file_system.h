@@ -122,6 +122,11 @@ enum class CacheAdvice {
     readSoon,   // start reading the whole file into the cache without waiting
 };
 bool advise(const FileHandle& file, CacheAdvice advice);
+// Starts writing `length` bytes of `file` from `offset` to the disk and returns without waiting for
+// them, so that the disk works while the program goes on: advice as well, which proves nothing and
+// reports no failure of the writing; flush stays the proof, and tells a failure. False where it was
+// refused, and always on Windows.
+bool startWritingOut(const FileHandle& file, qint64 offset, qint64 length);
 
 // --- Locks, times, permissions -------------------------------------------------------------------------
 

@@ -396,6 +396,13 @@ bool advise(const FileHandle& file, CacheAdvice advice) {
     return ::posix_fadvise(file.native(), 0, 0, flag) == 0;
 }
 
+bool startWritingOut(const FileHandle& file, qint64 offset, qint64 length) {
+    // SYNC_FILE_RANGE_WRITE alone only queues the range's dirty pages for writing (it waits only
+    // while the disk's queue is full), and, unlike the flags that wait, leaves the file's record of
+    // failed writes alone: the fsync that follows still sees and reports one.
+    return ::sync_file_range(file.native(), off_t(offset), off_t(length), SYNC_FILE_RANGE_WRITE) == 0;
+}
+
 int lockExclusive(const FileHandle& file) {
     if (::flock(file.native(), LOCK_EX | LOCK_NB) == 0)
         return 0;

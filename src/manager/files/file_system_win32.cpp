@@ -494,6 +494,13 @@ bool advise(const FileHandle&, CacheAdvice) {
     return false;
 }
 
+bool startWritingOut(const FileHandle&, qint64, qint64) {
+    // Windows has no call that starts writing part of a file and returns: FlushFileBuffers writes
+    // the whole file and waits for the disk, and the cache's own writer picks its time. The flush
+    // that follows the copy writes it.
+    return false;
+}
+
 // --- Locks, times, permissions -----------------------------------------------------------------------------
 
 int lockExclusive(const FileHandle& file) {

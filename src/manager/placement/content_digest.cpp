@@ -32,6 +32,10 @@ QString ContentDigest::ofDescriptor(const FileHandle& file, int& error, bool dro
     if (dropCache)
         fileSystem::advise(file, fileSystem::CacheAdvice::dropCached); // advice only: a refusal still reads
     fileSystem::advise(file, fileSystem::CacheAdvice::sequential);
+    // Larger than the copy's blocks of 128 KiB, which are a writer's choice: a card read back from the
+    // disk after its pages were dropped ran here at 3.5-4.3 GB/s in blocks of 1 MiB, 3.4-4.1 in
+    // 512 KiB, 2.8-3.1 in 4 MiB and 1.2-2.0 in 128 KiB (1.7-2.4 with any of them while the disk was
+    // also writing).
     constexpr qint64 blockSize = 1 << 20;
     thread_local const std::unique_ptr<char[]> buffer(new char[blockSize]); // one per thread, not per file
     ContentDigest digest;

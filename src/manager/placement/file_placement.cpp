@@ -13,11 +13,19 @@
 namespace {
 
 // Copies in large blocks from the current offsets to the end of `in`, adding the bytes to `digest`.
+// `out` is a new file, written from its start.
 int copyByReading(const FileHandle& in, const FileHandle& out, ContentDigest& digest, const StopRequest& stop) {
     // The size of the plain copy's blocks (see fileSystem::copyAll), for the same reason.
     constexpr qint64 blockSize = 1 << 17;
+    // Every few mebibytes copied, and at the end, the disk is asked to start writing them: the copy
+    // is read back from the disk after its flush, and the disk that writes while the bytes are still
+    // being copied (and while the copy before is read back) has less left to write at the flush.
+    // Only a start: the flush stays the proof, and a refusal changes nothing.
+    constexpr qint64 writeOutStep = qint64(8) << 20;
     // One per thread: a fresh buffer per file would be faulted in and given back every time.
     thread_local const std::unique_ptr<char[]> buffer(new char[blockSize]);
+    qint64 written = 0;
+    qint64 sentOut = 0;
     // A stop is seen after a whole block, when more may follow: a file of one block is finished.
     for (bool blockFilled = false;;) {
         if (blockFilled && stop.requested())
@@ -26,11 +34,19 @@ int copyByReading(const FileHandle& in, const FileHandle& out, ContentDigest& di
         if (const int error = fileSystem::readSome(in, buffer.get(), blockSize, length); error != 0)
             return error;
         blockFilled = length == blockSize;
-        if (length == 0)
+        if (length == 0) {
+            if (written > sentOut)
+                fileSystem::startWritingOut(out, sentOut, written - sentOut);
             return 0;
+        }
         digest.add(buffer.get(), size_t(length));
         if (const int error = fileSystem::writeAll(out, buffer.get(), length); error != 0)
             return error;
+        written += length;
+        if (written - sentOut >= writeOutStep) {
+            fileSystem::startWritingOut(out, sentOut, written - sentOut);
+            sentOut = written;
+        }
     }
 }
 
