@@ -6,6 +6,7 @@
 #include "common/title_bar.h"
 #include "language_texts.h"
 #include "localization/app_localizations.h"
+#include "manager/run/organize_run.h"
 #include "manager/scan/file_presentation.h"
 #include "run_fixture.h"
 #include "screens/complete.h"
@@ -69,6 +70,9 @@ private slots:
         MyMoving::setNextStopAnswer(std::nullopt);
         MyMoving::setPauseBeforeSummary(MyMoving::pauseBeforeSummaryMs);
         m_root.reset();
+        // A run whose window went on finishing its file in hand: the folders are removed, and the next
+        // test's run starts, once it has ended.
+        OrganizeRun::finishedRunsJoined();
         QVERIFY(QDir(m_originPath).removeRecursively() && QDir(m_destinationPath).removeRecursively());
     }
 

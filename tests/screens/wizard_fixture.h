@@ -11,6 +11,7 @@
 #include "common/my_app.h"
 #include "common/navigator.h"
 #include "manager/file_manager.h"
+#include "manager/run/organize_run.h"
 #include "manager/scan/file_records.h"
 #include "model/locale_model.h"
 #include "platform_services.h"
@@ -46,6 +47,8 @@ public:
     void tearDown() {
         bars.reset();
         root.reset();
+        // A run whose window went on finishing its file in hand: ended before the test's folders go.
+        OrganizeRun::finishedRunsJoined();
         platformServices() = PlatformServices{};
         MessageBarHost::setDurations({});
     }
