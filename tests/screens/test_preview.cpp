@@ -13,6 +13,7 @@
 #include "screens/moving.h"
 #include "screens/preview.h"
 #include "second_mount.h"
+#include "test_rerun.h"
 
 #include <QAbstractItemModel>
 #include <QDirIterator>
@@ -186,23 +187,13 @@ private slots:
         if (!qEnvironmentVariableIsSet(withoutCapabilitiesRun) && ::geteuid() == 0) {
             // Root lists every folder: run this test again in a copy of the program without the
             // capabilities that let it.
-            QProcess child;
-            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            environment.insert(QString::fromLatin1(withoutCapabilitiesRun), u"1"_s);
-            child.setProcessEnvironment(environment);
-            child.setProcessChannelMode(QProcess::MergedChannels);
-            child.start(u"setpriv"_s,
-                        {u"--bounding-set=-dac_override,-dac_read_search"_s, QCoreApplication::applicationFilePath(),
-                         u"anUnlistedDestinationFolderShowsOnItsOwnLine"_s});
-            if (!child.waitForStarted())
-                QSKIP("setpriv is not available to drop root's capabilities");
-            QVERIFY(child.waitForFinished(120000));
-            const QByteArray output = child.readAll();
-            if (output.startsWith("setpriv:"))
-                QSKIP(output.constData());
-            QCOMPARE(child.exitCode(), 0);
-            QVERIFY2(output.contains("PASS   : TestPreview::anUnlistedDestinationFolderShowsOnItsOwnLine()"),
-                     output.constData());
+            const TestRerun rerun =
+                rerunThroughSetpriv({u"--bounding-set=-dac_override,-dac_read_search"_s},
+                                    u"anUnlistedDestinationFolderShowsOnItsOwnLine"_s, withoutCapabilitiesRun);
+            if (!rerun.started)
+                QSKIP(qPrintable(u"setpriv cannot drop root's capabilities here: "_s +
+                                 QString::fromLocal8Bit(rerun.output)));
+            QVERIFY2(rerun.passed, rerun.output.constData());
             return;
         }
         const QDateTime fileTime(QDate(2024, 5, 17), QTime(12, 0));

@@ -10,6 +10,7 @@
 #include "screens/wizard_controls.h"
 #include "screens/wrapped_text.h"
 #include "shown_text.h"
+#include "test_rerun.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -334,27 +335,17 @@ private slots:
             return;
         }
         // Root reads any folder: run this test again in a copy of the program as an unprivileged user.
-        QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(unprivilegedRun), u"1"_s);
         environment.insert(u"HOME"_s, u"/tmp"_s);
         environment.insert(u"LANG"_s, u"en_US.UTF-8"_s);
         environment.insert(u"LANGUAGE"_s, u"en_US"_s);
         environment.remove(u"XDG_RUNTIME_DIR"_s);
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(u"setpriv"_s,
-                    {u"--reuid=65534"_s, u"--regid=65534"_s, u"--clear-groups"_s,
-                     QCoreApplication::applicationFilePath(), u"aFailedScanIsReportedAndKeepsContinueDisabled"_s});
-        if (!child.waitForStarted())
+        const TestRerun rerun =
+            rerunThroughSetpriv({u"--reuid=65534"_s, u"--regid=65534"_s, u"--clear-groups"_s},
+                                u"aFailedScanIsReportedAndKeepsContinueDisabled"_s, unprivilegedRun, environment);
+        if (!rerun.started)
             QSKIP("setpriv is not available to drop to an unprivileged user");
-        QVERIFY(child.waitForFinished(120000));
-        const QByteArray output = child.readAll();
-        if (child.exitCode() != 0)
-            qWarning("%s", output.constData());
-        QCOMPARE(child.exitCode(), 0);
-        QVERIFY2(output.contains("PASS   : TestSelectFolders::aFailedScanIsReportedAndKeepsContinueDisabled()"),
-                 output.constData());
+        QVERIFY2(rerun.passed, rerun.output.constData());
     }
 
     void theChooserIsTitledWithTheButtonsText_data() {
