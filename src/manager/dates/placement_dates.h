@@ -10,8 +10,6 @@
 #include <QList>
 
 #include <memory>
-#include <optional>
-#include <stop_token>
 #include <vector>
 
 // The date that placed a file and where it came from.

@@ -1,16 +1,16 @@
 #pragma once
 
+#include "files/read_ahead.h"
 #include "placement/file_placement.h"
 #include "scan/file_records.h"
 
 #include <QList>
 #include <QString>
 
-#include "files/read_ahead.h"
-
 #include <atomic>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <stop_token>
 
 // The times a copy of `record` is given: the record's, with the nanoseconds that `source`, the
